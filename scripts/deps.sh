@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and the tests need.
+# Only missing packages are installed, so running it again is cheap.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ ccache pkg-config
+  # window, GL context and events; GL, GLU and EGL on Mesa
+  libsdl2-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  # sound and music
+  libopenal-dev libvorbis-dev
+  # files: JPEG, XML, INI
+  libjpeg62-turbo-dev libpugixml-dev libsimpleini-dev
+  # bitmap fonts
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  # MD5 digest, album upload
+  libssl-dev libcurl4-openssl-dev
+  # launcher window
+  libgtkmm-3.0-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth locales
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "deps: all packages present"
+  exit 0
+fi
+
+echo "deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+log="$(mktemp)"
+if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log"
+  echo "deps: apt-get failed" >&2
+  exit 1
+fi
+rm -f "$log"
+echo "deps: installed ${missing[*]}"

@@ -1,6 +1,8 @@
 #include "core/Conversions.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -126,8 +128,14 @@ bool TryStrToFloat(std::string_view text, double& value)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (end != text.data() + text.size()) return false;
     if (error == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is an error like any bad number.
-        if (std::isinf(magnitude) || magnitude > 1.0) return false;
+        // from_chars leaves the value untouched on a range error, so the C
+        // locale's strtod tells overflow (infinity) from underflow (zero or a
+        // denormal). Underflow reads as that value; overflow is an error like
+        // any bad number.
+        static const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
+        if (!classic) return false;
+        magnitude = strtod_l(std::string(text).c_str(), nullptr, classic);
+        if (std::isinf(magnitude)) return false;
     } else if (error != std::errc()) {
         return false;
     }
@@ -139,6 +147,9 @@ bool TryStrToFloat(std::string_view text, float& value)
 {
     double wide = 0;
     if (!TryStrToFloat(text, wide)) return false;
+    // Out of the single range the conversion would be undefined (in practice
+    // an infinity): an error like a double overflow.
+    if (std::fabs(wide) > std::numeric_limits<float>::max()) return false;
     value = static_cast<float>(wide);
     return true;
 }

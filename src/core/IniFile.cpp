@@ -2,9 +2,13 @@
 
 #include "core/Conversions.h"
 #include "core/EngineError.h"
+#include "core/PathMapping.h"
 
 // Byte mode: INI values are the game's 8-bit text, no wide conversion wanted.
 #define SI_NO_CONVERSION
+// Debian's header holds the template bodies behind this switch; without it
+// the program would need the packaged library and its ICU dependency.
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <fstream>
 #include <iterator>
@@ -29,7 +33,7 @@ std::string_view Unquoted(std::string_view value)
 TIniFile::TIniFile(std::string fileName) : Name(std::move(fileName)), Ini(std::make_unique<CSimpleIniAWrapper>())
 {
     if (Name.empty()) return;
-    std::ifstream stream(Name, std::ios::binary);
+    std::ifstream stream(ResolvePath(Name), std::ios::binary);
     if (!stream) return;
     std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     // SimpleIni in byte mode would keep a UTF-8 mark in the first section name.
@@ -127,7 +131,7 @@ void TIniFile::UpdateFile()
     if (Name.empty()) return;
     std::string text;
     if (Ini->Save(text, false) < 0) throw EEngineError(Name + ": cannot be written");
-    std::ofstream stream(Name, std::ios::binary | std::ios::trunc);
+    std::ofstream stream(ResolvePath(Name), std::ios::binary | std::ios::trunc);
     stream << text;
     stream.flush();
     if (!stream) throw EEngineError(Name + ": cannot be written");

@@ -7,6 +7,7 @@
 // regard to case; values are trimmed of blanks and of one pair of enclosing
 // quotes, as Windows reads them. An object bound to an empty name, or to a
 // file that does not exist, starts empty: every read yields its default.
+// The name may be spelled the data's way ("\" and any letter case).
 #pragma once
 
 #include <memory>

@@ -73,6 +73,11 @@ std::string Utf8ToWin1252(std::string_view utf8)
             if ((next & 0xC0) != 0x80) valid = false;
             else cp = (cp << 6) | (next & 0x3F);
         }
+        // Overlong forms ("\xC0\xAF" for '/'), surrogates and code points past
+        // U+10FFFF are malformed too: they must not slip through as ASCII.
+        static constexpr char32_t MinimumOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (cp < MinimumOfLength[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+            valid = false;
         if (!valid) {
             out += '?';
             ++i;

@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "core/EngineError.h"
+#include "core/PathMapping.h"
 #include "core/TextEncoding.h"
 
 #include <fstream>
@@ -355,7 +356,7 @@ constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_si
 std::unique_ptr<TXmlDocument> TXmlDocument::LoadFile(const std::string& fileName)
 {
     std::unique_ptr<TXmlDocument> document(new TXmlDocument(fileName));
-    const pugi::xml_parse_result result = document->Doc.load_file(fileName.c_str(), ParseOptions, pugi::encoding_auto);
+    const pugi::xml_parse_result result = document->Doc.load_file(ResolvePath(fileName).c_str(), ParseOptions, pugi::encoding_auto);
     return Parsed(std::move(document), result, fileName);
 }
 
@@ -397,7 +398,7 @@ std::string TXmlDocument::SaveText() const
 
 void TXmlDocument::SaveFile(const std::string& fileName) const
 {
-    std::ofstream stream(fileName, std::ios::binary | std::ios::trunc);
+    std::ofstream stream(ResolvePath(fileName), std::ios::binary | std::ios::trunc);
     if (!stream) throw EEngineError(fileName + ": cannot be written");
     stream << SaveText();
     stream.flush();

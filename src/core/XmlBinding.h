@@ -120,7 +120,8 @@ private:
 
 class TXmlDocument {
 public:
-    // Parses a file. A missing file raises "File not found: %s"; a parse error
+    // Parses a file (the name may be spelled the data's way, "\" and any
+    // letter case; messages show it as given). A missing file raises "File not found: %s"; a parse error
     // raises EEngineError "<file>: XML error: <parser message> at offset N".
     static std::unique_ptr<TXmlDocument> LoadFile(const std::string& fileName);
     // Parses text; name stands for the file in messages.

@@ -1,0 +1,217 @@
+#include "app/Root.h"
+
+#include "app/GameDataBase.h"
+#include "app/Language.h"
+#include "app/MainWindow.h"
+#include "core/Conversions.h"
+#include "core/Engine.h"
+#include "core/FileServices.h"
+#include "core/IniFile.h"
+#include "core/QuadtreeScene.h"
+#include "core/SyncedRandom.h"
+#include "flow/GameManager.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "ui/MainMenu.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+// Numbers are parsed and printed with "." whatever the user's locale: the
+// conversions of Conversions.h never consult the locale, and the program never
+// calls setlocale, so the C library stays in the "C" locale. There is no COM on
+// this platform, so the root unit's COM start and end are dropped.
+
+TRoot* Root = nullptr;
+
+namespace {
+
+// Loaded in this order once the language tables exist: string values may be
+// translated while they load.
+const char* const DataSets[] = {"GameLogic.xml", "Catalogue.xml", "GameWorld.xml",
+                                "Opponents.xml", "Music.xml",     "Cameras.xml"};
+
+} // namespace
+
+// Definitions made by a batch wait for a listener that registers later, and
+// the root registers last of all. So that boot commands ("nomenu") in the
+// start-up batch reach it, the root binds itself to its definitions while the
+// batch runs: every command line is echoed before it is dispatched, and each
+// echo is the moment to bind the "Root" definitions made so far. Nothing else
+// listens to the console's output this early.
+class TRoot::TBatchBinder : public IConsoleOutListener {
+public:
+    explicit TBatchBinder(TRoot& root) : Owner(root) { Console->SetOutputListener(this); }
+    ~TBatchBinder() { Console->SetOutputListener(nullptr); }
+    TBatchBinder(const TBatchBinder&) = delete;
+    TBatchBinder& operator=(const TBatchBinder&) = delete;
+
+    void OutputLine(const std::string& /*text*/) override
+    {
+        Console->RegisterListener("Root", &Owner);
+        Owner.Listening = true;
+    }
+
+private:
+    TRoot& Owner;
+};
+
+TRoot::TRoot(const std::string& rootPath)
+{
+    ENGINE_ASSERT(Root == nullptr, "Only one instance of TRoot allowed");
+    Root = this;
+    try {
+        FatalErrorBox = ShowMessageBox;
+        // The Windows version test has no counterpart here.
+        IsVista = false;
+
+        // The window toolkit's application object: the message loop the
+        // engine runs and Shutdown ends.
+        ApplicationObject = std::make_unique<TApplication>();
+        FileServicesObject = std::make_unique<TFileServices>(rootPath);
+        // From here on uncaught exceptions go to the console's hooks.
+        ConsoleObject = std::make_unique<TConsole>(true);
+        GameDataBaseObject = std::make_unique<TGameDataBase>();
+        LanguageObject = std::make_unique<TLanguage>();
+        // Input manager: created here, empty, once TInputManager exists.
+
+        if (IsVista) Log("System", "Vistas detected");
+        Log("FileServices", "Root path: " + FileServices->GetRootPath());
+        Log("FileServices", "User path: " + FileServices->GetUserPath());
+
+        SystemIni = std::make_unique<TIniFile>(FileServices->FindUserFile("System.ini"));
+        DevIni = std::make_unique<TIniFile>("");
+        RegionId = SystemIni->ReadString("General", "RegionId", "en");
+
+        // The graphics and sound libraries are linked with the program; the GL
+        // entry points are resolved when the engine makes its context.
+        const std::string engineIni = FileServices->FindUserFile("Engine.ini");
+        try {
+            EngineObject = std::make_unique<TEngine>(engineIni);
+        } catch (const std::exception& error) {
+            ShowInitializationError(error);
+            throw EEngineCreationError(error.what());
+        }
+        GameManagerObject = std::make_unique<TGameManager>();
+        MainMenuObject = std::make_unique<TMainMenu>();
+        ShowMenu = true;
+    } catch (...) {
+        Root = nullptr;
+        throw;
+    }
+}
+
+TRoot::~TRoot()
+{
+    if (Listening && Console != nullptr) Console->UnregisterListener(this);
+    // The engine borrows the window, the menu's framework and the game
+    // manager's update event: it goes first.
+    EngineObject.reset();
+    GameManagerObject.reset();
+    MainWindowObject.reset();
+    MainMenuObject.reset();
+    GameDataBaseObject.reset();
+    LanguageObject.reset();
+    FileServicesObject.reset();
+    ConsoleObject.reset();
+    SystemIni.reset();
+    DevIni.reset();
+    ApplicationObject.reset();
+    if (Root == this) Root = nullptr;
+}
+
+void TRoot::Startup()
+{
+    MainWindowObject = std::make_unique<TGameForm>(*SystemIni);
+    FileServices->SetDefaultPaths();
+    {
+        // Before any GL context and any data: the batch defines commands and
+        // sets boot flags.
+        TBatchBinder binder(*this);
+        Console->RunBatch("Commands.batch");
+    }
+    Engine->Initialize(MainWindowObject.get());
+    Engine->Quadtree->Initialize();
+    Resize();
+    Language->Initialize(RegionId);
+    for (const char* dataSet : DataSets) GameDataBase->LoadDataSet(dataSet);
+    // Input manager: LoadDefinition and ApplyScheme ("default") take these
+    // once TInputManager exists; until then the files must still be there.
+    (void)FileServices->FindFile("InputDefinition.xml");
+    (void)FileServices->FindFile("InputSchemes.xml");
+    GameManager->Init();
+    MainMenu->LoadGui();
+    Randomize();
+    Console->RegisterListener("Root", this);
+    Listening = true;
+}
+
+void TRoot::Run()
+{
+    if (ShowMenu) GameManager->StartIntro();
+    Engine->Run(false);
+}
+
+void TRoot::FreeEngine()
+{
+    EngineObject.reset();
+}
+
+void TRoot::Shutdown()
+{
+    if (GameManager != nullptr && GameManager->SelectedProfile != -1) GameManager->SaveProfiles(true);
+    if (Application != nullptr) Application->Terminate();
+}
+
+void TRoot::FatalError(const std::string& text)
+{
+    Log("SystemKiller", text, true);
+    if (FatalErrorBox) FatalErrorBox("Fatal error", text);
+    Shutdown();
+}
+
+void TRoot::FatalErrorFmt(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    va_list counting;
+    va_copy(counting, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, counting);
+    va_end(counting);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    va_end(arguments);
+    FatalError(text);
+}
+
+void TRoot::Log(const std::string& source, const std::string& text, bool flush)
+{
+    if (Console != nullptr) Console->Log(source, text, flush);
+}
+
+void TRoot::LogAlert(const std::string& source, const std::string& text)
+{
+    Log("@#! " + source, text, true);
+}
+
+void TRoot::Resize()
+{
+    if (Engine != nullptr) Engine->Resize();
+}
+
+void TRoot::ExecuteCommand(const std::vector<std::string>& tokens)
+{
+    if (tokens.empty()) return;
+    const std::string& command = tokens[0];
+    if (command == "shutdown") {
+        Shutdown();
+    } else if (command == "nomenu") {
+        ShowMenu = false;
+        Console->WriteLine("- Boot mode changed", true);
+    } else if (command == "setvar") {
+        // Without a declared type the conversion error goes to the console's
+        // exception reply.
+        TuningValue = static_cast<float>(StrToFloat(tokens.size() > 1 ? tokens[1] : std::string()));
+        Console->WriteLine("- Var set", true);
+    }
+}

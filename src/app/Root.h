@@ -1,0 +1,111 @@
+// The root object: start-up of the game program, its settings objects, the
+// console listener "Root" and the orderly end on a fatal error.
+//
+// One TRoot per process, reached through the global Root; a second one fails
+// an assertion. The constructor creates the long-lived singletons in their
+// fixed order (application object, file services, console, game data base,
+// language tables, input manager, the engine, the game manager, the main
+// menu); Startup opens the main window, runs "Commands.batch", brings the
+// engine up on the window and loads the global data; Run hands control to the
+// engine's frame loop until the message loop ends.
+//
+// The root owns every object it creates. The program entry frees the engine
+// first (FreeEngine); the destructor frees the rest after it, the main window
+// after the engine that borrows it. Other code reaches these objects through
+// their globals and must not keep them past the root.
+#pragma once
+
+#include "core/Console.h"
+#include "core/EngineError.h"
+#include "core/NonRefInterfacedObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TApplication;
+class TConsole;
+class TEngine;
+class TFileServices;
+class TGameDataBase;
+class TGameForm;
+class TGameManager;
+class TIniFile;
+class TLanguage;
+class TMainMenu;
+
+// Raised out of TRoot's constructor once the engine's construction error has
+// been shown: the program ends on it.
+class EEngineCreationError : public EEngineError {
+public:
+    using EEngineError::EEngineError;
+};
+
+class TRoot : public TNonRefInterfacedObject, public IConsoleInListener {
+public:
+    using TMessageBoxFunction = std::function<void(const std::string& title, const std::string& text)>;
+
+    // The data root: empty means the program's folder. A failing step lets
+    // its exception through (the console's hooks report it once the console
+    // exists); a failing engine constructor shows the initialisation error
+    // box and raises EEngineCreationError.
+    explicit TRoot(const std::string& rootPath = "");
+    ~TRoot() override;
+    TRoot(const TRoot&) = delete;
+    TRoot& operator=(const TRoot&) = delete;
+
+    // Once, after the constructor.
+    void Startup();
+    // The intro unless "nomenu" switched it off, then the frame loop until
+    // the message loop ends.
+    void Run();
+    // Frees the engine and everything it owns; the program entry calls it
+    // once Run has returned.
+    void FreeEngine();
+
+    // A partial save when a profile is selected, then the message loop is
+    // asked to end. Returns at once.
+    void Shutdown();
+    // Logs the text under "SystemKiller" (flushed, so it is in the log before
+    // the box appears), shows it in the "Fatal error" box, then Shutdown.
+    void FatalError(const std::string& text);
+    void FatalErrorFmt(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Log(const std::string& source, const std::string& text, bool flush = true);
+    // The line starts with "@#! " before the source; always flushed.
+    void LogAlert(const std::string& source, const std::string& text);
+    // The engine's viewport := the window's client area.
+    void Resize();
+
+    // "shutdown", "nomenu" and "setvar <float>".
+    void ExecuteCommand(const std::vector<std::string>& tokens) override;
+
+    TGameForm* GetMainWindow() const { return MainWindowObject.get(); }
+
+    std::unique_ptr<TIniFile> SystemIni;  // System.ini in the user folder
+    std::unique_ptr<TIniFile> DevIni;     // bound to no file: every read yields its default
+    std::string RegionId;                 // [General] RegionId, the translation table's region
+    bool ShowMenu = false;                // cleared by "nomenu"
+    bool IsVista = false;                 // a Windows version test: always false here
+    float TuningValue = 0;                // set by "setvar"
+    // The fatal error's message box; tests put an observer here.
+    TMessageBoxFunction FatalErrorBox;
+
+private:
+    class TBatchBinder;
+
+    // In creation order, so a constructor that fails part-way frees what it
+    // made in reverse.
+    std::unique_ptr<TApplication> ApplicationObject;
+    std::unique_ptr<TFileServices> FileServicesObject;
+    std::unique_ptr<TConsole> ConsoleObject;
+    std::unique_ptr<TGameDataBase> GameDataBaseObject;
+    std::unique_ptr<TLanguage> LanguageObject;
+    std::unique_ptr<TGameForm> MainWindowObject;  // made by Startup; outlives the engine
+    std::unique_ptr<TEngine> EngineObject;
+    std::unique_ptr<TGameManager> GameManagerObject;
+    std::unique_ptr<TMainMenu> MainMenuObject;
+    bool Listening = false;  // bound to console definitions of "Root"
+};
+
+extern TRoot* Root;

@@ -1,0 +1,92 @@
+#include "core/FileServices.h"
+
+#include "core/Console.h"
+#include "core/EngineError.h"
+#include "core/PathMapping.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <stdexcept>
+
+TFileServices* FileServices = nullptr;
+
+namespace {
+
+std::string RunningProgramFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0) return "./";
+    std::string name(buffer, static_cast<size_t>(length));
+    return name.substr(0, name.find_last_of('/') + 1);
+}
+
+void LogLine(const std::string& text)
+{
+    if (Console) Console->Log("FileServices", text, true);
+}
+
+} // namespace
+
+TFileServices::TFileServices(const std::string& rootPath)
+{
+    ENGINE_ASSERT(FileServices == nullptr, "Only one instance of TFileServices allowed");
+    ProgramPath = RunningProgramFolder();
+    RootPath = rootPath.empty() ? ProgramPath : rootPath;
+    {
+        const TIniFile installLog(ResolvePath(RootPath + "Configs\\InstallLog.ini"));
+        // Appended unconditionally: a value that already ends in a separator
+        // gets a second one, which the file system accepts.
+        UserPath = installLog.ReadString("InstallLog", "AllUsersDir", RootPath) + "\\";
+    }
+    AlbumPath = UserPath + "Game\\Album\\";
+    SystemSettings = std::make_unique<TIniFile>(ResolvePath(FindUserFile("System.ini")));
+    // Set last, so a constructor that fails leaves no dangling global.
+    FileServices = this;
+}
+
+TFileServices::~TFileServices()
+{
+    if (FileServices == this) FileServices = nullptr;
+}
+
+void TFileServices::SetDefaultPaths()
+{
+    SearchPaths.clear();
+    for (const std::string& key : SystemSettings->ReadSection("Path")) SearchPaths.push_back(RootPath + key);
+    AddScenePaths("generic");
+    LogLine("Default paths set");
+}
+
+void TFileServices::AddScenePaths(const std::string& sceneName)
+{
+    for (const std::string& key : SystemSettings->ReadSection("ScenePath"))
+        SearchPaths.push_back(RootPath + sceneName + "\\" + key);
+    LogLine("Scene paths for " + sceneName + " added");
+}
+
+void TFileServices::AddPath(const std::string& path, bool relativeToRoot)
+{
+    SearchPaths.push_back(relativeToRoot ? RootPath + path : path);
+    LogLine("Added path " + path);
+}
+
+std::string TFileServices::FindFile(const std::string& name) const
+{
+    if (FileExists(name)) return name;
+    for (auto folder = SearchPaths.rbegin(); folder != SearchPaths.rend(); ++folder) {
+        std::string candidate = *folder + name;
+        if (FileExists(candidate)) return candidate;
+    }
+    throw std::runtime_error(Format("File not found: %s", name.c_str()));
+}
+
+std::string TFileServices::FindUserFile(const std::string& name) const
+{
+    for (const std::string& folder : {UserPath, UserPath + "Game\\", UserPath + "Game\\Album\\"}) {
+        std::string candidate = folder + name;
+        if (FileExists(candidate)) return candidate;
+    }
+    throw std::runtime_error(Format("File not found: %s", name.c_str()));
+}

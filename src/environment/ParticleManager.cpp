@@ -1,0 +1,3 @@
+#include "environment/ParticleManager.h"
+
+void TParticleManager::Render(const TFrustum& /*frustum*/) {}

@@ -1,0 +1,63 @@
+// The game manager: the game flow's state machine, the engine's update event
+// and the owner of the profiles and the running session.
+//
+// Stand-in: only what start-up, the main window and shutdown rely on exists
+// yet. The intro hands over to the menu on its first update, no profiles file
+// is read or written, no session is ever started, and there is no
+// network-play manager.
+//
+// One instance, created by the root after the engine and reached through the
+// global GameManager; Init makes it the engine's OnUpdate and the console
+// listener "GameManager" until it is destroyed.
+#pragma once
+
+#include "core/Console.h"
+#include "core/NonRefInterfacedObject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TEngine;
+
+enum class TFlowState : std::uint8_t {
+    None = 0,
+    Intro = 1,
+    Menu = 2,
+    Loading = 3,
+    Session = 4,
+};
+
+class TGameManager : public TNonRefInterfacedObject, public IConsoleInListener {
+public:
+    // A second game manager fails an assertion.
+    TGameManager();
+    ~TGameManager() override;
+
+    // Becomes the engine's update event and the console listener
+    // "GameManager"; selects no profile.
+    void Init();
+    // The engine's update event; does nothing while loading, so the NaN dt of
+    // a pending loader has no effect.
+    void UpdateGame(TEngine& engine, double dt);
+    // Flow state Intro; the intro (GUI file "start.xml") runs until its
+    // first update, which shows the main menu.
+    void StartIntro();
+    // Writes the selected profile (settingsOnly: its settings, album and
+    // jukebox counts) into "Profiles.xml". Logs only: the save file comes
+    // with the profiles.
+    void SaveProfiles(bool settingsOnly);
+
+    // The game manager's console commands come with the game flow.
+    void ExecuteCommand(const std::vector<std::string>& tokens) override;
+
+    TFlowState FlowState = TFlowState::None;
+    int SelectedProfile = -1;  // index into the profiles, -1 when none is selected
+
+private:
+    void UpdateIntro();
+
+    bool Initialized = false;  // the engine's update event and a console listener
+};
+
+extern TGameManager* GameManager;

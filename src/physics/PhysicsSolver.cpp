@@ -1,0 +1,237 @@
+#include "physics/PhysicsSolver.h"
+
+#include <stdexcept>
+
+#include "core/EngineError.h"
+#include "core/SceneNode.h"
+#include "physics/CollisionApprox.h"
+#include "physics/CollisionLayer.h"
+#include "physics/PhysicalEnvironment.h"
+#include "physics/PhysicalParticipant.h"
+#include "physics/RigidBody.h"
+
+TPhysicsSolver* PhysicsSolver = nullptr;
+
+namespace {
+
+constexpr float ApproachSpeed = -0.01f;  // slower approaches get no impulse
+constexpr float ImpulseShare = 0.2f;     // part of the full impulse applied per step
+constexpr float PenetrationShare = 0.2f;
+constexpr int BodiesPerSleepTest = 80;
+
+// n . ((r x n) x I^-1) x r): the turning part of the contact's effective
+// inverse mass.
+float TurningTerm(const TRigidBody& body, const TVec3& arm, const TVec3& normal)
+{
+    TVec3 armCrossNormal, applied, back;
+    Vec3Cross(arm, normal, armCrossNormal);
+    Vec3TransformByMat3(armCrossNormal, body.WorldInverseInertia, applied);
+    Vec3Cross(applied, arm, back);
+    return Vec3Dot(normal, back);
+}
+
+// The world velocity of the body at a world point, and the arm from the
+// body's position to it.
+TVec3 ContactVelocity(const TRigidBody& body, const TVec3& point, TVec3& arm)
+{
+    Vec3Subtract(point, body.GetNode()->GetLocalPosition(), arm);
+    TVec3 turning, velocity;
+    Vec3Cross(body.VectorToWorld(body.AngularVelocity), arm, turning);
+    Vec3Add(body.LinearVelocity, turning, velocity);
+    return velocity;
+}
+
+}  // namespace
+
+TPhysicsSolver::TPhysicsSolver()
+{
+    if (PhysicsSolver)
+        throw EEngineError("TPhysicsSolver.Create: trying create multiple instances of TPhysicsSolver singleton.");
+    Layers.push_back(std::make_unique<TCollisionLayer>(true));
+    PhysicsSolver = this;
+}
+
+TPhysicsSolver::~TPhysicsSolver()
+{
+    if (PhysicsSolver == this) PhysicsSolver = nullptr;
+}
+
+void TPhysicsSolver::Clear()
+{
+    Layers.clear();
+    ContactCount = 0;
+    Bodies.clear();
+    Participants.clear();
+}
+
+TCollisionLayer* TPhysicsSolver::GetCollisionLayer(int layerId) const
+{
+    if (layerId < 0 || layerId >= GetCollisionLayerCount())
+        throw std::out_of_range(Format("List index out of bounds (%d)", layerId));
+    return Layers[static_cast<size_t>(layerId)].get();
+}
+
+void TPhysicsSolver::AddToCollisionLayer(TCollisionApprox* approx, int layerId)
+{
+    if (layerId < 0 || layerId >= MaxLayers)
+        throw EEngineError("TPhysicsSolver.AddToCollisionLayer: invalid LayerID");
+    // Only a layer created into an empty list is responsive.
+    while (GetCollisionLayerCount() <= layerId) Layers.push_back(std::make_unique<TCollisionLayer>(Layers.empty()));
+    Layers[static_cast<size_t>(layerId)]->Add(approx);
+}
+
+void TPhysicsSolver::RemoveFromCollisionLayer(TCollisionApprox* approx, int layerId)
+{
+    if (layerId < 0 || layerId >= GetCollisionLayerCount())
+        throw EEngineError("TPhysicsSolver.RemoveFromCollisionLayer: invalid LayerID");
+    Layers[static_cast<size_t>(layerId)]->Remove(approx);
+    RemoveContactsOf(approx);
+    while (!Layers.empty() && Layers.back()->IsEmpty()) Layers.pop_back();
+}
+
+void TPhysicsSolver::RemoveContactsOf(const TCollisionApprox* approx)
+{
+    int kept = 0;
+    for (int i = 0; i < ContactCount; ++i)
+        if (Contacts[i].A != approx && Contacts[i].B != approx) Contacts[kept++] = Contacts[i];
+    ContactCount = kept;
+}
+
+void TPhysicsSolver::AddContact(TCollisionApprox* a, TCollisionApprox* b, const TVec3& point, const TVec3& normal,
+                                float depth)
+{
+    if (ContactCount >= MaxContacts) return;
+    TContact& contact = Contacts[ContactCount++];
+    contact.A = a;
+    contact.B = b;
+    contact.Depth = depth;
+    contact.Normal = normal;
+    contact.Point = point;
+}
+
+void TPhysicsSolver::Step(double dt)
+{
+    if (OnBeforeStep) OnBeforeStep(dt);
+    CorrectPenetrations(PenetrationShare);
+    PrepareBodies(dt);
+    ApplyParticipants(dt);
+    ResolveContacts();
+    IntegrateBodies(dt);
+    RunSleepTests();
+    ContactCount = 0;
+    // Without any layer (after Clear, or once the last one was dropped) there
+    // is nothing to detect.
+    if (!Layers.empty()) Layers.front()->DetectCollisions();
+    if (OnAfterStep) OnAfterStep(dt);
+}
+
+void TPhysicsSolver::CorrectPenetrations(float factor)
+{
+    for (int i = 0; i < ContactCount; ++i) {
+        const TContact& contact = Contacts[i];
+        const float push = factor * contact.Depth;
+        TVec3 move;
+        if (!contact.B || !contact.B->Body) {
+            Vec3Scale(contact.Normal, push, move);
+            contact.A->GetNode()->Translate(move);
+            continue;
+        }
+        // The heavier body moves by the share lighter / heavier, the lighter
+        // by the rest.
+        const float massA = contact.A->Body->Mass;
+        const float massB = contact.B->Body->Mass;
+        float shareA, shareB;
+        if (massA > massB) {
+            const float r = massB / massA;
+            shareA = r;
+            shareB = 1 - r;
+        } else {
+            const float r = massA / massB;
+            shareA = 1 - r;
+            shareB = r;
+        }
+        Vec3Scale(contact.Normal, push * shareA, move);
+        contact.A->GetNode()->Translate(move);
+        Vec3Scale(contact.Normal, -push * shareB, move);
+        contact.B->GetNode()->Translate(move);
+    }
+}
+
+void TPhysicsSolver::PrepareBodies(double dt)
+{
+    for (TRigidBody* body : Bodies) body->AccumulateForces(static_cast<float>(dt));
+}
+
+void TPhysicsSolver::ApplyParticipants(double dt)
+{
+    // The count is read before every call: a participant created meanwhile
+    // acts in this step too.
+    for (size_t i = 0; i < Participants.size(); ++i) Participants[i]->Apply(dt);
+}
+
+void TPhysicsSolver::ResolveContacts()
+{
+    for (int i = 0; i < ContactCount; ++i) {
+        const TContact& contact = Contacts[i];
+        const TVec3& n = contact.Normal;
+        const TVec3& p = contact.Point;
+        TRigidBody* bodyA = contact.A->Body;
+        TRigidBody* bodyB = contact.B ? contact.B->Body : nullptr;
+
+        TVec3 armA, armB;
+        TVec3 v = ContactVelocity(*bodyA, p, armA);
+        if (bodyB) Vec3SubtractInPlace(v, ContactVelocity(*bodyB, p, armB));
+        const float vn = Vec3Dot(v, n);
+        if (!(vn < ApproachSpeed)) continue;
+
+        float restitution, friction;
+        if (!contact.B) {
+            ENGINE_ASSERT(PhysicalEnvironment != nullptr, "TPhysicsSolver.ResolveContacts: no physical environment");
+            float groundReflection, groundFriction;
+            PhysicalEnvironment->GetGroundFrictionReflection(p.x, p.y, groundReflection, groundFriction);
+            restitution = (contact.A->ReflectionFactor + groundReflection) * 0.5f;
+            friction = (contact.A->FrictionFactor + groundFriction) * 0.5f;
+        } else {
+            restitution = (contact.A->ReflectionFactor + contact.B->ReflectionFactor) * 0.5f;
+            friction = (contact.A->FrictionFactor + contact.B->FrictionFactor) * 0.5f;
+        }
+
+        float k = bodyA->InverseMass + TurningTerm(*bodyA, armA, n);
+        if (bodyB) k += bodyB->InverseMass + TurningTerm(*bodyB, armB, n);
+        float j = -(1 + restitution) * vn / k;
+        ENGINE_ASSERT(j > -0.001f, "TPhysicsSolver.ResolveContacts: negative impulse");
+        j *= ImpulseShare;
+        TVec3 impulse;
+        Vec3Scale(n, j, impulse);
+
+        // Against the tangential part of the relative velocity.
+        TVec3 tangent, inner, against;
+        Vec3Normalize(v, tangent);
+        Vec3Cross(n, tangent, inner);
+        Vec3Cross(n, inner, against);
+        if (std::fabs(Vec3Dot(v, against)) > 0) Vec3AddScaled(impulse, against, friction * j);
+
+        bodyA->ApplyImpulse(impulse, p);
+        if (bodyB) {
+            Vec3ScaleInPlace(impulse, -1);
+            bodyB->ApplyImpulse(impulse, p);
+        }
+    }
+}
+
+void TPhysicsSolver::IntegrateBodies(double dt)
+{
+    for (TRigidBody* body : Bodies) body->Integrate(static_cast<float>(dt));
+}
+
+void TPhysicsSolver::RunSleepTests()
+{
+    const int count = static_cast<int>(Bodies.size());
+    if (count == 0) return;
+    // Sleeping bodies use their turn: count div 80 + 1 slots per step.
+    for (int turn = count / BodiesPerSleepTest + 1; turn > 0; --turn) {
+        SleepTestCursor = (SleepTestCursor + 1) % count;
+        TRigidBody* body = Bodies[static_cast<size_t>(SleepTestCursor)];
+        if (!body->Asleep) body->SleepTest();
+    }
+}

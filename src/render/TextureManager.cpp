@@ -1,0 +1,3 @@
+#include "render/TextureManager.h"
+
+void TTextureManager::LoadSettings() {}

@@ -1,0 +1,40 @@
+#include "sound/SoundManager.h"
+
+#include "core/Engine.h"
+#include "core/EngineError.h"
+#include "core/IniFile.h"
+#include "core/SceneNode.h"
+
+TSoundManager* SoundManager = nullptr;
+
+TSoundManager::TSoundManager()
+{
+    if (SoundManager != nullptr)
+        throw EEngineError("TSoundManager.Create: trying create multiple instances of TSoundManager singleton.");
+    OwnListenerNode = std::make_unique<TSceneNode>("SoundListener");
+    ListenerNode = OwnListenerNode.get();
+    SoundManager = this;
+}
+
+TSoundManager::~TSoundManager()
+{
+    if (SoundManager == this) SoundManager = nullptr;
+}
+
+void TSoundManager::Initialize()
+{
+    if (Engine != nullptr) Disabled = Engine->EngineIni->ReadBool("Sound", "Disabled", false);
+}
+
+void TSoundManager::Update(float /*dt*/) {}
+
+void TSoundManager::SetSuspended(bool suspended)
+{
+    if (Disabled) return;
+    Suspended = suspended;
+}
+
+void TSoundManager::SetListenerNode(TSceneNode* node)
+{
+    ListenerNode = node != nullptr ? node : OwnListenerNode.get();
+}

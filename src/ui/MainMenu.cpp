@@ -1,0 +1,57 @@
+#include "ui/MainMenu.h"
+
+#include "app/MainWindow.h"
+#include "core/Console.h"
+#include "core/Engine.h"
+#include "core/EngineError.h"
+#include "core/FileServices.h"
+#include "gui/GuiFramework.h"
+
+TMainMenu* MainMenu = nullptr;
+
+namespace {
+
+// The virtual screen of the menu's layouts until FitGuiToWindow widens it.
+constexpr float MenuWidth = 640;
+constexpr float MenuHeight = 480;
+
+void Log(const std::string& text)
+{
+    if (Console != nullptr) Console->Log("MainMenu", text);
+}
+
+} // namespace
+
+TMainMenu::TMainMenu()
+{
+    ENGINE_ASSERT(MainMenu == nullptr, "Only one instance of TMainMenu allowed");
+    MainMenu = this;
+}
+
+TMainMenu::~TMainMenu()
+{
+    // The engine's slot must not keep a framework that is gone.
+    if (Engine != nullptr && GuiFramework != nullptr && Engine->GuiFramework == GuiFramework.get())
+        Engine->GuiFramework = nullptr;
+    GuiFramework.reset();
+    if (MainMenu == this) MainMenu = nullptr;
+}
+
+void TMainMenu::LoadGui()
+{
+    ENGINE_ASSERT(FileServices != nullptr, "TMainMenu.LoadGui: no file services");
+    const std::string layout = FileServices->FindFile("menu.xml");
+    GuiFramework = std::make_unique<TGuiFramework>(MenuWidth, MenuHeight);
+    Log("Layout " + layout + " found; its screens come with the GUI");
+}
+
+void TMainMenu::Show()
+{
+    if (Engine == nullptr || GuiFramework == nullptr) return;
+    Engine->SetGuiFramework(GuiFramework.get());
+    Engine->GuiOnly = true;
+    if (MainWindow != nullptr) MainWindow->FitGuiToWindow();
+    Log("Shown");
+}
+
+void TMainMenu::Update(double /*dt*/) {}

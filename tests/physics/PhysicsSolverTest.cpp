@@ -1,0 +1,406 @@
+#include "physics/PhysicsSolver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PhysicsTestSupport.h"
+#include "core/EngineError.h"
+#include "physics/CollisionLayer.h"
+#include "physics/PhysicalParticipant.h"
+
+using namespace physics_test;
+
+namespace {
+
+class TPhysicsSolverTest : public TPhysicsFixture {
+protected:
+    // A body with a small sphere approximation in layer 0.
+    TCollisionApprox* MakeSphereBody(const TVec3& position, float mass = 1, TTestBody** body = nullptr)
+    {
+        TSceneNode* node = MakeNode(position, "sphere body");
+        auto* rigid = new TTestBody(node, mass, 1);
+        auto* approx = new TCollisionApprox(node, rigid, 0);
+        approx->AddSphere({0, 0, 0}, 0.5f);
+        approx->ComputeBounds();
+        if (body) *body = rigid;
+        return approx;
+    }
+};
+
+class TRecordingParticipant : public TPhysicalParticipant {
+public:
+    explicit TRecordingParticipant(std::vector<std::string>& log, std::string name)
+        : Log(log), Name(std::move(name))
+    {
+    }
+    void Apply(double dt) override
+    {
+        Log.push_back(Name + " " + std::to_string(dt));
+        if (Spawn && !Spawned) Spawned = std::make_unique<TRecordingParticipant>(Log, Name + "'");
+    }
+
+    std::vector<std::string>& Log;
+    std::string Name;
+    bool Spawn = false;
+    std::unique_ptr<TRecordingParticipant> Spawned;
+};
+
+template <typename TCall>
+void ExpectEngineError(const char* message, TCall call)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error, expected " << message;
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(message, e.what());
+    }
+}
+
+}  // namespace
+
+TEST(TPhysicsSolver, IsASingleton)
+{
+    EXPECT_EQ(nullptr, PhysicsSolver);
+    {
+        TPhysicsSolver solver;
+        EXPECT_EQ(&solver, PhysicsSolver);
+        ExpectEngineError("TPhysicsSolver.Create: trying create multiple instances of TPhysicsSolver singleton.",
+                          [] { TPhysicsSolver second; });
+        EXPECT_EQ(&solver, PhysicsSolver);
+        ASSERT_EQ(1, solver.GetCollisionLayerCount());
+        EXPECT_TRUE(solver.GetCollisionLayer(0)->IsResponsive());
+    }
+    EXPECT_EQ(nullptr, PhysicsSolver);
+}
+
+TEST_F(TPhysicsSolverTest, EmptyStepOnlyCallsTheCallbacks)
+{
+    std::vector<std::string> calls;
+    Solver.OnBeforeStep = [&](double dt) { calls.push_back("before " + std::to_string(dt)); };
+    Solver.OnAfterStep = [&](double dt) { calls.push_back("after " + std::to_string(dt)); };
+    Solver.Step(0.0125);
+    EXPECT_EQ((std::vector<std::string>{"before 0.012500", "after 0.012500"}), calls);
+    EXPECT_EQ(0, Solver.ContactCount);
+    EXPECT_EQ(0, Solver.SleepTestCursor);
+}
+
+TEST_F(TPhysicsSolverTest, StepWithoutAnyLayerSkipsDetection)
+{
+    // After Clear no layer is left; the step must not reach for layer 0.
+    TTestBody* body = nullptr;
+    MakeSphereBody({10, 10, 10}, 1, &body);
+    Solver.Clear();
+    EXPECT_EQ(0, Solver.GetCollisionLayerCount());
+    EXPECT_TRUE(Solver.Bodies.empty());
+    int after = 0;
+    Solver.OnAfterStep = [&](double) { ++after; };
+    body->AddToSolver();
+    body->Falls = true;
+    EXPECT_NO_THROW(StepMany(3));
+    EXPECT_EQ(3, after);
+    EXPECT_LT(body->LinearVelocity.z, 0);  // the bodies still move
+}
+
+TEST_F(TPhysicsSolverTest, LayersAreCreatedOnDemandAndDroppedWhenEmptyAtTheEnd)
+{
+    TSceneNode* node = MakeNode({0, 0, 0});
+    auto* inThree = new TCollisionApprox(node, nullptr, 3);
+    ASSERT_EQ(4, Solver.GetCollisionLayerCount());
+    EXPECT_TRUE(Solver.GetCollisionLayer(0)->IsResponsive());
+    for (int id = 1; id <= 3; ++id) EXPECT_FALSE(Solver.GetCollisionLayer(id)->IsResponsive());
+    // Not responsive: a static approximation goes to the dynamic list.
+    EXPECT_EQ(std::vector<TCollisionApprox*>{inThree}, Solver.GetCollisionLayer(3)->DynamicList);
+    EXPECT_THROW(Solver.GetCollisionLayer(4), std::out_of_range);
+    EXPECT_THROW(Solver.GetCollisionLayer(-1), std::out_of_range);
+
+    TCollisionApprox* inOne = new TCollisionApprox(MakeNode({0, 0, 0}), nullptr, 1);
+    delete inThree;  // layers 3 and 2 go; 1 still holds one
+    EXPECT_EQ(2, Solver.GetCollisionLayerCount());
+    delete inOne;  // down to layer 0 included
+    EXPECT_EQ(0, Solver.GetCollisionLayerCount());
+
+    // The next approximation brings back a responsive layer 0.
+    new TCollisionApprox(MakeNode({0, 0, 0}), nullptr, 0);
+    ASSERT_EQ(1, Solver.GetCollisionLayerCount());
+    EXPECT_TRUE(Solver.GetCollisionLayer(0)->IsResponsive());
+}
+
+TEST_F(TPhysicsSolverTest, InvalidLayerIdsAreRefused)
+{
+    TSceneNode* node = MakeNode({0, 0, 0});
+    TCollisionApprox prototype(node, nullptr, -1);
+    for (int id : {-1, 16})
+        ExpectEngineError("TPhysicsSolver.AddToCollisionLayer: invalid LayerID",
+                          [&] { Solver.AddToCollisionLayer(&prototype, id); });
+    for (int id : {-1, 1})
+        ExpectEngineError("TPhysicsSolver.RemoveFromCollisionLayer: invalid LayerID",
+                          [&] { Solver.RemoveFromCollisionLayer(&prototype, id); });
+    EXPECT_EQ(1, Solver.GetCollisionLayerCount());
+    ExpectEngineError("TPhysicsSolver.AddToCollisionLayer: invalid LayerID",
+                      [&] { TCollisionApprox bad(node, nullptr, 16); });
+    Solver.AddToCollisionLayer(&prototype, 15);
+    EXPECT_EQ(16, Solver.GetCollisionLayerCount());
+    Solver.RemoveFromCollisionLayer(&prototype, 15);
+    EXPECT_EQ(0, Solver.GetCollisionLayerCount());  // every layer was empty
+}
+
+TEST_F(TPhysicsSolverTest, ContactTableHoldsAtMost128AndRemovalKeepsOrder)
+{
+    TCollisionApprox* a = MakeSphereBody({0, 0, 0});
+    TCollisionApprox* b = MakeSphereBody({5, 0, 0});
+    for (int i = 0; i < 130; ++i) Solver.AddContact(i % 2 ? a : b, nullptr, {0, 0, 0}, {0, 0, 1}, float(i));
+    EXPECT_EQ(128, Solver.ContactCount);
+    EXPECT_FLOAT_EQ(127, Solver.Contacts[127].Depth);
+
+    Solver.RemoveContactsOf(b);
+    ASSERT_EQ(64, Solver.ContactCount);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(a, Solver.Contacts[i].A);
+        EXPECT_FLOAT_EQ(float(2 * i + 1), Solver.Contacts[i].Depth);
+    }
+    // Destroying an approximation drops its contacts at once.
+    Solver.AddContact(b, a, {0, 0, 0}, {0, 0, 1}, 1);
+    delete a;
+    EXPECT_EQ(0, Solver.ContactCount);
+}
+
+TEST_F(TPhysicsSolverTest, PenetrationCorrectionSharesByMass)
+{
+    struct TCase {
+        float MassA, MassB;
+        float MoveA, MoveB;  // along the normal, for depth 1
+    };
+    const std::vector<TCase> cases = {
+        {2, 2, 0, -0.2f},                  // equal: only B moves
+        {3, 1, 0.2f / 3, -0.2f * 2 / 3},   // A heavier: A takes the share 1/3
+        {1, 4, 0.2f * 3 / 4, -0.2f / 4},   // B heavier: B takes the share 1/4
+    };
+    for (const TCase& c : cases) {
+        TCollisionApprox* a = MakeSphereBody({0, 0, 0}, c.MassA);
+        TCollisionApprox* b = MakeSphereBody({0, 0, 0}, c.MassB);
+        Solver.ContactCount = 0;
+        Solver.AddContact(a, b, {0, 0, 0}, {0, 0, 1}, 1);
+        Solver.CorrectPenetrations(0.2f);
+        EXPECT_NEAR(c.MoveA, a->GetNode()->GetLocalPosition().z, 1e-6f);
+        EXPECT_NEAR(c.MoveB, b->GetNode()->GetLocalPosition().z, 1e-6f);
+        // Translate alone leaves the world matrix for the next update.
+        EXPECT_FLOAT_EQ(0, b->GetNode()->GetWorldPosition().z);
+    }
+    // Against the ground or a static approximation A takes it all.
+    TCollisionApprox* a = MakeSphereBody({0, 0, 0});
+    TCollisionApprox* wall = MakeStaticBox({0, 0, 0}, {1, 1, 1});
+    Solver.ContactCount = 0;
+    Solver.AddContact(a, nullptr, {0, 0, 0}, {1, 0, 0}, 0.5f);
+    Solver.AddContact(a, wall, {0, 0, 0}, {0, 1, 0}, 0.5f);
+    Solver.CorrectPenetrations(0.2f);
+    ExpectVec({0.1f, 0.1f, 0}, a->GetNode()->GetLocalPosition(), 1e-6f);
+    ExpectVec({0, 0, 0}, wall->GetNode()->GetLocalPosition(), 0);
+}
+
+TEST_F(TPhysicsSolverTest, OnlyApproachesFasterThanOneCentimetrePerSecondGetAnImpulse)
+{
+    // Ground contacts under the body's centre: no arm, no friction (the
+    // velocity is along the normal); e = (0.1 + 0.01) / 2.
+    struct TCase {
+        float Approach;
+        float After;
+    };
+    const float e = (0.1f + 0.01f) / 2;
+    const std::vector<TCase> cases = {
+        {-0.005f, -0.005f},
+        {-0.01f, -0.01f},
+        {-0.02f, -0.02f + (1 + e) * 0.02f * 0.2f},
+        {-2, -2 + (1 + e) * 2 * 0.2f},
+    };
+    for (const TCase& c : cases) {
+        TTestBody* body;
+        TCollisionApprox* a = MakeSphereBody({3, 3, 3}, 2, &body);
+        body->SetVelocity({0, 0, c.Approach});
+        body->SlowDamping = false;
+        Solver.ContactCount = 0;
+        Solver.AddContact(a, nullptr, {3, 3, 3}, {0, 0, 1}, 0.01f);
+        Solver.PrepareBodies(StepTime);
+        Solver.ResolveContacts();
+        EXPECT_NEAR(c.After, body->LinearVelocity.z, 1e-6f) << c.Approach;
+        delete a;
+        delete body;
+    }
+}
+
+TEST_F(TPhysicsSolverTest, ImpulseWithFrictionAgainstTheGround)
+{
+    TTestBody* body;
+    TCollisionApprox* a = MakeSphereBody({3, 3, 3}, 1, &body);
+    body->SetVelocity({1, 0, -0.5f});
+    body->SlowDamping = false;
+    Solver.AddContact(a, nullptr, {3, 3, 3}, {0, 0, 1}, 0.01f);
+    Solver.PrepareBodies(StepTime);
+    Solver.ResolveContacts();
+    // e = 0.055, mu = (0.5 + 1.0) / 2; j = 0.2 x 1.055 x 0.5; friction along
+    // -(tangential part of normalize(v)) x mu x j.
+    const float j = 0.2f * 1.055f * 0.5f;
+    const float tx = 1 / std::sqrt(1.25f);
+    ExpectVec({1 - tx * 0.75f * j, 0, -0.5f + j}, body->LinearVelocity, 1e-6f);
+    ExpectVec({0, 0, 0}, body->AngularVelocity, 0);
+
+    // The ground map's friction and reflection enter through the mean.
+    Environment.MaxFrictionFactor = 0.1f;
+    Environment.MaxReflectionFactor = 0.3f;
+    body->SetVelocity({1, 0, -0.5f});
+    Solver.ResolveContacts();
+    const float j2 = 0.2f * 1.2f * 0.5f;
+    ExpectVec({1 - tx * 0.3f * j2, 0, -0.5f + j2}, body->LinearVelocity, 1e-6f);
+}
+
+TEST_F(TPhysicsSolverTest, ImpulseBetweenTwoBodiesConservesMomentum)
+{
+    TTestBody *bodyA, *bodyB;
+    TCollisionApprox* a = MakeSphereBody({0, 0, 1}, 1, &bodyA);
+    TCollisionApprox* b = MakeSphereBody({0.9f, 0, 1.2f}, 3, &bodyB);
+    bodyA->SetVelocity({2, 0, 0.5f});
+    bodyB->SetVelocity({-1, 0, 0});
+    a->FrictionFactor = 0.4f;
+    b->ReflectionFactor = 0.5f;
+    Solver.AddContact(a, b, {0.45f, 0, 1.1f}, {-1, 0, 0}, 0.1f);
+    Solver.PrepareBodies(StepTime);
+    Solver.ResolveContacts();
+    // A slowed along x, B pushed; the sum of momenta is kept.
+    EXPECT_LT(bodyA->LinearVelocity.x, 2);
+    EXPECT_GT(bodyB->LinearVelocity.x, -1);
+    const float px = bodyA->LinearVelocity.x * 1 + bodyB->LinearVelocity.x * 3;
+    const float pz = bodyA->LinearVelocity.z * 1 + bodyB->LinearVelocity.z * 3;
+    EXPECT_NEAR(2 - 3, px, 1e-5f);
+    EXPECT_NEAR(0.5f, pz, 1e-5f);
+    // Off-centre contacts turn both bodies.
+    EXPECT_NE(0, bodyA->AngularVelocity.y);
+    EXPECT_NE(0, bodyB->AngularVelocity.y);
+}
+
+TEST_F(TPhysicsSolverTest, ContactAtTheWorldOriginChangesOnlyLinearVelocity)
+{
+    TTestBody* body;
+    TCollisionApprox* a = MakeSphereBody({0.5f, 0, 0}, 1, &body);
+    body->SetVelocity({-1, 0.3f, 0});
+    Solver.AddContact(a, nullptr, {0, 0, 0}, {1, 0, 0}, 0.1f);
+    Solver.PrepareBodies(StepTime);
+    Solver.ResolveContacts();
+    EXPECT_GT(body->LinearVelocity.x, -1);
+    ExpectVec({0, 0, 0}, body->AngularVelocity, 0);
+}
+
+TEST_F(TPhysicsSolverTest, NegativeImpulseIsAFailedAssertion)
+{
+    // A negative mass turns the impulse round: a contact the velocity test
+    // should never have let through.
+    TTestBody* body;
+    TCollisionApprox* a = MakeSphereBody({0, 0, 0}, -1, &body);
+    body->SetVelocity({0, 0, -1});
+    Solver.AddContact(a, nullptr, {0, 0, 0}, {0, 0, 1}, 0.1f);
+    Solver.PrepareBodies(StepTime);
+    EXPECT_THROW(Solver.ResolveContacts(), EAssertionFailed);
+}
+
+TEST_F(TPhysicsSolverTest, SleepTestsVisitBodySlotsCyclically)
+{
+    std::vector<TTestBody*> bodies;
+    for (int i = 0; i < 3; ++i) bodies.push_back(new TTestBody(MakeNode({0, 0, 0})));
+    // One slot per step, starting after the cursor: 1, 2, 0, 1, 2, 0, ...
+    for (int step = 0; step < 14; ++step) Solver.RunSleepTests();
+    EXPECT_TRUE(bodies[1]->Asleep);
+    EXPECT_TRUE(bodies[2]->Asleep);
+    EXPECT_FALSE(bodies[0]->Asleep);
+    EXPECT_EQ(4, bodies[0]->SleepCounter);
+    EXPECT_EQ(2, Solver.SleepTestCursor);
+    // Sleeping bodies use their turn: two more steps pass body 0 once.
+    Solver.RunSleepTests();
+    Solver.RunSleepTests();
+    EXPECT_TRUE(bodies[0]->Asleep);
+
+    // 160 bodies: three slots per step.
+    for (int i = 0; i < 157; ++i) new TTestBody(MakeNode({0, 0, 0}));
+    Solver.SleepTestCursor = 0;
+    Solver.RunSleepTests();
+    EXPECT_EQ(3, Solver.SleepTestCursor);
+}
+
+TEST_F(TPhysicsSolverTest, ParticipantsActInOrderAndJoinTheRunningStep)
+{
+    std::vector<std::string> log;
+    {
+        TRecordingParticipant first(log, "first");
+        TRecordingParticipant second(log, "second");
+        first.Spawn = true;
+        ASSERT_EQ(2u, Solver.Participants.size());
+        Solver.Step(0.5);
+        EXPECT_EQ((std::vector<std::string>{"first 0.500000", "second 0.500000", "first' 0.500000"}), log);
+        EXPECT_EQ(3u, Solver.Participants.size());
+    }
+    EXPECT_TRUE(Solver.Participants.empty());
+
+    // After Clear a participant has nothing left to unregister from.
+    auto late = std::make_unique<TRecordingParticipant>(log, "late");
+    Solver.Clear();
+    EXPECT_NO_THROW(late.reset());
+}
+
+TEST_F(TPhysicsSolverTest, BoxFallingOntoAStaticBoxComesToRestOnIt)
+{
+    // A wide plate with its top at z = 0.5, a cube of edge 1 dropped from 1.5
+    // above it.
+    MakeStaticBox({50, 50, 0}, {10, 10, 1});
+    TTestBody* body;
+    MakeBoxBody({50, 50, 2.5f}, 1, 2, &body);
+    body->Falls = true;
+    TSceneNode* node = body->GetNode();
+    StepMany(300);
+
+    // At rest: over the last steps the cube no longer moves, however much
+    // velocity each step's impulse leaves for the next to undo.
+    const TVec3 before = node->GetLocalPosition();
+    StepMany(40);
+    const TVec3 after = node->GetLocalPosition();
+    EXPECT_LT(Vec3Distance(before, after) / (40 * StepTime), 0.01f);
+    const float bottom = after.z - 0.5f;
+    EXPECT_LT(0.5f - bottom, 0.05f);  // penetration
+    EXPECT_GT(0.5f - bottom, 0.0f);   // still touching, not bounced off
+    EXPECT_NEAR(50, after.x, 1e-3f);
+    EXPECT_NEAR(50, after.y, 1e-3f);
+    ExpectVec({1, 0, 0}, node->GetLocalXAxis(), 1e-4f);  // not tipped over
+    EXPECT_EQ(1, Solver.ContactCount);
+}
+
+TEST_F(TPhysicsSolverTest, StepsAllocateNothing)
+{
+    TFlatGround ground;
+    ground.Height = 0;
+    Environment.Ground = &ground;
+    MakeStaticBox({50, 50, 0}, {10, 10, 1});
+    TTestBody *falling, *other;
+    TCollisionApprox* cube = MakeBoxBody({50, 50, 1.2f}, 1, 1, &falling);
+    cube->AddSphere({0.4f, 0, 0}, 0.4f);
+    cube->AddHardpoint({0, 0, -0.5f}, ZAxis);
+    cube->ComputeBounds();
+    cube->SetGroundCollision(true);
+    MakeBoxBody({50.6f, 50, 1.3f}, 1, 1, &other);
+    falling->Falls = other->Falls = true;
+    struct TCounting : TPhysicalParticipant {
+        void Apply(double) override { ++Calls; }
+        int Calls = 0;
+    } participant;
+    int callbacks = 0;
+    Solver.OnBeforeStep = [&](double) { ++callbacks; };
+    Solver.OnAfterStep = [&](double) { ++callbacks; };
+
+    const long before = AllocationCount();
+    EXPECT_GT(before, 0);  // the counter sees the set-up
+    StepMany(30);
+    EXPECT_EQ(before, AllocationCount());
+    EXPECT_GT(Solver.ContactCount, 0);
+    EXPECT_EQ(30, participant.Calls);
+    EXPECT_EQ(60, callbacks);
+    Environment.Ground = nullptr;
+}

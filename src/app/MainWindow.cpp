@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/InputManager.h"
 #include "app/Root.h"
 #include "core/Console.h"
 #include "core/Engine.h"
@@ -23,6 +24,15 @@ void Log(const std::string& text)
     if (Console != nullptr) Console->Log("Window", text);
 }
 
+// The program's finalisation: an end through std::exit (the console's hooks)
+// frees no window, so the desktop's display mode is given back here.
+struct TDisplayModeSafetyNet {
+    ~TDisplayModeSafetyNet()
+    {
+        if (MainWindow != nullptr) MainWindow->RestoreDisplayMode();
+    }
+} DisplayModeSafetyNet;
+
 void SetEnginePaused(bool paused)
 {
     if (Engine != nullptr) Engine->SetPaused(paused);
@@ -33,22 +43,17 @@ void SetEnginePaused(bool paused)
 TPlatformWindowSettings TGameForm::ReadWindowSettings(const TIniFile& systemIni)
 {
     TPlatformWindowSettings settings;
-    // PositionX and PositionY are read for their place in the order, but the
-    // window starts centred on the screen, which overrides them when it is
-    // first shown.
-    (void)systemIni.ReadInteger(Section, "PositionY", 0);
-    (void)systemIni.ReadInteger(Section, "PositionX", 0);
+    // PositionX and PositionY have no effect: the window starts centred on
+    // the screen, which overrides them when it is first shown.
     settings.Left = TPlatformWindowSettings::CentredPosition;
     settings.Top = TPlatformWindowSettings::CentredPosition;
     settings.Width = systemIni.ReadInteger(Section, "Width", 640);
     settings.Height = systemIni.ReadInteger(Section, "Height", 480);
     settings.Title = systemIni.ReadString(Section, "Title", "Tovrin");
     settings.Fullscreen = systemIni.ReadBool(Section, "Fullscreen", false);
-    if (settings.Fullscreen) {
-        // 0 leaves the refresh rate and the depth out of the mode request.
-        settings.FullScreenDisplayFreq = systemIni.ReadInteger(Section, "FullScreenDisplayFreq", 0);
-        settings.FullScreenColorDepth = systemIni.ReadInteger(Section, "FullScreenColorDepth", 0);
-    }
+    // 0 leaves the refresh rate and the depth out of the mode request.
+    settings.FullScreenDisplayFreq = systemIni.ReadInteger(Section, "FullScreenDisplayFreq", 0);
+    settings.FullScreenColorDepth = systemIni.ReadInteger(Section, "FullScreenColorDepth", 0);
     settings.Visible = false;
     return settings;
 }
@@ -107,7 +112,7 @@ void TGameForm::FormActivate()
 {
     Log("Activated");
     // Keys released while we were inactive must not stay pressed.
-    // Input manager: InputManager->ClearPressed() goes here once it exists.
+    if (InputManager != nullptr) InputManager->ClearPressed();
     FocusedControl = nullptr;
     if (!PauseWhenInactive || Active) return;
 
@@ -159,8 +164,7 @@ void TGameForm::FitGuiToWindow()
 void TGameForm::OnMessage(const TPlatformEvent& event, bool& handled)
 {
     if (event.Kind != TPlatformEventKind::Key) return;
-    // Input manager: InputManager->HandleMessage(event.KeyMessage) goes here
-    // once it exists.
+    if (InputManager != nullptr) InputManager->HandleMessage(event.KeyMessage);
     // In the menu a focused text box gets the key too, to type with.
     const bool toFocusedControl =
         GameManager != nullptr && GameManager->FlowState == TFlowState::Menu && FocusedControl != nullptr;

@@ -1,6 +1,7 @@
 #include "app/Root.h"
 
 #include "app/GameDataBase.h"
+#include "app/InputManager.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
 #include "core/Conversions.h"
@@ -33,29 +34,6 @@ const char* const DataSets[] = {"GameLogic.xml", "Catalogue.xml", "GameWorld.xml
 
 } // namespace
 
-// Definitions made by a batch wait for a listener that registers later, and
-// the root registers last of all. So that boot commands ("nomenu") in the
-// start-up batch reach it, the root binds itself to its definitions while the
-// batch runs: every command line is echoed before it is dispatched, and each
-// echo is the moment to bind the "Root" definitions made so far. Nothing else
-// listens to the console's output this early.
-class TRoot::TBatchBinder : public IConsoleOutListener {
-public:
-    explicit TBatchBinder(TRoot& root) : Owner(root) { Console->SetOutputListener(this); }
-    ~TBatchBinder() { Console->SetOutputListener(nullptr); }
-    TBatchBinder(const TBatchBinder&) = delete;
-    TBatchBinder& operator=(const TBatchBinder&) = delete;
-
-    void OutputLine(const std::string& /*text*/) override
-    {
-        Console->RegisterListener("Root", &Owner);
-        Owner.Listening = true;
-    }
-
-private:
-    TRoot& Owner;
-};
-
 TRoot::TRoot(const std::string& rootPath)
 {
     ENGINE_ASSERT(Root == nullptr, "Only one instance of TRoot allowed");
@@ -73,7 +51,7 @@ TRoot::TRoot(const std::string& rootPath)
         ConsoleObject = std::make_unique<TConsole>(true);
         GameDataBaseObject = std::make_unique<TGameDataBase>();
         LanguageObject = std::make_unique<TLanguage>();
-        // Input manager: created here, empty, once TInputManager exists.
+        InputManagerObject = std::make_unique<TInputManager>();
 
         if (IsVista) Log("System", "Vistas detected");
         Log("FileServices", "Root path: " + FileServices->GetRootPath());
@@ -110,6 +88,7 @@ TRoot::~TRoot()
     GameManagerObject.reset();
     MainWindowObject.reset();
     MainMenuObject.reset();
+    InputManagerObject.reset();
     GameDataBaseObject.reset();
     LanguageObject.reset();
     FileServicesObject.reset();
@@ -124,26 +103,23 @@ void TRoot::Startup()
 {
     MainWindowObject = std::make_unique<TGameForm>(*SystemIni);
     FileServices->SetDefaultPaths();
-    {
-        // Before any GL context and any data: the batch defines commands and
-        // sets boot flags.
-        TBatchBinder binder(*this);
-        Console->RunBatch("Commands.batch");
-    }
+    // Registered before the batch so that its boot commands ("nomenu") reach
+    // the root: the console binds a "def" line to a listener already there.
+    Console->RegisterListener("Root", this);
+    Listening = true;
+    // Before any GL context and any data: the batch defines commands and sets
+    // boot flags.
+    Console->RunBatch("Commands.batch");
     Engine->Initialize(MainWindowObject.get());
     Engine->Quadtree->Initialize();
     Resize();
     Language->Initialize(RegionId);
     for (const char* dataSet : DataSets) GameDataBase->LoadDataSet(dataSet);
-    // Input manager: LoadDefinition and ApplyScheme ("default") take these
-    // once TInputManager exists; until then the files must still be there.
-    (void)FileServices->FindFile("InputDefinition.xml");
-    (void)FileServices->FindFile("InputSchemes.xml");
+    InputManager->LoadDefinition(FileServices->FindFile("InputDefinition.xml"));
+    InputManager->ApplyScheme(FileServices->FindFile("InputSchemes.xml"), "default");
     GameManager->Init();
     MainMenu->LoadGui();
     Randomize();
-    Console->RegisterListener("Root", this);
-    Listening = true;
 }
 
 void TRoot::Run()

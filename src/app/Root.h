@@ -32,6 +32,7 @@ class TGameDataBase;
 class TGameForm;
 class TGameManager;
 class TIniFile;
+class TInputManager;
 class TLanguage;
 class TMainMenu;
 
@@ -92,7 +93,6 @@ public:
     TMessageBoxFunction FatalErrorBox;
 
 private:
-    class TBatchBinder;
 
     // In creation order, so a constructor that fails part-way frees what it
     // made in reverse.
@@ -101,6 +101,7 @@ private:
     std::unique_ptr<TConsole> ConsoleObject;
     std::unique_ptr<TGameDataBase> GameDataBaseObject;
     std::unique_ptr<TLanguage> LanguageObject;
+    std::unique_ptr<TInputManager> InputManagerObject;
     std::unique_ptr<TGameForm> MainWindowObject;  // made by Startup; outlives the engine
     std::unique_ptr<TEngine> EngineObject;
     std::unique_ptr<TGameManager> GameManagerObject;

@@ -190,6 +190,13 @@ bool TConsole::ExecuteBuiltin(const std::vector<std::string>& tokens)
         definition->ArgumentTypes = tokens.size() >= 4 ? tokens[3] : "";
         Reply(Format("- Command %s (%s) for %s defined", definition->CommandName.c_str(),
                      definition->ArgumentTypes.c_str(), definition->ListenerName.c_str()));
+        // A listener that registered before this line (the root, for its boot
+        // commands in the start-up batch) is bound at once.
+        for (const auto& [name, listener] : Registrations)
+            if (name == definition->ListenerName) {
+                definition->Listener = listener;
+                break;
+            }
         Definitions.push_back(std::move(definition));
         return true;
     }
@@ -273,12 +280,16 @@ void TConsole::RegisterListener(const std::string& listenerName, IConsoleInListe
 {
     for (const auto& definition : Definitions)
         if (!definition->Listener && definition->ListenerName == listenerName) definition->Listener = listener;
+    for (const auto& [name, registered] : Registrations)
+        if (name == listenerName && registered == listener) return;
+    Registrations.emplace_back(listenerName, listener);
 }
 
 void TConsole::UnregisterListener(IConsoleInListener* listener)
 {
     for (const auto& definition : Definitions)
         if (definition->Listener == listener) definition->Listener = nullptr;
+    std::erase_if(Registrations, [listener](const auto& entry) { return entry.second == listener; });
 }
 
 void TConsole::SaveLogCopy(const std::string& pattern)

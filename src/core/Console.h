@@ -107,6 +107,9 @@ private:
     std::string UserPath;              // the user folder when the console was made
     std::string PendingLog;            // written lines not yet flushed
     std::vector<std::unique_ptr<TConsoleListener>> Definitions;  // in the order of their "def" lines
+    // Every registration, so that a later "def" line binds a listener that is
+    // already there; in registration order, borrowed.
+    std::vector<std::pair<std::string, IConsoleInListener*>> Registrations;
     IConsoleOutListener* OutputListener = nullptr;                // borrowed
     std::vector<TMacro> Macros;
     int BatchDepth = 0;

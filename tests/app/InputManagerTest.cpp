@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -458,6 +459,27 @@ TEST_F(TInputManagerTest, SdlKeysReachReadersThroughVirtualKeyCodes)
                                  TReceived{"menu", 1, InputEventDown}));
     EXPECT_FALSE(Input.IsPressed(4));
     EXPECT_TRUE(Input.IsPressed(1));
+}
+
+// The demo world's files: 34 readers, every one given a key that some
+// physical key sends.
+TEST_F(TInputManagerTest, DemoSchemeUsesKeysTheKeyboardSends)
+{
+    const std::string folder = std::string(SEAWAY_SOURCE_DIR) + "/data/demo/Data/";
+    Input.LoadDefinition(folder + "InputDefinition.xml");
+    Input.ApplyScheme(folder + "InputSchemes.xml", "default");
+    EXPECT_THAT(Output.Lines, IsEmpty());
+    ASSERT_EQ(Input.GetReaderCount(), 34);
+
+    std::set<int> sent;
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+        sent.insert(SdlKeyToVirtualKey(static_cast<SDL_Scancode>(scancode), SDLK_UNKNOWN));
+    sent.erase(0); // the code of keys that send nothing
+    for (int index = 1; index <= 34; ++index) {
+        const TKeyboardReader& reader = Keyboard(index);
+        EXPECT_TRUE(sent.count(reader.KeyCode)) << reader.Handle << " has key " << reader.KeyCode;
+        EXPECT_FALSE(reader.Caption.empty()) << reader.Handle;
+    }
 }
 
 } // namespace

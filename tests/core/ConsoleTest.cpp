@@ -250,16 +250,25 @@ TEST_F(TConsoleTest, ListenerBinding)
     EXPECT_EQ(root.Calls[0], (TLines{"shutdown", "now"}));
     EXPECT_TRUE(other.Calls.empty());
 
-    // A definition made after the registration waits for the next one.
+    // A definition made after the registration binds the first object
+    // registered under its name at once (boot commands of the start-up batch).
     Run("def Root nomenu");
-    EXPECT_EQ(Run("nomenu"), (TLines{"> nomenu", "- Listener has not registered its commands"}));
+    EXPECT_EQ(Run("nomenu"), (TLines{"> nomenu"}));
+    ASSERT_EQ(root.Calls.size(), 2u);
 
     Subject->UnregisterListener(&root);
     EXPECT_EQ(Run("shutdown"), (TLines{"> shutdown", "- Listener has not registered its commands"}));
     Subject->RegisterListener("Root", &root);
     Run("nomenu");
     Run("shutdown");
-    EXPECT_EQ(root.Calls.size(), 3u);
+    EXPECT_EQ(root.Calls.size(), 4u);
+    EXPECT_TRUE(other.Calls.empty());
+
+    // An unregistered object is forgotten: later definitions do not bind it.
+    Subject->UnregisterListener(&root);
+    Subject->UnregisterListener(&other);
+    Run("def Root setvar");
+    EXPECT_EQ(Run("setvar"), (TLines{"> setvar", "- Listener has not registered its commands"}));
 }
 
 TEST_F(TConsoleTest, ListenerExceptionsOutsideABatch)

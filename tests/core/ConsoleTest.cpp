@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,33 +15,9 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-class TTempWorld {
+class TTempWorld : public TTempFolder {
 public:
-    TTempWorld()
-    {
-        char pattern[] = "/tmp/seaway-console-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        Root = std::string(made) + "/";
-    }
-    ~TTempWorld() { std::filesystem::remove_all(Root); }
-
-    void Write(const std::string& relative, const std::string& content) const
-    {
-        const std::filesystem::path path = Root + relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream stream(Root + relative, std::ios::binary);
-        std::stringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
-    bool Exists(const std::string& relative) const { return std::filesystem::exists(Root + relative); }
-
-    std::string Root;
+    TTempWorld() : TTempFolder("console") {}
 };
 
 class TLineCollector : public IConsoleOutListener {

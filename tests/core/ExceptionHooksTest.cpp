@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "support/TempFolder.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,32 +21,9 @@
 
 namespace {
 
-class TTempWorld {
+class TTempWorld : public TTempFolder {
 public:
-    TTempWorld()
-    {
-        char pattern[] = "/tmp/seaway-hooks-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        Root = std::string(made) + "/";
-        Write("System.ini", "");
-    }
-    ~TTempWorld() { std::filesystem::remove_all(Root); }
-
-    void Write(const std::string& relative, const std::string& content) const
-    {
-        std::ofstream(Root + relative, std::ios::binary) << content;
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream stream(Root + relative, std::ios::binary);
-        std::stringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
-    bool Exists(const std::string& relative) const { return std::filesystem::exists(Root + relative); }
-
-    std::string Root;
+    TTempWorld() : TTempFolder("hooks") { Write("System.ini", ""); }
 };
 
 // Runs the body in a child process that has the file services and the

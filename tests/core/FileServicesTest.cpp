@@ -4,6 +4,7 @@
 #include "core/PathMapping.h"
 
 #include <gtest/gtest.h>
+#include "support/TempFolder.h"
 #include <unistd.h>
 
 #include <climits>
@@ -15,33 +16,9 @@
 namespace {
 
 // A throw-away folder that a test fills with the files it needs.
-class TTempWorld {
+class TTempWorld : public TTempFolder {
 public:
-    TTempWorld()
-    {
-        char pattern[] = "/tmp/seaway-files-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        Root = std::string(made) + "/";
-    }
-    ~TTempWorld() { std::filesystem::remove_all(Root); }
-
-    // relative uses "/".
-    void Write(const std::string& relative, const std::string& content = "x") const
-    {
-        const std::filesystem::path path = Root + relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream stream(name, std::ios::binary);
-        std::stringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
-
-    std::string Root;  // ends in "/"
+    TTempWorld() : TTempFolder("files") {}
 };
 
 class TLineCollector : public IConsoleOutListener {
@@ -229,7 +206,7 @@ TEST(TFileServices, DataSpellingIsFoundOnLinux)
     const std::string name = files.FindFile("WATER.tga");
     EXPECT_EQ(name, world.Root + "DATA\\textures\\WATER.tga");
     EXPECT_EQ(ResolvePath(name), world.Root + "Data/Textures/Water.tga");
-    EXPECT_EQ(world.Read(ResolvePath(name)), "pixels");
+    EXPECT_EQ(world.Read(ResolvePath(name).substr(world.Root.size())), "pixels");
 }
 
 TEST(TFileServices, LogsItsPathChanges)

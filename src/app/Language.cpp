@@ -4,6 +4,8 @@
 #include "core/FileServices.h"
 #include "core/PathMapping.h"
 #include "core/TextEncoding.h"
+#include "gui/GuiFramework.h"
+#include "gui/TextSprite.h"
 
 #include <fstream>
 #include <sstream>
@@ -140,6 +142,26 @@ void TLanguage::SplitLines(std::string_view text, std::vector<std::string>& line
         start = bar + 1;
     }
     if (start < text.size()) lines.emplace_back(text.substr(start));
+}
+
+void TLanguage::TranslateComponent(TGuiComponent* component) const
+{
+    if (auto* sprite = dynamic_cast<TTextSprite*>(component); sprite != nullptr && sprite->Localize) {
+        std::vector<std::string> lines = sprite->GetLines();
+        if (!lines.empty()) {
+            const std::string symbol = lines.front();
+            TranslateLines(symbol, lines);
+            sprite->SetLines(lines);
+        }
+    }
+    for (int i = 0; i < component->GetChildCount(); ++i) TranslateComponent(component->GetChild(i));
+}
+
+void TLanguage::TranslateGui(TGuiFramework* framework) const
+{
+    if (framework == nullptr) framework = GetGuiFramework();
+    if (framework == nullptr) throw EEngineError("TLanguage.TranslateGui: TGuiFramework not assigned.");
+    for (int i = 0; i < framework->GetFrameCount(); ++i) TranslateComponent(framework->GetFrame(i));
 }
 
 void TLanguage::ExecuteCommand(const std::vector<std::string>& tokens)

@@ -14,6 +14,9 @@
 #include "core/Console.h"
 #include "core/NonRefInterfacedObject.h"
 
+class TGuiComponent;
+class TGuiFramework;
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +51,15 @@ public:
     void GetLinesByIndex(int32_t position, std::vector<std::string>& lines) const;
     // Fills lines with the pieces of text between "|" marks (see the .cpp).
     static void SplitLines(std::string_view text, std::vector<std::string>& lines);
+
+    // The text sprites of the tree whose Localize flag is set get the
+    // translation of their first line (split at "|") as their lines; parent
+    // before children. A symbol without translation raises as TranslateLines.
+    void TranslateComponent(TGuiComponent* component) const;
+    // TranslateComponent of every frame of the framework, or of the current
+    // framework for nullptr; EEngineError "TLanguage.TranslateGui:
+    // TGuiFramework not assigned." when there is none.
+    void TranslateGui(TGuiFramework* framework = nullptr) const;
 
     // "translate <symbol>" writes "- Translation: <text>" or
     // "- Symbol not found"; other commands are ignored.

@@ -10,6 +10,7 @@
 #include "core/SceneNode.h"
 #include "environment/Environment.h"
 #include "environment/ParticleManager.h"
+#include "gui/FontManager.h"
 #include "gui/GuiFramework.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsSolver.h"
@@ -22,6 +23,7 @@
 #include "render/MaterialLibrary.h"
 #include "render/MeshManager.h"
 #include "render/PostProductionEffect.h"
+#include "render/RendererCapabilities.h"
 #include "render/StencilShadows.h"
 #include "render/TextureManager.h"
 #include "sound/SoundEnvironment.h"
@@ -165,7 +167,15 @@ TEngine::~TEngine()
     // theirs to free), the fonts and the materials.
     if (GuiFramework == OwnGuiFramework.get()) GuiFramework = nullptr;
     OwnGuiFramework.reset();
-    // Font resources: cleared and removed here once the bitmap fonts exist.
+    // The fonts hold textures: their names and the default font go first.
+    if (FontManager != nullptr) {
+        try {
+            FontManager->Clear();
+            FontManager->RemoveFontResources();
+        } catch (const std::exception& e) {
+            Log(std::string("Font resources at shutdown: ") + e.what());
+        }
+    }
     MaterialLibrary.reset();
     MeshManager.reset();
     ParticleManager.reset();
@@ -192,15 +202,18 @@ void TEngine::Initialize(TPlatformWindow* window)
     MaterialPath = rootPath + EngineIni->ReadString("Misc", "MaterialPath", "");
     ClearMask = DefaultClearMask;
 
+    InitializeRendererCapabilities(*EngineIni, Window);
     Renderer->InitializeCapabilities();
     Quadtree = std::make_unique<TQuadtreeScene>();
     MaterialLibrary = std::make_unique<TMaterialLibrary>();
-    MaterialLibrary->Load(MaterialPath + EngineIni->ReadString("Misc", "MaterialFile", ""));
+    // Without a MaterialFile there is no library file to read.
+    const std::string materialFile = EngineIni->ReadString("Misc", "MaterialFile", "");
+    if (!materialFile.empty()) MaterialLibrary->Load(MaterialPath + materialFile);
 
     Environment->Initialize();
     StencilShadows->Initialize();
     SoundManager->Initialize();
-    // Font resources: added here once the bitmap fonts exist.
+    if (FontManager != nullptr) FontManager->LoadFontResources(*EngineIni);
 
     LodQuality = static_cast<float>(EngineIni->ReadFloat("Environment", "LodQuality", 1.0));
     TextureManager->LoadSettings();

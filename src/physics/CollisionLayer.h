@@ -1,25 +1,33 @@
 // A collision layer: the approximations that are tested against each other.
 //
-// The solver owns its layers; a layer only lists (borrows) its
-// approximations, which add and remove themselves. Layer 0 is the responsive
-// one: its static approximations are kept apart from the dynamic ones, and
-// the solver runs its detection at the end of every step. The other layers
-// keep every approximation in the dynamic list and are only queried.
+// The solver owns its layers; a layer owns its 12 static and 8 dynamic
+// clusters and only lists (borrows) its approximations, which add and remove
+// themselves. Layer 0 is the responsive one: its static approximations are
+// kept in the static list and clusters, and the solver runs its detection at
+// the end of every step. The other layers keep every approximation in the
+// dynamic list and clusters and are only queried (FindCollision).
 //
-// This first cut tests every dynamic approximation against every other and
-// against every static one; the spatial clusters that limit those pairs are
-// still to come.
+// Pairs are tested only within a cluster and between clusters whose
+// rectangles overlap. Dynamic approximations join their best cluster when
+// added and are re-clustered a few per step; static ones whenever the static
+// set changed. Detection and queries allocate nothing. Main thread only.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "core/VectorMath.h"
+#include "physics/CollisionCluster.h"
 
 class TCollisionApprox;
 
 class TCollisionLayer {
 public:
+    static constexpr int StaticClusterCount = 12;
+    static constexpr int DynamicClusterCount = 8;
+
     using TCollisionEvent = std::function<void(TCollisionLayer* sender, TCollisionApprox* a, TCollisionApprox* b,
                                                const TVec3& point, const TVec3& normal, float depth)>;
     using TBushEvent =
@@ -31,26 +39,59 @@ public:
 
     void Add(TCollisionApprox* approx);
     void Remove(TCollisionApprox* approx);
-    // After the approximation's DisableObjectCollision changed; nothing to
-    // do while there are no clusters.
+    // After the approximation's DisableObjectCollision changed. A dynamic one
+    // that was disabled stays in its cluster until ReclusterDynamic reaches
+    // it.
     void Recluster(TCollisionApprox* approx);
-    // The per-step detection: terrain and bushes of the ground list, then
-    // the shape pairs.
+    // The per-step detection: terrain and bushes of the ground list, the
+    // re-clustering, then the shape pairs of the clusters.
     void DetectCollisions();
-    // One pair; a must not be static.
+    // The first hit of one approximation (which need not belong to this
+    // layer): the terrain when it has GroundCollision, else the members of
+    // the clusters around it. Only the approximations' own callbacks are
+    // called.
+    bool FindCollision(TCollisionApprox* approx, TVec3& point, TVec3& normal, float& depth);
+
+    // The phases of DetectCollisions.
+    void ReclusterStatic();
+    void ReclusterDynamic();
+    void TestClusters();
+    // One pair; a must not be static. Sleeping pairs, and a sleeping a
+    // against a static b, are skipped before any shape test; a dynamic b
+    // has its world centre refreshed first.
     void TestPair(TCollisionApprox* a, TCollisionApprox* b);
 
     bool IsResponsive() const { return Responsive; }
     // Neither dynamic nor static approximations.
     bool IsEmpty() const { return DynamicList.empty() && StaticList.empty(); }
+    const TCollisionCluster& GetStaticCluster(int index) const { return StaticClusters[static_cast<size_t>(index)]; }
+    const TCollisionCluster& GetDynamicCluster(int index) const
+    {
+        return DynamicClusters[static_cast<size_t>(index)];
+    }
 
     TCollisionEvent OnCollision;  // b = nullptr for terrain hits
     TBushEvent OnBush;
-    bool StaticDirty = false;
+    bool StaticDirty = false;     // re-cluster the static approximations before the next pair tests
+    int DynamicCursor = 0;        // the dynamic approximation re-clustered last; visited cyclically
     std::vector<TCollisionApprox*> GroundList;   // those with GroundCollision
     std::vector<TCollisionApprox*> DynamicList;
     std::vector<TCollisionApprox*> StaticList;
 
 private:
-    bool Responsive;
+    template <size_t Count>
+    void AssignToBestCluster(TCollisionApprox* approx, std::array<TCollisionCluster, Count>& clusters, size_t kindCount);
+    void UpdateDynamicBounds();
+    void UpdateStaticBounds();
+    // TestPair for partners whose world centres are current.
+    void TestRefreshedPair(TCollisionApprox* a, TCollisionApprox* b);
+    // Tests the members of cluster that lie within other against all of
+    // other's.
+    void TestAgainst(const TCollisionCluster& cluster, const TCollisionCluster& other);
+    float SideLength() const;
+
+    std::array<TCollisionCluster, StaticClusterCount> StaticClusters;
+    std::array<TCollisionCluster, DynamicClusterCount> DynamicClusters;
+    std::minstd_rand Random;  // centres of empty clusters
+    bool Responsive;          // fixed at creation
 };

@@ -1,5 +1,6 @@
 #include "physics/PhysicalEnvironment.h"
 
+#include "core/Engine.h"
 #include "core/EngineError.h"
 
 TPhysicalEnvironment* PhysicalEnvironment = nullptr;
@@ -16,19 +17,32 @@ const uint8_t* MapPixel(const TImageFileData& map, float sideLength, float x, fl
     return &map.Pixels[(static_cast<size_t>(row) * static_cast<size_t>(map.Width) + static_cast<size_t>(column)) * 3];
 }
 
+TTimeManager* EngineTimeManager() { return Engine ? Engine->TimeManager.get() : nullptr; }
+
 }  // namespace
 
-TPhysicalEnvironment::TPhysicalEnvironment()
+std::unique_ptr<TImageFileData> LoadRgbMap(const std::string& fileName, const char* operation)
+{
+    std::unique_ptr<TImageFileData> image = LoadImageFile(fileName);
+    if (image->BytesPerPixel() != 3) throw EEngineError(Format("%s: %s must be RGB", operation, fileName.c_str()));
+    return image;
+}
+
+TPhysicalEnvironment::TPhysicalEnvironment() : TPhysicalEnvironment(EngineTimeManager()) {}
+
+TPhysicalEnvironment::TPhysicalEnvironment(TTimeManager* timeManager)
 {
     if (PhysicalEnvironment)
         throw EEngineError(
             "TPhysicalEnvironment.Create: trying create multiple instances of TPhysicalEnvironment singleton.");
+    WaterSurface = std::make_unique<TWaterSurface>(0.0f, this, timeManager);
     PhysicalEnvironment = this;
 }
 
 TPhysicalEnvironment::~TPhysicalEnvironment()
 {
     Clear();
+    WaterSurface.reset();
     if (PhysicalEnvironment == this) PhysicalEnvironment = nullptr;
 }
 
@@ -36,6 +50,20 @@ void TPhysicalEnvironment::Clear()
 {
     BushMap.reset();
     GroundMap.reset();
+    WaterSurface->Clear();
+}
+
+void TPhysicalEnvironment::LoadGroundFirctionReflectionMap(const std::string& fileName)
+{
+    // A rejected image is dropped, never kept to be read as 24-bit later.
+    GroundMap.reset();
+    GroundMap = LoadRgbMap(fileName, "TPhysicalEnvironment.LoadGroundFirctionReflectionMap");
+}
+
+void TPhysicalEnvironment::LoadBushMap(const std::string& fileName)
+{
+    BushMap.reset();
+    BushMap = LoadRgbMap(fileName, "TPhysicalEnvironment.LoadBushMap");
 }
 
 void TPhysicalEnvironment::GetGroundFrictionReflection(float x, float y, float& reflection, float& friction) const

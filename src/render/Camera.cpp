@@ -4,27 +4,29 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <numbers>
+
+float FarClipOverride = -1.0f;
 
 namespace {
 
 // GL camera axes to node axes: GL x -> node x, GL y -> node z, GL z -> node -y.
 constexpr TMat4 AxisConversion{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}};
 
+// Plane coefficient r is C[r][3] + sign x C[r][column].
 TPlane PlaneFromColumns(const TMat4& c, int column, float sign)
 {
     TPlane p{c.m[0][3] + sign * c.m[0][column], c.m[1][3] + sign * c.m[1][column],
              c.m[2][3] + sign * c.m[2][column], c.m[3][3] + sign * c.m[3][column]};
-    const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-    if (length != 0.0f) {
-        p.x /= length;
-        p.y /= length;
-        p.z /= length;
-        p.d /= length;
-    }
+    PlaneNormalizeInPlace(p);
     return p;
 }
 
-}  // namespace
+TVec3 RowOf(const TMat4& m, int row) { return TVec3{m.m[row][0], m.m[row][1], m.m[row][2]}; }
+
+} // namespace
+
+// TFrustum --------------------------------------------------------------------------------
 
 void TFrustum::Calculate(const TMat4& modelView, const TMat4& projection)
 {
@@ -57,6 +59,7 @@ bool TFrustum::IsBoxVisibleXYZ(const TVec3& centre, float hx, float hy, float hz
 {
     for (const TPlane& plane : Planes) {
         bool inside = false;
+        // Corner 0 is the all-minus corner.
         for (int corner = 0; corner < 8 && !inside; ++corner) {
             const TVec3 p{centre.x + ((corner & 1) ? hx : -hx), centre.y + ((corner & 2) ? hy : -hy),
                           centre.z + ((corner & 4) ? hz : -hz)};
@@ -76,6 +79,8 @@ bool TFrustum::IsSquareBoxVisible(const TVec3& centre, float halfXY, float halfZ
 {
     return IsBoxVisibleXYZ(centre, halfXY, halfXY, halfZ);
 }
+
+// TCamera ---------------------------------------------------------------------------------
 
 TCamera::TCamera(TSceneNode* parent, const std::string& name) : TSceneNode(parent, name) {}
 
@@ -103,23 +108,101 @@ void TCamera::SetFarClip(float distance)
     ProjectionDirty = true;
 }
 
+float TCamera::GetFarClip() const { return FarClipOverride > 0 ? FarClipOverride : FarClip; }
+
 void TCamera::UpdateProjection()
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(Fovy, Aspect, NearClip, FarClip);
+    LastFarClip = GetFarClip();
+    gluPerspective(Fovy, Aspect, NearClip, LastFarClip);
     glMatrixMode(GL_MODELVIEW);
     ProjectionDirty = false;
     glGetFloatv(GL_PROJECTION_MATRIX, &ProjectionMatrix.m[0][0]);
+    LodFactor = static_cast<float>(std::tan(double(Fovy) * 0.5 * std::numbers::pi / 180.0));
+}
+
+TMat4 TCamera::GetCameraMatrix() const
+{
+    TMat4 world = ComputeWorldMatrix();
+    if (Target == nullptr) return world;
+    TMat4 result = LocalMatrix();
+    for (int column = 0; column < 4; ++column) result.m[3][column] = world.m[3][column];
+    return result;
+}
+
+void TCamera::LookAtTarget()
+{
+    const TVec3 targetPosition = RowOf(Target->ComputeWorldMatrix(), 3);
+    TVec3 dir;
+    Vec3Subtract(targetPosition, GetWorldPosition(), dir);
+    if (dir.x == 0 && dir.y == 0 && dir.z == 0) return;
+    Vec3NormalizeInPlace(dir);
+    TVec3 side;
+    Vec3Cross(ZAxis, dir, side);
+    if (Vec3LengthSquared(side) < 1e-12f) {
+        // Straight above or below: (0, 0, 1) x dir has no direction, so the
+        // side keeps the camera's present heading (side is -X), or any
+        // horizontal one when that is unusable too.
+        TVec3 x = GetLocalXAxis();
+        Vec3AddScaled(x, dir, -Vec3Dot(x, dir));
+        if (Vec3LengthSquared(x) < 1e-12f) x = XAxis;
+        Vec3Scale(x, -1.0f, side);
+    }
+    Vec3NormalizeInPlace(side);
+    TVec3 up;
+    Vec3Cross(dir, side, up);
+    SetOrientationYZ(dir, up);
 }
 
 void TCamera::Apply()
 {
-    if (ProjectionDirty) UpdateProjection();
-    RecomputeWorld();
+    if (ProjectionDirty || (FarClipOverride > 0 && FarClipOverride != LastFarClip)) UpdateProjection();
+    WorldMatrix() = GetCameraMatrix();
+    if (Target != nullptr) {
+        LookAtTarget();
+        WorldMatrix() = GetCameraMatrix();
+    }
     Mat4Multiply(AxisConversion, WorldMatrix(), ViewMatrix);
     ModelViewMatrix = ViewMatrix;
     Mat4InvertInPlace(ModelViewMatrix);
     glLoadMatrixf(&ModelViewMatrix.m[0][0]);
     Frustum.Calculate(ModelViewMatrix, ProjectionMatrix);
+}
+
+void TCamera::Refresh()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    ProjectionDirty = true;
+    Apply();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void TCamera::UpdateFrustum()
+{
+    TMat4 view;
+    Mat4Multiply(AxisConversion, WorldMatrix(), view);
+    Mat4InvertInPlace(view);
+    Frustum.Calculate(view, Mat4Perspective(Fovy, Aspect, NearClip, GetFarClip()));
+}
+
+void TCamera::LoadViewMatrix() const { glLoadMatrixf(&ModelViewMatrix.m[0][0]); }
+
+void TCamera::AssignTransform(const TSceneNode& source)
+{
+    TSceneNode::AssignTransform(source);
+    if (const auto* camera = dynamic_cast<const TCamera*>(&source)) {
+        Fovy = camera->Fovy;
+        NearClip = camera->NearClip;
+        FarClip = camera->FarClip;
+        Aspect = camera->Aspect;
+    }
+    ProjectionDirty = true;
+    UpdateWorld(true);
 }

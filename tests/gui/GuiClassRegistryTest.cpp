@@ -1,0 +1,38 @@
+#include "gui/GuiClassRegistry.h"
+
+#include "core/EngineError.h"
+#include "gui/Sprite.h"
+#include "gui/TextSprite.h"
+
+#include <gtest/gtest.h>
+
+TEST(GuiClassRegistry, FindsClassesByNameInAnyCaseAndKeepsTheFirstEntry)
+{
+    RegisterGuiClasses();
+    EXPECT_EQ(FindGuiComponentClass("tsprite"), &TSprite::ClassInfo);
+    EXPECT_EQ(FindGuiComponentClass("TTEXTSPRITE"), &TTextSprite::ClassInfo);
+    EXPECT_EQ(FindGuiComponentClass("TNothing"), nullptr);
+    EXPECT_EQ(GetGuiComponentClassName(TSprite::ClassInfo), "TSprite");
+
+    RegisterGuiComponentClass("MyAlias", TTextSprite::ClassInfo);
+    RegisterGuiComponentClass("myalias", TSprite::ClassInfo);  // ignored: the first entry stays
+    EXPECT_EQ(FindGuiComponentClass("MYALIAS"), &TTextSprite::ClassInfo);
+    UnRegisterGuiComponentClass("MyAlias");
+    EXPECT_EQ(FindGuiComponentClass("MyAlias"), nullptr);
+
+    try {
+        UnRegisterGuiComponentClass("MyAlias");
+        FAIL() << "no error";
+    } catch (const EEngineError& error) {
+        EXPECT_STREQ(error.what(), "failed UnRegisterGuiComponentClass: MyAlias");
+    }
+
+    // Unregistered classes have no name, so their components cannot be written.
+    UnregisterGuiClasses();
+    EXPECT_EQ(FindGuiComponentClass("TSprite"), nullptr);
+    EXPECT_EQ(GetGuiComponentClassName(TSprite::ClassInfo), "");
+    TTextSprite text("t", nullptr);
+    auto document = TXmlDocument::Create("Component", "out.xml");
+    EXPECT_THROW(text.WriteToXml(document->DocumentElement()), EEngineError);
+    RegisterGuiClasses();
+}

@@ -1,0 +1,185 @@
+// The real game program, started headless on a copy of the demo world in a
+// temporary folder (the program's folder is its data root).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Generous: these bound a hang, they do not measure speed.
+constexpr auto StartLimit = std::chrono::seconds(60);
+constexpr auto EndLimit = std::chrono::seconds(60);
+
+class TGameProcess {
+public:
+    TGameProcess()
+    {
+        std::string pattern = (fs::temp_directory_path() / "seaway-run-XXXXXX").string();
+        Folder = ::mkdtemp(pattern.data());
+        fs::copy(SEAWAY_DEMO_DIR, Folder, fs::copy_options::recursive);
+        // Logs of an earlier game in the demo folder are not this run's.
+        for (const char* log : {"Log.txt", "ExceptionLog.txt", "ErrorLog.txt"}) fs::remove(Folder / log);
+    }
+    ~TGameProcess()
+    {
+        if (Pid > 0) {
+            ::kill(Pid, SIGKILL);
+            ::waitpid(Pid, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(Folder, ignored);
+    }
+
+    void Write(const std::string& relative, const std::string& content) const
+    {
+        std::ofstream(Folder / relative, std::ios::binary | std::ios::trunc) << content;
+    }
+    std::string Read(const std::string& relative) const
+    {
+        std::ifstream file(Folder / relative, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    bool Exists(const std::string& relative) const { return fs::exists(Folder / relative); }
+
+    // Headless: offscreen video, no sound device, and no desktop to put a
+    // message box on.
+    void Start()
+    {
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string text = *variable;
+            const std::string name = text.substr(0, text.find('='));
+            if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER" ||
+                name == "SDL_AUDIODRIVER" || name == "ALSOFT_DRIVERS")
+                continue;
+            variables.push_back(text);
+        }
+        variables.insert(variables.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"});
+        std::vector<char*> environment;
+        for (std::string& variable : variables) environment.push_back(variable.data());
+        environment.push_back(nullptr);
+
+        std::string program = (Folder / "Run").string();
+        char* arguments[] = {program.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
+        const int error = posix_spawn(&Pid, program.c_str(), &actions, nullptr, arguments, environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(error, 0) << std::strerror(error);
+    }
+
+    // True once the log holds the text; false when the program ended or the
+    // limit passed first.
+    bool WaitForLog(const std::string& text)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + StartLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Read("Log.txt").find(text) != std::string::npos) return true;
+            if (Exited()) return Read("Log.txt").find(text) != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void Signal(int signal) const { ::kill(Pid, signal); }
+
+    // The exit code; -1 when it did not exit normally within the limit.
+    int WaitForExit()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + EndLimit;
+        while (!Exited() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!Exited()) return -1;
+        return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    }
+
+private:
+    bool Exited()
+    {
+        if (Pid <= 0) return true;
+        if (::waitpid(Pid, &Status, WNOHANG) == Pid) Pid = -1;
+        return Pid <= 0;
+    }
+
+    fs::path Folder;
+    pid_t Pid = -1;
+    int Status = 0;
+};
+
+// The positions of the lines in the log, each searched after the one before.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        at = found + line.size();
+    }
+}
+
+} // namespace
+
+TEST(Run, StartsRunsFramesAndEndsCleanlyOnSigterm)
+{
+    TGameProcess game;
+    game.Start();
+    // The intro hands over to the menu on the first update step, which only a
+    // running frame loop gives.
+    ASSERT_TRUE(game.WaitForLog("MainMenu: Shown")) << game.Read("Log.txt");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+
+    const std::string log = game.Read("Log.txt");
+    ExpectInOrder(log, {
+                           "FileServices: Root path: ",
+                           "FileServices: User path: ",
+                           "FileServices: Default paths set",
+                           "> def Root shutdown",
+                           "- Command translate (s) for Language defined",
+                           "Engine: Starting, GraphicVersion=0.9 18.4.2007",
+                           "Engine: Starting, PhysicsVersion=0.9 18.4.2007",
+                           "Engine: Starting, SoundVersion=0.7 10.4.2007",
+                           "Language: Initialized in region en",
+                           "MainMenu: Layout ",
+                           "Engine: Run ",
+                           "MainMenu: Shown",
+                       });
+    // Ending on a signal is like closing the window: no profile save.
+    EXPECT_EQ(log.find("SaveProfiles"), std::string::npos);
+    EXPECT_FALSE(game.Exists("ExceptionLog.txt"));
+}
+
+TEST(Run, FailingIncludeInTheStartupBatchEndsWithTheExceptionLog)
+{
+    TGameProcess game;
+    game.Write("Data/Commands.batch", "def Root shutdown\ninclude Missing.batch\n");
+    game.Start();
+    EXPECT_EQ(game.WaitForExit(), 1);
+
+    ASSERT_TRUE(game.Exists("ExceptionLog.txt"));
+    const std::string copy = game.Read("ExceptionLog.txt");
+    EXPECT_NE(copy.find("--- start of Missing.batch ---"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("Unhandled exception: "), std::string::npos) << copy;
+    EXPECT_NE(copy.find("File not found: Missing.batch"), std::string::npos) << copy;
+    // The engine never started.
+    EXPECT_EQ(copy.find("Engine: Starting"), std::string::npos) << copy;
+}

@@ -1,0 +1,113 @@
+// Shared by the camera, texture, shader and material tests: one hidden
+// offscreen window with a GL context for the whole test program (a context
+// costs), a console whose lines the test can read, and small GL helpers.
+#pragma once
+
+#include "core/Console.h"
+#include "platform/GLExtensions.h"
+#include "platform/PlatformWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MaterialTest {
+
+// Made on first use, freed when the test program ends.
+class TGLWindow : public testing::Environment {
+public:
+    static void MakeCurrent()
+    {
+        if (!Window) {
+            TPlatformWindowSettings settings;
+            settings.Title = "RenderTest";
+            settings.Width = 64;
+            settings.Height = 64;
+            Window = std::make_unique<TPlatformWindow>(settings);
+            Window->CreateContext(0);
+            ASSERT_TRUE(Window->MakeCurrent());
+            LoadGLExtensions();
+        }
+        ASSERT_TRUE(Window->MakeCurrent());
+    }
+    void TearDown() override { Window.reset(); }
+
+    static inline std::unique_ptr<TPlatformWindow> Window;
+};
+
+inline testing::Environment* const GLWindowEnvironment = testing::AddGlobalTestEnvironment(new TGLWindow);
+
+// Collects the console's lines while it lives.
+class TLogCapture : public IConsoleOutListener {
+public:
+    TLogCapture() : Own(Console == nullptr ? std::make_unique<TConsole>(false) : nullptr)
+    {
+        Console->SetOutputListener(this);
+    }
+    ~TLogCapture()
+    {
+        Console->SetOutputListener(nullptr);
+    }
+    void OutputLine(const std::string& text) override { Lines.push_back(text); }
+    bool Has(const std::string& line) const { return std::find(Lines.begin(), Lines.end(), line) != Lines.end(); }
+
+    std::vector<std::string> Lines;
+
+private:
+    std::unique_ptr<TConsole> Own;
+};
+
+// A fixture whose tests run on the shared context with GL errors cleared
+// before and checked after.
+class TGLTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TGLWindow::MakeCurrent();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+};
+
+// The back buffer's pixel at (x, y) from the bottom left, RGBA.
+struct TPixel {
+    uint8_t R = 0, G = 0, B = 0, A = 0;
+};
+inline TPixel ReadPixel(int x, int y)
+{
+    TPixel pixel;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
+
+// A quad over the whole viewport at depth 0, counter-clockwise (front face).
+inline void DrawFullQuad(bool clockwise = false)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    if (clockwise) {
+        glVertex2f(-1, -1);
+        glVertex2f(-1, 1);
+        glVertex2f(1, 1);
+        glVertex2f(1, -1);
+    } else {
+        glVertex2f(-1, -1);
+        glVertex2f(1, -1);
+        glVertex2f(1, 1);
+        glVertex2f(-1, 1);
+    }
+    glEnd();
+}
+
+} // namespace MaterialTest

@@ -1,0 +1,273 @@
+// Writes the demo world's models into the folder given as the only argument:
+// Cube.am/.obo (a unit cube), Boat.ent/.bob (a procedural motor boat with hull
+// skin, deck with cabin and glass, in two levels of detail) and Rock.am/.obo
+// (a low island rock). Units are metres, X forward, Z up.
+#include "core/EngineError.h"
+#include "render/ModelWriters.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TVec = std::array<float, 3>;
+
+TVec Sub(const TVec& a, const TVec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+TVec Cross(const TVec& a, const TVec& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+TVec Normalized(const TVec& v)
+{
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return length > 0 ? TVec{v[0] / length, v[1] / length, v[2] / length} : TVec{0, 0, 1};
+}
+
+// Builds "T2N3V3" geometry; normals are smoothed over the triangles that
+// share a vertex, so hard edges need vertices of their own.
+class TMeshBuilder {
+public:
+    uint32_t Vertex(const TVec& position, float u, float v)
+    {
+        Positions.push_back(position);
+        TexCoords.push_back({u, v});
+        Normals.push_back({0, 0, 0});
+        return static_cast<uint32_t>(Positions.size() - 1);
+    }
+    // Counter-clockwise seen from the front.
+    void Triangle(uint32_t a, uint32_t b, uint32_t c)
+    {
+        const TVec n = Cross(Sub(Positions[b], Positions[a]), Sub(Positions[c], Positions[a]));
+        for (uint32_t i : {a, b, c})
+            for (int k = 0; k < 3; ++k) Normals[i][k] += n[k];
+        Indices.insert(Indices.end(), {a, b, c});
+    }
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+    int TriangleCount() const { return static_cast<int>(Indices.size() / 3); }
+
+    TModelGeometry Geometry() const
+    {
+        TModelGeometry geometry;
+        geometry.VertexType = vtT2N3V3;
+        for (size_t i = 0; i < Positions.size(); ++i) {
+            const TVec n = Normalized(Normals[i]);
+            geometry.Vertices.insert(geometry.Vertices.end(), {TexCoords[i][0], TexCoords[i][1], n[0], n[1], n[2],
+                                                               Positions[i][0], Positions[i][1], Positions[i][2]});
+        }
+        geometry.Indices = Indices;
+        return geometry;
+    }
+
+private:
+    std::vector<TVec> Positions;
+    std::vector<std::array<float, 2>> TexCoords;
+    std::vector<TVec> Normals;
+    std::vector<uint32_t> Indices;
+};
+
+// An axis-aligned box with its own vertices per face.
+void AddBox(TMeshBuilder& mesh, const TVec& lo, const TVec& hi, bool withBottom)
+{
+    const TVec c[8] = {{lo[0], lo[1], lo[2]}, {hi[0], lo[1], lo[2]}, {hi[0], hi[1], lo[2]}, {lo[0], hi[1], lo[2]},
+                       {lo[0], lo[1], hi[2]}, {hi[0], lo[1], hi[2]}, {hi[0], hi[1], hi[2]}, {lo[0], hi[1], hi[2]}};
+    const int faces[6][4] = {{4, 5, 6, 7}, {1, 2, 6, 5}, {3, 0, 4, 7}, {2, 3, 7, 6}, {0, 1, 5, 4}, {3, 2, 1, 0}};
+    for (int f = 0; f < (withBottom ? 6 : 5); ++f) {
+        const uint32_t a = mesh.Vertex(c[faces[f][0]], 0, 0), b = mesh.Vertex(c[faces[f][1]], 1, 0),
+                       d = mesh.Vertex(c[faces[f][2]], 1, 1), e = mesh.Vertex(c[faces[f][3]], 0, 1);
+        mesh.Quad(a, b, d, e);
+    }
+}
+
+void MakeCube(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    AddBox(mesh, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true);
+    WriteOboFile(folder + "/Cube.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/Cube.am", {{"Cube", "Cube", "", 0, mesh.TriangleCount() - 1}});
+}
+
+// The hull's shape along its length: t = 0 at the transom, 1 at the bow.
+constexpr float HullLength = 6.0f;
+constexpr float HalfBeam = 1.1f;
+float HalfBeamAt(float t) { return HalfBeam * std::sqrt(std::max(0.0f, 1.0f - std::pow(t, 2.5f))) * (0.9f + 0.1f * t); }
+float KeelAt(float t) { return -0.55f + 0.35f * t * t; }
+float GunwaleAt(float t) { return 0.35f + 0.2f * t * t; }
+float StationX(float t) { return -HullLength / 2 + HullLength * t; }
+
+// One level of detail of the boat appended to the builders' geometry; the
+// sub-mesh ranges are given back as (first, end) index positions.
+struct TBoatRanges {
+    int HullFirst, HullEnd, DeckFirst, DeckEnd, GlassFirst, GlassEnd;
+};
+
+TBoatRanges AddBoat(TMeshBuilder& mesh, int stations, int around)
+{
+    TBoatRanges ranges{};
+    // Hull skin: a grid over (station, angle), the angle running from port
+    // gunwale (-pi/2) over the keel to starboard gunwale (+pi/2).
+    ranges.HullFirst = mesh.TriangleCount() * 3;
+    std::vector<std::vector<uint32_t>> grid(static_cast<size_t>(stations) + 1);
+    for (int s = 0; s <= stations; ++s) {
+        const float t = float(s) / float(stations);
+        for (int a = 0; a <= around; ++a) {
+            const float angle = -std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> * float(a) / float(around);
+            const float y = HalfBeamAt(t) * std::sin(angle);
+            const float z = GunwaleAt(t) - (GunwaleAt(t) - KeelAt(t)) * std::cos(angle);
+            grid[static_cast<size_t>(s)].push_back(mesh.Vertex({StationX(t), y, z}, t * 3, float(a) / float(around)));
+        }
+    }
+    for (int s = 0; s < stations; ++s)
+        for (int a = 0; a < around; ++a) {
+            const auto& g0 = grid[static_cast<size_t>(s)];
+            const auto& g1 = grid[static_cast<size_t>(s) + 1];
+            mesh.Quad(g0[static_cast<size_t>(a)], g0[static_cast<size_t>(a) + 1], g1[static_cast<size_t>(a) + 1],
+                      g1[static_cast<size_t>(a)]);
+        }
+    // Transom: a fan over the stern section, facing aft.
+    {
+        const uint32_t centre = mesh.Vertex({StationX(0), 0, (GunwaleAt(0) + KeelAt(0)) / 2}, 0.5f, 0.5f);
+        std::vector<uint32_t> rim;
+        for (int a = 0; a <= around; ++a) {
+            const float angle = -std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> * float(a) / float(around);
+            rim.push_back(mesh.Vertex({StationX(0), HalfBeamAt(0) * std::sin(angle),
+                                       GunwaleAt(0) - (GunwaleAt(0) - KeelAt(0)) * std::cos(angle)},
+                                      0.5f + 0.5f * std::sin(angle), 0.5f - 0.5f * std::cos(angle)));
+        }
+        for (int a = 0; a < around; ++a) mesh.Triangle(centre, rim[static_cast<size_t>(a) + 1], rim[static_cast<size_t>(a)]);
+        mesh.Triangle(centre, rim.front(), rim.back());
+    }
+    ranges.HullEnd = mesh.TriangleCount() * 3;
+
+    // Deck between the gunwales, then the cabin on it.
+    ranges.DeckFirst = ranges.HullEnd;
+    std::vector<std::array<uint32_t, 2>> deck;
+    for (int s = 0; s <= stations; ++s) {
+        const float t = float(s) / float(stations);
+        const float x = StationX(t), b = HalfBeamAt(t), z = GunwaleAt(t);
+        deck.push_back({mesh.Vertex({x, -b, z}, t * 3, 0), mesh.Vertex({x, b, z}, t * 3, 1)});
+    }
+    for (int s = 0; s < stations; ++s)
+        mesh.Quad(deck[static_cast<size_t>(s)][0], deck[static_cast<size_t>(s) + 1][0],
+                  deck[static_cast<size_t>(s) + 1][1], deck[static_cast<size_t>(s)][1]);
+    const float cabinBottom = GunwaleAt(0.5f) - 0.02f;
+    const float cabinTop = cabinBottom + 0.9f;
+    AddBox(mesh, {-1.6f, -0.65f, cabinBottom}, {0.4f, 0.65f, cabinTop}, false);
+    ranges.DeckEnd = mesh.TriangleCount() * 3;
+
+    // Glass: a windscreen and two side windows just outside the cabin walls.
+    ranges.GlassFirst = ranges.DeckEnd;
+    const float lo = cabinBottom + 0.4f, hi = cabinTop - 0.1f;
+    {
+        const float x = 0.41f;
+        mesh.Quad(mesh.Vertex({x, -0.55f, lo}, 0, 0), mesh.Vertex({x, 0.55f, lo}, 1, 0),
+                  mesh.Vertex({x, 0.55f, hi}, 1, 1), mesh.Vertex({x, -0.55f, hi}, 0, 1));
+    }
+    for (const float side : {-1.0f, 1.0f}) {
+        const float y = side * 0.66f;
+        const uint32_t a = mesh.Vertex({-1.4f, y, lo}, 0, 0), b = mesh.Vertex({0.2f, y, lo}, 1, 0),
+                       c = mesh.Vertex({0.2f, y, hi}, 1, 1), d = mesh.Vertex({-1.4f, y, hi}, 0, 1);
+        if (side > 0)
+            mesh.Quad(b, a, d, c);
+        else
+            mesh.Quad(a, b, c, d);
+    }
+    ranges.GlassEnd = mesh.TriangleCount() * 3;
+    return ranges;
+}
+
+void MakeBoat(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    const TBoatRanges lods[2] = {AddBoat(mesh, 24, 12), AddBoat(mesh, 8, 4)};
+    const TModelGeometry geometry = mesh.Geometry();
+    const TBoundsRecord bounds = geometry.CalcBounds();
+    WriteBobFile(folder + "/Boat.bob", geometry, bounds);
+
+    TBrinovaleModelDescription model;
+    model.Version = 102;
+    model.TopNode.LodFactor = 1;
+    std::copy(std::begin(bounds.Mins), std::end(bounds.Mins), model.TopNode.Mins);
+    std::copy(std::begin(bounds.Maxs), std::end(bounds.Maxs), model.TopNode.Maxs);
+    model.TopNode.SphereRadius = bounds.SphereRadius;
+    for (const TBoatRanges& r : lods) {
+        auto& lod = model.Lods.emplace_back();
+        lod.push_back({"HullSkin", "", "BoatHull", {}, true, r.HullFirst, r.HullEnd});
+        lod.push_back({"Deck", "", "BoatDeck", {}, true, r.DeckFirst, r.DeckEnd});
+        lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
+    }
+    WriteBrinovaleDescription(folder + "/Boat.ent", model);
+}
+
+// A deterministic bump in [-1, 1] per grid point.
+float Noise(int i, int j)
+{
+    uint32_t h = static_cast<uint32_t>(i) * 73856093u ^ static_cast<uint32_t>(j) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xFFFF) / 32767.5f - 1.0f;
+}
+
+void MakeRock(const std::string& folder)
+{
+    // A flattened, bumpy dome whose foot lies below the water line.
+    constexpr int rings = 10, segments = 24;
+    constexpr float radius = 12.0f, height = 6.0f, foot = -2.0f;
+    TMeshBuilder mesh;
+    std::vector<std::vector<uint32_t>> grid;
+    for (int r = 0; r <= rings; ++r) {
+        auto& row = grid.emplace_back();
+        const float polar = std::numbers::pi_v<float> / 2 * float(r) / float(rings);  // 0 at the top
+        for (int s = 0; s < segments; ++s) {
+            const float azimuth = 2 * std::numbers::pi_v<float> * float(s) / float(segments);
+            const float bump = r == 0 ? 1.0f : 1.0f + 0.18f * Noise(r, s);
+            const float ring = radius * std::sin(polar) * bump;
+            const float z = foot + (height - foot) * std::cos(polar) * (r == 0 ? 1.0f : 1.0f + 0.1f * Noise(s, r));
+            row.push_back(mesh.Vertex({ring * std::cos(azimuth), ring * std::sin(azimuth), z},
+                                      float(s) / float(segments) * 4, float(r) / float(rings) * 2));
+            if (r == 0) break;  // one apex
+        }
+    }
+    for (int s = 0; s < segments; ++s)
+        mesh.Triangle(grid[0][0], grid[1][static_cast<size_t>(s)], grid[1][static_cast<size_t>((s + 1) % segments)]);
+    for (int r = 1; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const size_t s0 = static_cast<size_t>(s), s1 = static_cast<size_t>((s + 1) % segments);
+            const auto& a = grid[static_cast<size_t>(r)];
+            const auto& b = grid[static_cast<size_t>(r) + 1];
+            mesh.Quad(a[s0], b[s0], b[s1], a[s1]);
+        }
+    WriteOboFile(folder + "/Rock.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/Rock.am", {{"Rock", "Rock", "", 0, mesh.TriangleCount() - 1}});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::string folder = argv[1];
+        std::filesystem::create_directories(folder);
+        MakeCube(folder);
+        MakeBoat(folder);
+        MakeRock(folder);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "MakeModels: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,129 @@
+// Writes the demo world's textures into the folder given as the only
+// argument: Checker.tga (a two-tone checker board for hulls and decks),
+// Noise.tga (smooth grey value noise for rock and ground detail) and the six
+// sides of a small sky cube map, SkyLeft/Right/Top/Bottom/Front/Back.tga
+// (sky above the horizon, sea below), for the reflections of shader
+// materials. Everything is computed, so the output is the same on every run.
+#include "core/ImageFileData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct TColour {
+    float R, G, B;
+};
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
+
+// A BGR image from a colour function of the pixel (x to the right, y up).
+void WriteImage(const std::string& fileName, int size, const std::function<TColour(int x, int y)>& colour)
+{
+    TImageFileData image;
+    image.Format = ImageFormatBGR;
+    image.Width = size;
+    image.Height = size;
+    image.Pixels.reserve(size_t(size) * size_t(size) * 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const TColour c = colour(x, y);
+            image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
+        }
+    image.SaveTGA(fileName);
+}
+
+// Lattice value noise in 0..1 with smooth interpolation; the lattice wraps,
+// so the texture tiles.
+float LatticeValue(int x, int y, int period)
+{
+    const uint32_t wrappedX = uint32_t((x % period + period) % period);
+    const uint32_t wrappedY = uint32_t((y % period + period) % period);
+    uint32_t h = (wrappedX * 73856093u) ^ (wrappedY * 19349663u);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xFFFF) / 65535.0f;
+}
+
+float ValueNoise(float x, float y, int period)
+{
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float fx = x - float(x0), fy = y - float(y0);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float top = LatticeValue(x0, y0, period) * (1 - sx) + LatticeValue(x0 + 1, y0, period) * sx;
+    const float bottom = LatticeValue(x0, y0 + 1, period) * (1 - sx) + LatticeValue(x0 + 1, y0 + 1, period) * sx;
+    return top * (1 - sy) + bottom * sy;
+}
+
+// The sky and sea seen along a direction (z up).
+TColour SkyColour(float dx, float dy, float dz)
+{
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float height = dz / length;
+    if (height >= 0) {
+        const float t = std::sqrt(height);
+        return TColour{0.75f - 0.45f * t, 0.85f - 0.35f * t, 0.95f - 0.05f * t};
+    }
+    const float t = std::min(1.0f, -height * 3);
+    return TColour{0.15f - 0.1f * t, 0.35f - 0.15f * t, 0.45f - 0.1f * t};
+}
+
+void MakeSky(const std::string& folder)
+{
+    constexpr int Size = 32;
+    // Each side maps its pixel (u, v in -1..1, v up) to a direction.
+    struct TSide {
+        const char* Name;
+        std::function<void(float u, float v, float& x, float& y, float& z)> Direction;
+    };
+    const TSide sides[] = {
+        {"SkyLeft", [](float u, float v, float& x, float& y, float& z) { x = -1, y = u, z = v; }},
+        {"SkyRight", [](float u, float v, float& x, float& y, float& z) { x = 1, y = -u, z = v; }},
+        {"SkyTop", [](float u, float v, float& x, float& y, float& z) { x = u, y = v, z = 1; }},
+        {"SkyBottom", [](float u, float v, float& x, float& y, float& z) { x = u, y = -v, z = -1; }},
+        {"SkyFront", [](float u, float v, float& x, float& y, float& z) { x = u, y = 1, z = v; }},
+        {"SkyBack", [](float u, float v, float& x, float& y, float& z) { x = -u, y = -1, z = v; }},
+    };
+    for (const TSide& side : sides)
+        WriteImage(folder + "/" + side.Name + ".tga", Size, [&](int px, int py) {
+            const float u = (float(px) + 0.5f) / Size * 2 - 1, v = (float(py) + 0.5f) / Size * 2 - 1;
+            float x = 0, y = 0, z = 0;
+            side.Direction(u, v, x, y, z);
+            return SkyColour(x, y, z);
+        });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::string folder = argv[1];
+        std::filesystem::create_directories(folder);
+        WriteImage(folder + "/Checker.tga", 64, [](int x, int y) {
+            return ((x / 8 + y / 8) % 2 == 0) ? TColour{0.92f, 0.92f, 0.88f} : TColour{0.2f, 0.3f, 0.55f};
+        });
+        WriteImage(folder + "/Noise.tga", 64, [](int x, int y) {
+            float n = 0, amplitude = 0.5f;
+            for (int octave = 0, period = 4; octave < 4; ++octave, period *= 2, amplitude *= 0.5f)
+                n += amplitude * ValueNoise(float(x) * float(period) / 64.0f, float(y) * float(period) / 64.0f, period);
+            const float grey = 0.35f + 0.6f * n;
+            return TColour{grey, grey, grey};
+        });
+        MakeSky(folder);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "MakeTextures: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,5 +1,7 @@
 #include "app/Root.h"
 
+#include "gui/GuiClassRegistry.h"
+
 #include "app/GameDataBase.h"
 #include "app/InputManager.h"
 #include "app/Language.h"
@@ -34,11 +36,24 @@ const char* const DataSets[] = {"GameLogic.xml", "Catalogue.xml", "GameWorld.xml
 
 } // namespace
 
+TRoot::TGuiUnit::TGuiUnit()
+{
+    RegisterGuiClasses();
+    FontManagerObject = std::make_unique<TFontManager>();
+}
+
+TRoot::TGuiUnit::~TGuiUnit()
+{
+    FontManagerObject.reset();
+    UnregisterGuiClasses();
+}
+
 TRoot::TRoot(const std::string& rootPath)
 {
     ENGINE_ASSERT(Root == nullptr, "Only one instance of TRoot allowed");
     Root = this;
     try {
+        GuiUnit = std::make_unique<TGuiUnit>();
         FatalErrorBox = ShowMessageBox;
         // The Windows version test has no counterpart here.
         IsVista = false;

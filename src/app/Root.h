@@ -18,6 +18,7 @@
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/NonRefInterfacedObject.h"
+#include "gui/FontManager.h"
 
 #include <functional>
 #include <memory>
@@ -96,6 +97,16 @@ private:
 
     // In creation order, so a constructor that fails part-way frees what it
     // made in reverse.
+    // The GUI unit's start-up, before every other object and undone after all
+    // of them: the component classes by name and the bitmap-font manager.
+    struct TGuiUnit {
+        TGuiUnit();
+        ~TGuiUnit();
+        TGuiUnit(const TGuiUnit&) = delete;
+        TGuiUnit& operator=(const TGuiUnit&) = delete;
+        std::unique_ptr<TFontManager> FontManagerObject;
+    };
+    std::unique_ptr<TGuiUnit> GuiUnit;
     std::unique_ptr<TApplication> ApplicationObject;
     std::unique_ptr<TFileServices> FileServicesObject;
     std::unique_ptr<TConsole> ConsoleObject;

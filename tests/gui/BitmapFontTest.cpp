@@ -175,21 +175,21 @@ TEST(TBitmapFont, AlignedTextDrawsTheLinesOfItsRange)
 TEST(TBitmapFont, DescriptionFilesGiveWidthsFromThePicture)
 {
     TGuiRig rig;
-    TTempFolder folder;
+    TTempFolder folder("gui");
     // Cells of 8 x 8: "a" inked in columns 0-4, "b" empty, "c" in column 7.
-    WritePicture(folder.File("glyphs.tga"), 32, 8, [](int x, int) -> uint32_t {
+    WritePicture(folder.Root + "glyphs.tga", 32, 8, [](int x, int) -> uint32_t {
         const int cell = x / 8, column = x % 8;
         const bool ink = (cell == 0 && column <= 4) || (cell == 2 && column == 7);
         return ink ? 0xFFFFFFFFu : 0xFFFFFF00u;
     });
-    std::ofstream(folder.File("font.xml"))
-        << "<BitmapFont Name='tiny'><Image Filename='" << folder.File("glyphs.tga")
+    std::ofstream(folder.Root + "font.xml")
+        << "<BitmapFont Name='tiny'><Image Filename='" << folder.Root + "glyphs.tga"
         << "' DisableCompression='True'/><CharSet>abc</CharSet><CharSizeX>16</CharSizeX><CharSizeY>20</CharSizeY>"
            "<CharImgSizeX>8</CharImgSizeX><CharImgSizeY>8</CharImgSizeY><Spacing>0</Spacing><LineSize>0</LineSize>"
            "</BitmapFont>";
     TFontParameters parameters;
     parameters.Name = "tiny";
-    parameters.XMLFilename = folder.File("font.xml");
+    parameters.XMLFilename = folder.Root + "font.xml";
     TBitmapFont font(parameters);
     EXPECT_EQ(font.GetCharSet(), "abc");
     EXPECT_FLOAT_EQ(font.GetLineSize(), 20);
@@ -202,6 +202,6 @@ TEST(TBitmapFont, DescriptionFilesGiveWidthsFromThePicture)
     DrawInGui(rig, [&] { font.DrawText("dd", false); });  // draws nothing
     EXPECT_FALSE(AnyInk(*rig.Grab(), 0, 0, 640, 480));
 
-    parameters.XMLFilename = folder.File("missing.xml");
+    parameters.XMLFilename = folder.Root + "missing.xml";
     EXPECT_THROW(TBitmapFont{parameters}, std::runtime_error);
 }

@@ -61,20 +61,20 @@ TEST(TFontManager, RegistersFontsByNameWhileTheyLive)
 
 TEST(TFontManager, PrivateFontFilesProvideTheirFaces)
 {
-    TTempFolder folder;
-    std::filesystem::copy_file(std::string(SystemFontFolder) + "/DejaVuSerif-Bold.ttf", folder.File("Captions.ttf"));
-    std::ofstream(folder.File("broken.ttf")) << "not a font";
+    TTempFolder folder("gui");
+    std::filesystem::copy_file(std::string(SystemFontFolder) + "/DejaVuSerif-Bold.ttf", folder.Root + "Captions.ttf");
+    std::ofstream(folder.Root + "broken.ttf") << "not a font";
     TFontManager fonts;
 
     TIniFile ini("");
-    ini.WriteString("FontResources", "Captions", folder.File("Captions.ttf"));
+    ini.WriteString("FontResources", "Captions", folder.Root + "Captions.ttf");
     fonts.LoadFontResources(ini);
-    ASSERT_EQ(fonts.GetFontFiles(), (std::vector<std::string>{folder.File("Captions.ttf")}));
+    ASSERT_EQ(fonts.GetFontFiles(), (std::vector<std::string>{folder.Root + "Captions.ttf"}));
     ASSERT_EQ(fonts.GetPrivateFaces().size(), 1u);
     EXPECT_EQ(fonts.GetPrivateFaces()[0].FaceName, "DejaVu Serif");
     EXPECT_TRUE(fonts.GetPrivateFaces()[0].Bold);
     // The private file comes before the system's for its face.
-    EXPECT_EQ(FindFontFile("DejaVu Serif", true, false, &fonts.GetPrivateFaces()), folder.File("Captions.ttf"));
+    EXPECT_EQ(FindFontFile("DejaVu Serif", true, false, &fonts.GetPrivateFaces()), folder.Root + "Captions.ttf");
     EXPECT_EQ(FindFontFile("No Such Face", false, false, nullptr),
               std::string(SystemFontFolder) + "/DejaVuSans.ttf");  // substituted
 
@@ -83,7 +83,7 @@ TEST(TFontManager, PrivateFontFilesProvideTheirFaces)
     EXPECT_TRUE(fonts.GetPrivateFaces().empty());
 
     TIniFile broken("");
-    broken.WriteString("FontResources", "Bad", folder.File("broken.ttf"));
+    broken.WriteString("FontResources", "Bad", folder.Root + "broken.ttf");
     EXPECT_EQ(ErrorOf([&] { fonts.LoadFontResources(broken); }),
-              "Can't add font resource " + folder.File("broken.ttf"));
+              "Can't add font resource " + (folder.Root + "broken.ttf"));
 }

@@ -9,9 +9,9 @@ using namespace GuiTest;
 TEST(TFrameSprite, FramesRunLeftToRightThenTopToBottom)
 {
     TGuiRig rig;
-    TTempFolder folder;
-    WritePicture(folder.File("frames.tga"), 256, 128, [](int, int) -> uint32_t { return 0xFFFFFFFFu; });
-    TFrameSprite sprite("frames", true, 64, 64, folder.File("frames.tga"), rig.F().GetActiveFrame());
+    TTempFolder folder("gui");
+    WritePicture(folder.Root + "frames.tga", 256, 128, [](int, int) -> uint32_t { return 0xFFFFFFFFu; });
+    TFrameSprite sprite("frames", true, 64, 64, folder.Root + "frames.tga", rig.F().GetActiveFrame());
     EXPECT_EQ(sprite.GetFrameCount(), 8);
     EXPECT_EQ(sprite.GetFramesPerRow(), 4);
     EXPECT_FLOAT_EQ(sprite.GetFrameTexWidth(), 0.25f);

@@ -9,14 +9,13 @@
 #include "gui/GuiClassRegistry.h"
 #include "gui/GuiFramework.h"
 #include "platform/PlatformWindow.h"
+#include "support/TempFolder.h"
 
 #include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,25 +25,7 @@ struct TRgb {
     uint8_t R = 0, G = 0, B = 0;
 };
 
-// A fresh folder under the temporary directory, removed at the end.
-class TTempFolder {
-public:
-    TTempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "seaway-gui-XXXXXX").string();
-        Path = ::mkdtemp(pattern.data());
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    std::string File(const std::string& name) const { return (Path / name).string(); }
-
-    std::filesystem::path Path;
-};
-
-// A picture of side x side pixels (format 4) filled by a function of x and y
+// A picture of width x height pixels (format 4) filled by a function of x and y
 // (y from the top), saved as TGA.
 template <class TFill>
 void WritePicture(const std::string& fileName, int width, int height, TFill fill)
@@ -88,6 +69,8 @@ public:
 
     ~TGuiRig()
     {
+        // The engine's slot only borrows the framework.
+        if (Instance->GuiFramework == Framework.get()) Instance->GuiFramework = nullptr;
         Framework.reset();
         Instance.reset();
         Fonts.reset();

@@ -27,14 +27,14 @@ void ExpectColor(const TImageFileData& image, int x, int y, uint32_t rgba)
 TEST(TSprite, AFileThatCannotBeLoadedKeepsThePreviousPicture)
 {
     TGuiRig rig;
-    TTempFolder folder;
-    WritePicture(folder.File("a.tga"), 8, 8, [](int, int) { return Red; });
-    TSprite sprite("s", folder.File("a.tga"), nullptr);
+    TTempFolder folder("gui");
+    WritePicture(folder.Root + "a.tga", 8, 8, [](int, int) { return Red; });
+    TSprite sprite("s", folder.Root + "a.tga", nullptr);
     const TTextureRef texture = sprite.GetTexture();
     ASSERT_TRUE(texture);
-    EXPECT_THROW(sprite.SetFilename(folder.File("missing.tga")), std::runtime_error);
+    EXPECT_THROW(sprite.SetFilename(folder.Root + "missing.tga"), std::runtime_error);
     EXPECT_EQ(sprite.GetTexture(), texture);
-    EXPECT_EQ(sprite.GetFilename(), folder.File("a.tga"));
+    EXPECT_EQ(sprite.GetFilename(), folder.Root + "a.tga");
     TSprite copy("copy", nullptr);
     copy.Assign(sprite);
     EXPECT_EQ(copy.GetTexture(), texture);  // shared, not loaded again
@@ -48,23 +48,23 @@ TEST(TSprite, AFileThatCannotBeLoadedKeepsThePreviousPicture)
 TEST(TSprite, AFrameOfSpritesDrawsWhereItsComponentsLie)
 {
     TGuiRig rig;
-    TTempFolder folder;
+    TTempFolder folder("gui");
     // Quadrants: red top left, blue top right, green bottom left, white bottom right.
-    WritePicture(folder.File("quads.tga"), 64, 64, [](int x, int y) {
+    WritePicture(folder.Root + "quads.tga", 64, 64, [](int x, int y) {
         return y < 32 ? (x < 32 ? Red : Blue) : (x < 32 ? Green : White);
     });
     // Two frames of 64 x 64: green, then magenta.
-    WritePicture(folder.File("frames.tga"), 128, 64, [](int x, int) { return x < 64 ? Green : Magenta; });
+    WritePicture(folder.Root + "frames.tga", 128, 64, [](int x, int) { return x < 64 ? Green : Magenta; });
 
     TGuiFrame* frame = rig.F().GetActiveFrame();
-    auto* picture = new TSprite("picture", folder.File("quads.tga"), frame);
+    auto* picture = new TSprite("picture", folder.Root + "quads.tga", frame);
     picture->SetPosition({20, 20});
     picture->SetSize({128, 64});
     auto* plain = new TSprite("plain", frame);
     plain->SetPosition({200, 20});
     plain->SetSize({40, 40});
     plain->Color = TVec4{1, 1, 0, 1};
-    auto* turned = new TFrameSprite("turned", true, 64, 64, folder.File("frames.tga"), frame);
+    auto* turned = new TFrameSprite("turned", true, 64, 64, folder.Root + "frames.tga", frame);
     turned->SetPivot({30, 30});
     turned->SetSize({60, 60});
     turned->SetPosition({400, 80});

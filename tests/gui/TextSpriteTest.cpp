@@ -16,14 +16,14 @@ namespace {
 // set, so they measure 0.
 TFontRef EvenFont(const TTempFolder& folder)
 {
-    WritePicture(folder.File("even.tga"), 64, 64, [](int, int) -> uint32_t { return 0xFFFFFFFFu; });
-    std::ofstream(folder.File("even.xml"))
-        << "<BitmapFont><Image Filename='" << folder.File("even.tga")
+    WritePicture(folder.Root + "even.tga", 64, 64, [](int, int) -> uint32_t { return 0xFFFFFFFFu; });
+    std::ofstream(folder.Root + "even.xml")
+        << "<BitmapFont><Image Filename='" << folder.Root + "even.tga"
         << "'/><CharSet>abcdefghijklmnopqrstuvwxyz ,.!-</CharSet><CharSizeX>9</CharSizeX><CharSizeY>10</CharSizeY>"
            "<CharImgSizeX>9</CharImgSizeX><CharImgSizeY>9</CharImgSizeY></BitmapFont>";
     TFontParameters parameters;
     parameters.Name = "even";
-    parameters.XMLFilename = folder.File("even.xml");
+    parameters.XMLFilename = folder.Root + "even.xml";
     return MakeBitmapFont(parameters);
 }
 
@@ -48,7 +48,7 @@ TEST(TTextSprite, TextSplitsAtEveryKindOfLineBreak)
 TEST(TTextSprite, WordWrapBreaksAtSeparatorsWithinTheWidth)
 {
     TGuiRig rig;
-    TTempFolder folder;
+    TTempFolder folder("gui");
     const TFontRef font = EvenFont(folder);
     ASSERT_FLOAT_EQ(font->GetTextWidth("ab ", false), 24);
     ASSERT_FLOAT_EQ(font->GetTextWidth("\r\n", false), 0);

@@ -201,7 +201,7 @@ void MakeBoat(const std::string& folder)
     model.TopNode.SphereRadius = bounds.SphereRadius;
     for (const TBoatRanges& r : lods) {
         auto& lod = model.Lods.emplace_back();
-        lod.push_back({"HullSkin", "", "BoatHull", {}, true, r.HullFirst, r.HullEnd});
+        lod.push_back({"HullSkin", "", "BoatHull", {{"HullPaint.tga", true}}, true, r.HullFirst, r.HullEnd});
         lod.push_back({"Deck", "", "BoatDeck", {}, true, r.DeckFirst, r.DeckEnd});
         lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
     }

@@ -120,6 +120,13 @@ int main(int argc, char** argv)
             const float grey = 0.35f + 0.6f * n;
             return TColour{grey, grey, grey};
         });
+        // The boat's painted hull: white with a faint grain, a blue boot stripe
+        // along the lower edge of the texture.
+        WriteImage(folder + "/HullPaint.tga", 64, [](int x, int y) {
+            if (y < 10) return TColour{0.12f, 0.25f, 0.6f};
+            const float grain = 0.04f * ValueNoise(float(x) / 4.0f, float(y) / 4.0f, 16);
+            return TColour{0.93f + grain, 0.93f + grain, 0.95f + grain};
+        });
         MakeSky(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeTextures: %s\n", e.what());

@@ -9,6 +9,7 @@
 #include "flow/GameSession.h"
 #include "flow/NetSession.h"
 #include "gui/GuiFramework.h"
+#include "gui/LineEditor.h"
 #include "platform/Application.h"
 
 TGameForm* MainWindow = nullptr;
@@ -62,6 +63,16 @@ TGameForm::TGameForm(const TIniFile& systemIni) : TPlatformWindow(ReadWindowSett
 {
     MainWindow = this;
     ApplyWindowSettings(systemIni);
+    // The GUI's hidden text box: while one holds the keyboard, the key and
+    // text events the hook lets through go to it, and typing is on.
+    SetTextInput(false);
+    SetKeyboardFocusHook([this](TLineEditor* editor) {
+        if (editor != nullptr)
+            FocusedControl = [editor](const TPlatformEvent& event) { editor->HandleEvent(event); };
+        else
+            FocusedControl = nullptr;
+        SetTextInput(editor != nullptr);
+    });
     if (Application != nullptr) {
         Application->SetMainWindow(this);
         Application->OnActivate = [this] { FormActivate(); };
@@ -85,7 +96,10 @@ TGameForm::~TGameForm()
         Application->OnDispatch = nullptr;
     }
     RestoreDisplayMode();
-    if (MainWindow == this) MainWindow = nullptr;
+    if (MainWindow == this) {
+        SetKeyboardFocusHook(nullptr);
+        MainWindow = nullptr;
+    }
 }
 
 void TGameForm::ApplyWindowSettings(const TIniFile& systemIni)
@@ -114,6 +128,7 @@ void TGameForm::FormActivate()
     // Keys released while we were inactive must not stay pressed.
     if (InputManager != nullptr) InputManager->ClearPressed();
     FocusedControl = nullptr;
+    if (TLineEditor* editor = GetKeyboardFocus()) editor->KillFocus();
     if (!PauseWhenInactive || Active) return;
 
     if (GameSession != nullptr) {

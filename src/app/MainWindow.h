@@ -54,7 +54,8 @@ public:
     float Aspect = 0;                        // client width / client height
     // The control holding the keyboard focus (the GUI's hidden text box): it
     // gets the key and text events that the hook lets through. Empty when no
-    // control has the focus; activation clears it.
+    // control has the focus; activation clears it. A GUI line editor that
+    // takes the keyboard focus plugs itself in here (and turns typing on).
     std::function<void(const TPlatformEvent& event)> FocusedControl;
 
 private:

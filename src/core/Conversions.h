@@ -55,3 +55,5 @@ std::string_view TrimBlanks(std::string_view text);
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
+// Ordering without regard to ASCII letter case: negative, 0 or positive.
+int CompareText(std::string_view a, std::string_view b);

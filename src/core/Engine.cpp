@@ -60,11 +60,6 @@ void Log(const std::string& text)
 // The NaN that the update event gets while a loader is pending.
 const double LoadingDt = std::bit_cast<double>(UINT64_C(0xFFF8000000000000));
 
-void AddQuadtreeObject(void* data, TQuadtreeObject* object)
-{
-    static_cast<TGraphicRenderer*>(data)->AddGraphicObject(object);
-}
-
 }  // namespace
 
 TPerformanceCounter TPerformanceCounter::SteadyClock()
@@ -148,10 +143,9 @@ TEngine::~TEngine()
     } catch (const std::exception& e) {
         Log(std::string("ClearScene failed at shutdown: ") + e.what());
     }
-    Engine = nullptr;
-    if (Window != nullptr) Window->DestroyContext();
-    // The owned objects' destructors may still reach the engine.
-    if (Engine == nullptr) Engine = this;
+    // The owned objects' destructors may still reach the engine, and those
+    // that hold GL objects (meshes, textures, materials, fonts, shadows) need
+    // the context to delete them: it goes last.
 
     RootNode.reset();
     SoundEnvironment.reset();
@@ -182,6 +176,7 @@ TEngine::~TEngine()
     TextureManager.reset();
     TimeManager.reset();
     Quadtree.reset();
+    if (Window != nullptr) Window->DestroyContext();
     if (Engine == this) Engine = nullptr;
 }
 
@@ -423,7 +418,7 @@ void TEngine::RenderScene()
     Renderer->BeginFrame();
     // Culling needs a camera; without one nothing of the scene is selected.
     if (Camera != nullptr && Quadtree != nullptr)
-        Quadtree->SelectObjects(Camera->Frustum, AddQuadtreeObject, Renderer.get());
+        Quadtree->SelectObjects(Camera->Frustum, TGraphicRenderer::AddSelectedObject, Renderer.get());
     Environment->EnableFog();
     Renderer->RenderOpaque();
     Environment->DisableFog();

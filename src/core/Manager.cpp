@@ -3,27 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "core/ManagedObject.h"
-
-namespace {
-
-// Case-insensitive ASCII ordering of names.
-int CompareText(std::string_view a, std::string_view b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + ('a' - 'A'));
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + ('a' - 'A'));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-}  // namespace
 
 TManager::~TManager()
 {

@@ -13,6 +13,26 @@ public:
     void Render() {}
 };
 
+// The sky's tint; a screen effect may replace R, G and B when it is loaded.
+class TSky {
+public:
+    TVec4 Color{1, 1, 1, 1};
+};
+
+// The still water's height and the plane the stencil shadows fall onto, kept
+// together: the shadow plane lies a little below the water.
+class TWaterLevel {
+public:
+    float WaterHeight = 0;        // world z of the still water surface
+    float ShadowPlaneHeight = 0;  // always 0.9 x WaterHeight
+
+    void SetWaterHeight(float height)
+    {
+        WaterHeight = height;
+        ShadowPlaneHeight = 0.9f * height;
+    }
+};
+
 class TEnvironment {
 public:
     TVec4 LightPosition{0, 0, 1, 0};
@@ -24,6 +44,8 @@ public:
     TVec4 FogColor{1, 1, 1, 1};
     float FogDensity = 0.0001f;
     TLensFlare LensFlare;
+    TSky Sky;
+    TWaterLevel WaterLevel;
 
     // Once, after the material library exists: fog colour, density and mode.
     void Initialize();

@@ -4,8 +4,12 @@
 #include "core/EngineError.h"
 #include "gui/AbstractSprite.h"
 #include "gui/FrameSprite.h"
+#include "gui/GuiButton.h"
 #include "gui/GuiControl.h"
+#include "gui/GuiEdit.h"
 #include "gui/GuiFrame.h"
+#include "gui/GuiModelViewer.h"
+#include "gui/Minimap.h"
 #include "gui/Sprite.h"
 #include "gui/TextSprite.h"
 #include "gui/TransformableGuiComponent.h"
@@ -42,6 +46,10 @@ const std::pair<const char*, const TGuiComponentClass*>* FrameworkClasses(size_t
         {"TSprite", &TSprite::ClassInfo},
         {"TFrameSprite", &TFrameSprite::ClassInfo},
         {"TTextSprite", &TTextSprite::ClassInfo},
+        {"TGuiEdit", &TGuiEdit::ClassInfo},
+        {"TGuiButton", &TGuiButton::ClassInfo},
+        {"TGuiModelViewer", &TGuiModelViewer::ClassInfo},
+        {"TMinimap", &TMinimap::ClassInfo},
     };
     count = std::size(classes);
     return classes;

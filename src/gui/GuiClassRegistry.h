@@ -5,7 +5,7 @@
 // second time keeps the first entry. The registry holds class references
 // only (static objects), never components. Main thread only.
 //
-// The classes of the GUI framework and the sprites are registered by
+// The classes of the GUI framework, the sprites and the controls are registered by
 // RegisterGuiClasses, which the program calls once at start-up (explicitly:
 // static initialisers in a static library may be dropped by the linker);
 // UnregisterGuiClasses undoes it at shutdown.
@@ -25,7 +25,9 @@ const TGuiComponentClass* FindGuiComponentClass(const std::string& name);
 std::string GetGuiComponentClassName(const TGuiComponentClass& componentClass);
 
 // "TGuiComponent", "TTransformableGuiComponent", "TGuiControl", "TGuiFrame",
-// "TAbstractSprite", "TSprite", "TFrameSprite", "TTextSprite", in this order.
+// "TAbstractSprite", "TSprite", "TFrameSprite", "TTextSprite", then the
+// controls "TGuiEdit", "TGuiButton", "TGuiModelViewer", "TMinimap", in this
+// order.
 void RegisterGuiClasses();
 // Unregisters the names RegisterGuiClasses registered (those still present).
 void UnregisterGuiClasses();

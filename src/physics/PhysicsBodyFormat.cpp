@@ -4,8 +4,12 @@
 
 #include "core/Conversions.h"
 #include "core/EngineError.h"
+#include "physics/Balloon.h"
 #include "physics/BuoyObject.h"
 #include "physics/PowerBoat.h"
+#include "physics/Rocket.h"
+#include "physics/SeaplaneObject.h"
+#include "physics/TorpedoObject.h"
 
 TPhysicalObjectDocument LoadPhysicalObject(const std::string& fileName)
 {
@@ -30,10 +34,21 @@ TBuoyObject* CreatePhysicalObject(TSceneNode* node, const std::string& fileName)
         auto boat = std::make_unique<TPowerBoat>(node);
         boat->ReadFromXml(document.Root.Boat());
         body = std::move(boat);
-    } else if (type == "rocket" || type == "torpedo" || type == "balloon" || type == "seaplane") {
-        throw EEngineError(
-            Format("CreatePhysicalObject: %s: no body is built for physical object type \"%s\" yet",
-                   fileName.c_str(), type.c_str()));
+    } else if (type == "rocket") {
+        auto rocket = std::make_unique<TRocket>(node);
+        rocket->ReadFromXml(document.Root.BuoyObject());
+        body = std::move(rocket);
+    } else if (type == "torpedo") {
+        auto torpedo = std::make_unique<TTorpedoObject>(node);
+        torpedo->ReadFromXml(document.Root.Torpedo());
+        body = std::move(torpedo);
+    } else if (type == "balloon") {
+        body = std::make_unique<TBalloon>(node);
+        body->ReadFromXml(document.Root.BuoyObject());
+    } else if (type == "seaplane") {
+        auto seaplane = std::make_unique<TSeaplaneObject>(node);
+        seaplane->ReadFromXml(document.Root.SeaplaneObject());
+        body = std::move(seaplane);
     } else {
         throw EEngineError(Format("Unknown physical object type: \"%s\"", type.c_str()));
     }

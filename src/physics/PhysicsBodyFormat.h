@@ -216,8 +216,8 @@ TPhysicalObjectDocument LoadPhysicalObject(const std::string& fileName);
 // with the solver and attached to the node (the node frees it while it owns
 // its attached objects, else the caller does). The whole body is read before
 // it is returned: when anything fails the body is freed again, so the node
-// and the solver are left as they were. Kinds: "buoyobject" and "boat" in
-// any letter case; the other kinds of the format raise EEngineError until
-// their bodies exist; any other type raises "Unknown physical object type:
-// "%s"" with the lower-cased type.
+// and the solver are left as they were. Kinds, in any letter case:
+// "buoyobject", "boat", "seaplane", "torpedo", "rocket" and "balloon"; any
+// other type raises "Unknown physical object type: "%s"" with the lower-cased
+// type.
 TBuoyObject* CreatePhysicalObject(TSceneNode* node, const std::string& fileName);

@@ -1,17 +1,19 @@
 #include "ui/MainMenu.h"
 
+#include "app/Language.h"
 #include "app/MainWindow.h"
 #include "core/Console.h"
 #include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "gui/GuiFramework.h"
+#include "gui/GuiLayoutFile.h"
 
 TMainMenu* MainMenu = nullptr;
 
 namespace {
 
-// The virtual screen of the menu's layouts until FitGuiToWindow widens it.
+// The menu framework's virtual screen until its layout sets its own.
 constexpr float MenuWidth = 640;
 constexpr float MenuHeight = 480;
 
@@ -42,7 +44,9 @@ void TMainMenu::LoadGui()
     ENGINE_ASSERT(FileServices != nullptr, "TMainMenu.LoadGui: no file services");
     const std::string layout = FileServices->FindFile("menu.xml");
     GuiFramework = std::make_unique<TGuiFramework>(MenuWidth, MenuHeight);
-    Log("Layout " + layout + " found; its screens come with the GUI");
+    LoadGuiFile(*GuiFramework, layout, true);
+    if (Language != nullptr) Language->TranslateGui(GuiFramework.get());
+    Log("Layout " + layout + " loaded");
 }
 
 void TMainMenu::Show()

@@ -1,8 +1,9 @@
 // The main menu, as far as start-up and the game flow rely on it.
 //
-// Stand-in: the menu's layout and screens come with the GUI. LoadGui only
-// makes sure "menu.xml" can be found and gives the menu its own, empty GUI
-// framework, which Show puts into the engine's slot.
+// Stand-in: the menu's screens and their logic come with the game's
+// interface. LoadGui gives the menu its own GUI framework, fills it from
+// "menu.xml" fitted to the window and translates it; Show puts it into the
+// engine's slot.
 //
 // One instance, created last by the root and reached through the global
 // MainMenu. It owns its framework; the engine only borrows it, so the menu
@@ -21,7 +22,7 @@ public:
     TMainMenu& operator=(const TMainMenu&) = delete;
 
     // Raises "File not found: menu.xml" when the layout is not on the search
-    // paths.
+    // paths, and the layout reader's errors.
     void LoadGui();
     // Hands the menu's framework to the engine, fitted to the window, and
     // makes the frames GUI only.

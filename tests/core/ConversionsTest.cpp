@@ -229,3 +229,21 @@ TEST(Conversions, TextHelpers)
     EXPECT_FALSE(SameText("Engine", "Engine "));
     EXPECT_FALSE(SameText("\xE9", "\xC9"));
 }
+
+TEST(Conversions, CompareTextOrdersWithoutLetterCase)
+{
+    struct TCase {
+        const char* A;
+        const char* B;
+        int Sign;
+    };
+    const TCase cases[] = {
+        {"Boat", "boat", 0}, {"abc", "ABD", -1}, {"Hull_", "hull", 1}, {"", "a", -1}, {"Z", "a", 1},
+        // Only ASCII letters fold: "\xC9" (E acute) stays above "e".
+        {"\xC9", "e", 1},
+    };
+    for (const TCase& c : cases) {
+        const int result = CompareText(c.A, c.B);
+        EXPECT_EQ((result > 0) - (result < 0), c.Sign) << c.A << " vs " << c.B;
+    }
+}

@@ -133,7 +133,7 @@ TEST_F(TPhysicsBodyFormatTest, LaterKindsAreParsed)
 TEST_F(TPhysicsBodyFormatTest, BadFilesLeaveNoBody)
 {
     ExpectRefused("unknown_type.phys", {"Unknown physical object type: \"submarine\""});
-    ExpectRefused("rocket.phys", {"rocket.phys", "no body is built for physical object type \"rocket\""});
+    ExpectRefused("rocket_no_probe.phys", {"rocket_no_probe.phys", "a rocket needs at least one <Buoy>"});
     ExpectRefused("missing_mass.phys", {"missing_mass.phys", "/PhysicalObject/BuoyObject", "<Mass>"});
     ExpectRefused("zero_mass.phys", {"zero_mass.phys", "<Mass> must be a positive number"});
     // The first probe was read and registered before the second failed.

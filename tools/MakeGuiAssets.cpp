@@ -1,0 +1,362 @@
+// Writes the pictures and the title font of the demo world's menu layouts
+// into the folder given as the only argument:
+// - MenuBackground.tga: an evening sea under a sunset sky, an island with a
+//   lighthouse and a sailing boat on the horizon;
+// - MenuPanel.tga: a translucent panel with a gilt rim for the buttons;
+// - MenuButtons.tga: button frames of 512 x 96 pixels, one per state
+//   (normal, focused, pressed, disabled);
+// - TitleFont.tga and TitleFont.xml: a bitmap font of gilt serif capitals and
+//   small letters with a dark outline, and its description file.
+// Everything is computed (the font from the system's DejaVu Serif through
+// FreeType), so the output is the same on every run.
+#include "core/EngineError.h"
+#include "core/ImageFileData.h"
+#include "core/XmlBinding.h"
+#include "gui/FontFaces.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TColour {
+    float R = 0, G = 0, B = 0, A = 1;
+};
+
+TColour Mix(const TColour& a, const TColour& b, float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    return TColour{a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t, a.A + (b.A - a.A) * t};
+}
+
+float SmoothStep(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
+
+// A picture held top row first; saved bottom-up as the image files keep it.
+struct TCanvas {
+    int Width, Height;
+    std::vector<TColour> Pixels;
+
+    TCanvas(int width, int height) : Width(width), Height(height), Pixels(size_t(width) * height, TColour{0, 0, 0, 0}) {}
+    TColour& At(int x, int y) { return Pixels[size_t(y) * Width + x]; }
+
+    void Save(const std::string& fileName, bool alpha) const
+    {
+        TImageFileData image;
+        image.Format = alpha ? ImageFormatBGRA : ImageFormatBGR;
+        image.Width = Width;
+        image.Height = Height;
+        const int bytes = alpha ? 4 : 3;
+        image.Pixels.resize(size_t(Width) * Height * bytes);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const TColour& c = Pixels[size_t(y) * Width + x];
+                uint8_t* p = &image.Pixels[(size_t(Height - 1 - y) * Width + x) * bytes];
+                p[0] = Byte(c.B);
+                p[1] = Byte(c.G);
+                p[2] = Byte(c.R);
+                if (alpha) p[3] = Byte(c.A);
+            }
+        image.SaveTGA(fileName);
+    }
+};
+
+// Lattice value noise in 0..1, smoothly interpolated.
+float Lattice(int x, int y)
+{
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xFFFF) / 65535.0f;
+}
+
+float Noise(float x, float y)
+{
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float fx = x - float(x0), fy = y - float(y0);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float top = Lattice(x0, y0) * (1 - sx) + Lattice(x0 + 1, y0) * sx;
+    const float bottom = Lattice(x0, y0 + 1) * (1 - sx) + Lattice(x0 + 1, y0 + 1) * sx;
+    return top * (1 - sy) + bottom * sy;
+}
+
+// Coverage of a rounded rectangle [0, w] x [0, h] with corner radius r at
+// point (x, y), antialiased over one unit.
+float RoundedRect(float x, float y, float w, float h, float r)
+{
+    const float qx = std::max(std::abs(x - w / 2) - (w / 2 - r), 0.0f);
+    const float qy = std::max(std::abs(y - h / 2) - (h / 2 - r), 0.0f);
+    const float outside = std::sqrt(qx * qx + qy * qy) - r;
+    const float inside = std::min(std::max(std::abs(x - w / 2) - w / 2, std::abs(y - h / 2) - h / 2), 0.0f);
+    const float distance = (qx > 0 || qy > 0) ? outside : inside;
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
+
+// The background is shown 1200 x 480 GUI units large; shapes are drawn in
+// those units so they keep their proportions on the stretched picture.
+void MakeBackground(const std::string& fileName)
+{
+    constexpr int W = 1024, H = 512;
+    constexpr float DisplayW = 1200, DisplayH = 480;
+    constexpr float Horizon = 290;
+    const TColour zenith{0.04f, 0.07f, 0.20f}, high{0.16f, 0.18f, 0.42f}, glow{0.96f, 0.58f, 0.34f},
+        haze{1.0f, 0.80f, 0.52f};
+    const TColour seaNear{0.02f, 0.10f, 0.18f}, seaFar{0.20f, 0.24f, 0.38f};
+    const TColour land{0.05f, 0.06f, 0.12f};
+    const float sunX = 860, sunY = Horizon - 30, sunR = 26;
+
+    // The island's ridge above the horizon, in units.
+    auto islandTop = [&](float u) {
+        float h = 0;
+        h += 46 * std::exp(-std::pow((u - 400) / 55, 2.0f));
+        h += 30 * std::exp(-std::pow((u - 470) / 45, 2.0f));
+        h += 18 * std::exp(-std::pow((u - 330) / 40, 2.0f));
+        h += 6 * (Noise(u / 9, 3.5f) - 0.5f) * (h > 4 ? 1.0f : 0.0f);
+        return h;
+    };
+
+    TCanvas canvas(W, H);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const float u = (float(px) + 0.5f) * DisplayW / W, v = (float(py) + 0.5f) * DisplayH / H;
+            TColour c;
+            if (v < Horizon) {
+                const float t = v / Horizon;  // 0 at the top, 1 at the horizon
+                c = Mix(zenith, high, SmoothStep(0, 0.55f, t));
+                c = Mix(c, glow, SmoothStep(0.45f, 1.0f, t));
+                c = Mix(c, haze, SmoothStep(0.85f, 1.0f, t) * 0.6f);
+                // Warmth around the sun.
+                const float d = std::hypot(u - sunX, (v - sunY) * 1.4f);
+                c = Mix(c, haze, 0.55f * std::exp(-d / 140));
+                // Long thin clouds lit from below.
+                const float cloud = SmoothStep(0.55f, 0.8f, Noise(u / 140, v / 14) * 0.7f + Noise(u / 40, v / 6) * 0.3f);
+                const float band = SmoothStep(90, 150, v) * (1 - SmoothStep(230, 270, v));
+                c = Mix(c, TColour{0.55f, 0.30f, 0.35f}, cloud * band * 0.6f);
+                // The sun's disc.
+                const float disc = std::clamp((sunR - std::hypot(u - sunX, v - sunY)) / 1.5f + 0.5f, 0.0f, 1.0f);
+                c = Mix(c, TColour{1.0f, 0.93f, 0.75f}, disc);
+                // The island and its lighthouse.
+                const float ridge = islandTop(u);
+                if (ridge > 0.5f && v > Horizon - ridge) c = Mix(c, land, std::clamp(v - (Horizon - ridge), 0.0f, 1.0f));
+                if (std::abs(u - 452) < 3.5f && v > Horizon - 78 && v < Horizon - 34) c = Mix(land, TColour{0.9f, 0.88f, 0.8f}, 0.15f);
+                if (std::hypot(u - 452, v - (Horizon - 80)) < 4) c = TColour{1.0f, 0.95f, 0.7f};
+                const float beam = std::exp(-std::pow((v - (Horizon - 80)) / 3.0f, 2.0f)) *
+                                   SmoothStep(452, 470, u) * (1 - SmoothStep(470, 640, u));
+                c = Mix(c, TColour{1.0f, 0.95f, 0.75f}, beam * 0.35f);
+            } else {
+                const float t = (v - Horizon) / (DisplayH - Horizon);  // 0 at the horizon
+                c = Mix(seaFar, seaNear, std::pow(t, 0.6f));
+                // The sunset's reflection and the glitter path below the sun.
+                const float across = std::abs(u - sunX) / (40 + 260 * t);
+                const float path = std::exp(-across * across);
+                const float ripple = Noise(u / (6 + 30 * t), v / (1.2f + 6 * t));
+                const float glitter = SmoothStep(0.62f, 0.8f, ripple) * path;
+                c = Mix(c, TColour{0.75f, 0.45f, 0.35f}, path * 0.35f * (1 - t));
+                c = Mix(c, TColour{1.0f, 0.85f, 0.6f}, glitter * 0.85f);
+                // Wave crests all over, denser near the viewer.
+                const float crest = SmoothStep(0.7f, 0.85f, Noise(u / (10 + 40 * t), v / (1.5f + 8 * t) + 50));
+                c = Mix(c, TColour{0.35f, 0.45f, 0.6f}, crest * 0.25f);
+                // The island's reflection.
+                const float ridge = islandTop(u);
+                if (ridge > 0.5f && v < Horizon + ridge * 0.35f) c = Mix(c, land, 0.5f * (1 - t * 3));
+            }
+            // A sailing boat on the horizon at the right.
+            const float bx = u - 990, by = Horizon - v;
+            if (by > -3 && by < 0.5f && std::abs(bx) < 18 - by * 2) c = land;                 // hull
+            if (by >= 0 && by < 46 && bx > 1 && bx < 1 + (46 - by) * 0.45f) c = Mix(land, glow, 0.15f);  // mainsail
+            if (by >= 2 && by < 34 && bx < -1 && bx > -1 - (34 - by) * 0.45f) c = Mix(land, glow, 0.15f); // jib
+            // A soft vignette.
+            const float edge = std::hypot((u - 600) / 600, (v - 240) / 300);
+            c = Mix(c, TColour{0, 0, 0}, SmoothStep(0.75f, 1.5f, edge) * 0.55f);
+            canvas.At(px, py) = c;
+        }
+    canvas.Save(fileName, false);
+}
+
+// A rim of width rim pixels inside a rounded rectangle, as coverage.
+float Rim(float x, float y, float w, float h, float r, float rim)
+{
+    return RoundedRect(x, y, w, h, r) * (1 - RoundedRect(x - rim, y - rim, w - 2 * rim, h - 2 * rim, std::max(r - rim, 1.0f)));
+}
+
+// Shown 250 x 270 units large.
+void MakePanel(const std::string& fileName)
+{
+    constexpr int W = 256, H = 256;
+    constexpr float DisplayW = 250, DisplayH = 270, Scale = 2;  // drawn at twice the unit size
+    TCanvas canvas(W, H);
+    const float w = DisplayW * Scale, h = DisplayH * Scale;
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const float x = (float(px) + 0.5f) * w / W, y = (float(py) + 0.5f) * h / H;
+            const float body = RoundedRect(x, y, w, h, 28);
+            const float rim = Rim(x, y, w, h, 28, 5);
+            const float inner = Rim(x - 10, y - 10, w - 20, h - 20, 20, 2);
+            TColour c = Mix(TColour{0.07f, 0.11f, 0.22f, 0.78f}, TColour{0.02f, 0.04f, 0.10f, 0.86f}, y / h);
+            c.A *= body;
+            const TColour gold{0.92f, 0.74f, 0.42f, 1};
+            c = Mix(c, gold, rim);
+            c = Mix(c, TColour{0.92f, 0.74f, 0.42f, 0.9f}, inner * 0.35f);
+            canvas.At(px, py) = c;
+        }
+    canvas.Save(fileName, true);
+}
+
+// Frames of 512 x 96 pixels stacked: normal, focused, pressed, disabled.
+void MakeButtons(const std::string& fileName)
+{
+    constexpr int W = 512, H = 512, FrameH = 96;
+    struct TStyle {
+        TColour Top, Bottom, Rim;
+        float Glow;
+    };
+    const TStyle styles[] = {
+        {{0.16f, 0.27f, 0.45f, 0.95f}, {0.06f, 0.12f, 0.25f, 0.95f}, {0.55f, 0.68f, 0.86f, 1}, 0},
+        {{1.00f, 0.88f, 0.55f, 1.00f}, {0.86f, 0.58f, 0.20f, 1.00f}, {1.0f, 0.97f, 0.85f, 1}, 1},
+        {{0.70f, 0.46f, 0.16f, 1.00f}, {0.92f, 0.72f, 0.36f, 1.00f}, {0.98f, 0.90f, 0.70f, 1}, 0},
+        {{0.30f, 0.32f, 0.36f, 0.85f}, {0.20f, 0.21f, 0.24f, 0.85f}, {0.45f, 0.46f, 0.50f, 1}, 0},
+    };
+    TCanvas canvas(W, H);
+    for (int frame = 0; frame < 4; ++frame) {
+        const TStyle& s = styles[frame];
+        for (int py = 0; py < FrameH; ++py)
+            for (int px = 0; px < W; ++px) {
+                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+                const float margin = 6;
+                const float bw = W - 2 * margin, bh = FrameH - 2 * margin;
+                const float body = RoundedRect(x - margin, y - margin, bw, bh, 30);
+                const float rim = Rim(x - margin, y - margin, bw, bh, 30, 4);
+                TColour c = Mix(s.Top, s.Bottom, (y - margin) / bh);
+                // A gloss on the upper half.
+                const float gloss = (1 - SmoothStep(margin, FrameH * 0.5f, y)) * 0.18f;
+                c = Mix(c, TColour{1, 1, 1, c.A}, gloss);
+                c.A *= body;
+                c = Mix(c, s.Rim, rim);
+                // The focused frame glows around its rim.
+                if (s.Glow > 0 && body < 1) {
+                    const float d = 1 - RoundedRect(x - 1, y - 1, W - 2.0f, FrameH - 2.0f, 34);
+                    const TColour glowColour{1.0f, 0.85f, 0.5f, 0.45f * (1 - d) * (1 - body)};
+                    if (c.A < glowColour.A) c = glowColour;
+                }
+                canvas.At(px, py + frame * FrameH) = c;
+            }
+    }
+    canvas.Save(fileName, true);
+}
+
+// The title font: DejaVu Serif Bold at 56 pixels, gilt with a dark outline,
+// in cells of 72 x 88 pixels shown 48 x 58.667 units large (1.5 pixels per
+// unit, as on a 720-pixel high window).
+void MakeTitleFont(const std::string& folder)
+{
+    constexpr int CellW = 72, CellH = 88, Columns = 1024 / CellW, PixelSize = 56, Outline = 3, Baseline = 64;
+    const std::string charSet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789-'!.,:&";
+    const int rows = (int(charSet.size()) + Columns - 1) / Columns;
+    const int textureH = 512;
+    if (rows * CellH > textureH) throw EEngineError("MakeGuiAssets: the title font does not fit its picture");
+
+    FT_Face face = nullptr;
+    const std::string fontFile = FindFontFile("DejaVu Serif", true, false, nullptr);
+    if (FT_New_Face(FreeTypeLibrary(), fontFile.c_str(), 0, &face) != 0)
+        throw EEngineError("MakeGuiAssets: can't read " + fontFile);
+    FT_Set_Pixel_Sizes(face, 0, PixelSize);
+
+    TCanvas canvas(1024, textureH);
+    const TColour ink{0.04f, 0.06f, 0.14f, 1}, goldTop{1.0f, 0.95f, 0.74f, 1}, goldBottom{0.90f, 0.60f, 0.20f, 1};
+    for (size_t i = 0; i < charSet.size(); ++i) {
+        const int cellX = int(i % Columns) * CellW, cellY = int(i / Columns) * CellH;
+        if (FT_Load_Char(face, static_cast<unsigned char>(charSet[i]), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot glyph = face->glyph;
+        const FT_Bitmap& bitmap = glyph->bitmap;
+        // Coverage of the glyph in cell pixels, ink starting right of the outline.
+        std::vector<float> cover(size_t(CellW) * CellH, 0);
+        const int left = 1 + Outline + glyph->bitmap_left, top = Baseline - glyph->bitmap_top;
+        for (unsigned r = 0; r < bitmap.rows; ++r)
+            for (unsigned col = 0; col < bitmap.width; ++col) {
+                const int x = left + int(col), y = top + int(r);
+                if (x < 0 || y < 0 || x >= CellW || y >= CellH) continue;
+                cover[size_t(y) * CellW + x] = bitmap.buffer[r * unsigned(bitmap.pitch) + col] / 255.0f;
+            }
+        int inkRight = 0;
+        for (int y = 0; y < CellH; ++y)
+            for (int x = 0; x < CellW; ++x) {
+                float outline = 0;
+                for (int dy = -Outline; dy <= Outline; ++dy)
+                    for (int dx = -Outline; dx <= Outline; ++dx) {
+                        const int sx = x + dx, sy = y + dy;
+                        if (sx < 0 || sy < 0 || sx >= CellW || sy >= CellH) continue;
+                        const float reach = std::clamp(Outline + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
+                        outline = std::max(outline, cover[size_t(sy) * CellW + sx] * reach);
+                    }
+                const float fill = cover[size_t(y) * CellW + x];
+                const float alpha = fill + outline * (1 - fill);
+                if (alpha <= 0) continue;
+                const TColour gold = Mix(goldTop, goldBottom, float(y - (Baseline - 42)) / 46);
+                TColour c = Mix(ink, gold, alpha > 0 ? fill / alpha : 0);
+                c.A = alpha;
+                canvas.At(cellX + x, cellY + y) = c;
+                if (Byte(alpha) > 0) inkRight = std::max(inkRight, x);
+            }
+        // The pen advance: the font reads it as the rightmost non-transparent
+        // column, so a nearly clear pixel marks it.
+        const int advance = 1 + Outline + int(std::lround(glyph->advance.x / 64.0)) + 1;
+        const int marker = std::min(CellW - 1, std::max(inkRight + 1, advance));
+        TColour& mark = canvas.At(cellX + marker, cellY + CellH - 1);
+        if (mark.A <= 0) mark = TColour{0, 0, 0, 1.0f / 255};
+    }
+    FT_Done_Face(face);
+    canvas.Save(folder + "/TitleFont.tga", true);
+
+    const auto document = TXmlDocument::Create("BitmapFont", folder + "/TitleFont.xml");
+    const TXmlElement root = document->DocumentElement();
+    root.SetAttr("Name", "Title");
+    const TXmlElement image = root.AddChild("Image");
+    image.SetAttr("Filename", "TitleFont.tga");
+    image.SetAttr("DisableCompression", true);
+    root.AddChild("CharSet").SetText(charSet);
+    root.AddChild("CharSizeX").SetText("48");
+    root.AddChild("CharSizeY").SetText("58.667");
+    root.AddChild("CharImgSizeX").SetText(std::to_string(CellW));
+    root.AddChild("CharImgSizeY").SetText(std::to_string(CellH));
+    root.AddChild("Spacing").SetText("0");
+    root.AddChild("LineSize").SetText("58.667");
+    document->SaveFile(folder + "/TitleFont.xml");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::string folder = argv[1];
+        std::filesystem::create_directories(folder);
+        MakeBackground(folder + "/MenuBackground.tga");
+        MakePanel(folder + "/MenuPanel.tga");
+        MakeButtons(folder + "/MenuButtons.tga");
+        MakeTitleFont(folder);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -194,7 +194,12 @@ void TGameForm::Dispatch(const TPlatformEvent& event)
         break;
     case TPlatformEventKind::Key:
     case TPlatformEventKind::Text:
-        if (FocusedControl) FocusedControl(event);
+        // A copy: the control may give up the focus while it handles the event,
+        // which replaces FocusedControl.
+        if (FocusedControl) {
+            const auto control = FocusedControl;
+            control(event);
+        }
         break;
     default:
         break;

@@ -1,12 +1,10 @@
 #include "physics/Balloon.h"
+#include "physics/PhysicsConstants.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr float Gravity = 9.8f;
-constexpr float AirDensity = 1.2f;
-constexpr float HalfAirDensity = 0.6f;
 // The ellipse inscribed in a face of the probe box (pi / 4 of the face)
 // with the drag coefficient 0.3.
 constexpr float FaceDrag = 0.25f * 3.14159265f * 0.3f * HalfAirDensity;

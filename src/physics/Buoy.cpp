@@ -9,14 +9,10 @@
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
 #include "physics/WaterSurface.h"
+#include "physics/PhysicsConstants.h"
 
 namespace {
 
-constexpr float Gravity = 9.8f;
-constexpr float WaterDensity = 998;
-constexpr float HalfWaterDensity = 499;
-constexpr float HalfAirDensity = 0.6f;
-constexpr float AirDensity = 1.2f;
 constexpr float OneSixth = 0.16666667f;
 constexpr float WaterlineTolerance = 0.001f;
 

@@ -9,11 +9,10 @@
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
 #include "physics/WaterSurface.h"
+#include "physics/PhysicsConstants.h"
 
 namespace {
 
-constexpr float Gravity = 9.8f;
-constexpr float WaterDensity = 998;
 constexpr int CalmIterations = 10000;
 constexpr float CalmTolerance = 10;  // kg of displaced water
 constexpr float CalmStep = 0.25f;    // metres per unit of relative imbalance
@@ -220,6 +219,22 @@ float TBuoyObject::GetSubmergedVolume() const
     float volume = 0;
     for (const auto& probe : Buoys) volume += probe->SubmergedVolume;
     return volume;
+}
+
+void TBuoyObject::ApplySubmergedBoxDrag(const TBuoy& probe, const TVec3& u, const TVec3& factor)
+{
+    const TVec3& box = probe.SubmergedBoxSize;
+    TVec3 drag;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        drag[i] = std::fabs(u[i]) * box[j] * box[k] * factor[i] * HalfWaterDensity * u[i];
+    }
+    Vec3AddInPlace(Force, drag);
+    const TVec3 arm{probe.BuoyancyCentre.x, probe.BuoyancyCentre.y, 0};
+    TVec3 half, moment;
+    Vec3Scale(drag, 0.5f, half);
+    Vec3Cross(arm, half, moment);
+    Vec3AddInPlace(Torque, moment);
 }
 
 TVec3 TBuoyObject::GetFlowAtPoint(const TVec3& point) const

@@ -63,6 +63,10 @@ public:
     float GetSubmergedVolume() const;
     // The water's flow at a body point, body space; zero without a flow map.
     TVec3 GetFlowAtPoint(const TVec3& point) const;
+    // Water drag of a probe's submerged box moving through the water at u
+    // (body space), with a drag factor per axis, and half of it as a moment
+    // about the centre of buoyancy's x and y.
+    void ApplySubmergedBoxDrag(const TBuoy& probe, const TVec3& u, const TVec3& factor);
     // The flat water plane (no waves) that rudders and propellers test.
     void UpdateWaterPlane();
     void ApplyAnchorages();

@@ -7,11 +7,10 @@
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
 #include "physics/WaterSurface.h"
+#include "physics/PhysicsConstants.h"
 
 namespace {
 
-constexpr float HalfWaterDensity = 499;
-constexpr float HalfAirDensity = 0.6f;
 constexpr float WaterViscosity = 1.004e-5f;     // kinematic, m^2/s
 constexpr float MinFrictionReynolds = 1e5f;     // lower end of the friction line
 constexpr float StandardStep = 0.0125f;         // s; the braking factor acts once per such step
@@ -181,18 +180,7 @@ void TPowerBoat::ApplyHullDrag(TBuoy& probe)
         Vec3Lerp(UpgradedWaterBoxFactorAtRest, UpgradedWaterBoxFactorSubmerged, factor, fraction);
     else
         Vec3Lerp(WaterBoxFactorAtRest, WaterBoxFactorSubmerged, factor, fraction);
-    const TVec3& box = probe.SubmergedBoxSize;
-    TVec3 drag;
-    for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        drag[i] = std::fabs(u[i]) * box[j] * box[k] * factor[i] * HalfWaterDensity * u[i];
-    }
-    Vec3AddInPlace(Force, drag);
-    const TVec3 arm{probe.BuoyancyCentre.x, probe.BuoyancyCentre.y, 0};
-    TVec3 half, moment;
-    Vec3Scale(drag, 0.5f, half);
-    Vec3Cross(arm, half, moment);
-    Vec3AddInPlace(Torque, moment);
+    ApplySubmergedBoxDrag(probe, u, factor);
 }
 
 void TPowerBoat::ApplyVehicleForces()

@@ -1,10 +1,5 @@
 #include "physics/RigidBodyBox.h"
-
-namespace {
-
-constexpr float Gravity = 9.8f;
-
-}  // namespace
+#include "physics/PhysicsConstants.h"
 
 TRigidBodyBox::TRigidBodyBox(TSceneNode* node, const TVec3& size, float mass) : TRigidBody(node)
 {

@@ -6,11 +6,10 @@
 #include "core/EngineError.h"
 #include "core/SceneNode.h"
 #include "physics/PhysicsBodyFormat.h"
+#include "physics/PhysicsConstants.h"
 
 namespace {
 
-constexpr float Gravity = 9.8f;
-constexpr float HalfAirDensity = 0.6f;
 constexpr float AimTolerance = 0.999999f;
 constexpr float HomingRange = 50;   // m; beyond it the slowest turn
 constexpr float NearTurn = 0.04f;   // rad per step at the target

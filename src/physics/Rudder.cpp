@@ -8,10 +8,10 @@
 #include "physics/PhysicsBodyFormat.h"
 #include "physics/PowerBoat.h"
 #include "physics/WaterSurface.h"
+#include "physics/PhysicsConstants.h"
 
 namespace {
 
-constexpr float HalfWaterDensity = 499;
 constexpr float CentringAngle = 0.15f;  // radians; smaller angles decay instead
 
 TPowerBoat* RequireBoat(TPowerBoat* boat)

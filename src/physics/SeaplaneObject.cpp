@@ -9,13 +9,12 @@
 #include "physics/PhysicsBodyFormat.h"
 #include "physics/PowerBoat.h"
 #include "physics/WaterSurface.h"
+#include "physics/PhysicsConstants.h"
 
 namespace {
 
 constexpr float Pi = 3.14159265f;
 constexpr float HalfPi = 1.57079633f;
-constexpr float HalfAirDensity = 0.6f;
-constexpr float HalfWaterDensity = 499;
 constexpr float FlatPlateLift = 1.2f;     // lift coefficient of a stalled wing
 constexpr float StallRange = 30;          // degrees past the stall over which the curve runs
 constexpr float PowerRate = 2;            // per second
@@ -284,18 +283,7 @@ void TSeaplaneObject::ApplyVehicleForces()
         const float t = probe.SubmergedVolume / probe.Volume;
         TVec3 factor;
         Vec3Lerp(HullDragAtRest, HullDragSubmerged, factor, t);
-        const TVec3& box = probe.SubmergedBoxSize;
-        TVec3 drag;
-        for (int i = 0; i < 3; ++i) {
-            const int j = (i + 1) % 3, m = (i + 2) % 3;
-            drag[i] = std::fabs(u[i]) * box[j] * box[m] * factor[i] * HalfWaterDensity * u[i];
-        }
-        Vec3AddInPlace(Force, drag);
-        const TVec3 arm{probe.BuoyancyCentre.x, probe.BuoyancyCentre.y, 0};
-        TVec3 half, moment;
-        Vec3Scale(drag, 0.5f, half);
-        Vec3Cross(arm, half, moment);
-        Vec3AddInPlace(Torque, moment);
+        ApplySubmergedBoxDrag(probe, u, factor);
     }
     if (GetSubmergedVolume() >= DrySubmergedVolume) Vec3MultiplyInPlace(AngularVelocity, WaterAngularDamping);
 }

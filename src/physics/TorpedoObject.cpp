@@ -7,10 +7,10 @@
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
 #include "physics/WaterSurface.h"
+#include "physics/PhysicsConstants.h"
 
 namespace {
 
-constexpr float HalfWaterDensity = 499;
 constexpr float DepthGain = 0.05f;   // per metre off the running depth
 constexpr float DepthLimit = 0.1f;
 

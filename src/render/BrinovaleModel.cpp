@@ -52,13 +52,6 @@ std::unique_ptr<TXmlDocument> XMLModels2::LoadBrinovaleModel(const std::string& 
     return document;
 }
 
-std::string TBrinovaleModelObject::GetTextureFilename(int32_t i) const
-{
-    ENGINE_ASSERT(i >= 0 && i < static_cast<int32_t>(TextureFilenames.size()),
-                  "TBrinovaleModelObject.GetTextureFilename: index out of range");
-    return TextureFilenames[static_cast<size_t>(i)];
-}
-
 TBrinovaleModelFile::TBrinovaleModelFile(const std::string& path)
 {
     const std::string bufferPath = ChangeFileExt(path, ".bob");

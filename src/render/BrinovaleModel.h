@@ -137,26 +137,8 @@ std::unique_ptr<TXmlDocument> LoadBrinovaleModel(const std::string& path);
 
 } // namespace XMLModels2
 
-class TBrinovaleModelObject : public IVectorFileObject {
-public:
-    std::string GetMaterialName() const override { return MaterialName; }
-    int32_t GetTextureCount() const override { return TextureCount; }
-    std::string GetTextureFilename(int32_t i) const override;
-    std::string GetName() const override { return Name; }
-    std::string GetNodeName() const override { return NodeName; }
-    int32_t GetFirstIndex() const override { return FirstIndex; }
-    bool GetCastShadow() const override { return CastShadow; }
-    int32_t GetEndIndex() const override { return EndIndex; }
-
-    bool CastShadow = false;
-    int32_t TextureCount = 0;
-    std::vector<std::string> TextureFilenames;
-    std::string MaterialName;
-    std::string Name;
-    std::string NodeName;
-    int32_t FirstIndex = 0;
-    int32_t EndIndex = 0;
-};
+// A sub-mesh of the Brinovale format is the common model-file object.
+using TBrinovaleModelObject = TVectorFileObject;
 
 class TBrinovaleModelFile : public IVectorFileData {
 public:

@@ -6,6 +6,7 @@
 #include "render/MaterialLibrary.h"
 #include "render/MaterialLibraryFormat.h"
 #include "render/ShaderProgram.h"
+#include "render/ShaderUniformXml.h"
 #include "render/Texture.h"
 
 namespace {
@@ -29,26 +30,6 @@ constexpr TNamedEnum AlphaFuncs[] = {
     {"never", GL_NEVER},     {"less", GL_LESS},         {"equal", GL_EQUAL},   {"lequal", GL_LEQUAL},
     {"greater", GL_GREATER}, {"notequal", GL_NOTEQUAL}, {"gequal", GL_GEQUAL}, {"always", GL_ALWAYS},
 };
-
-// Component letters of a uniform element: R or X gives component 1 and so on.
-constexpr const char* ComponentLetters[4][2] = {{"R", "X"}, {"G", "Y"}, {"B", "Z"}, {"A", "W"}};
-
-// How many components the element gives (the highest one given), and which
-// attribute gives each; both letters of one component fail an assertion.
-int UniformComponents(const TXMLUniformType& element, const char* (&given)[4])
-{
-    int count = 0;
-    for (int i = 0; i < 4; ++i) {
-        const bool first = element.HasAttribute(ComponentLetters[i][0]);
-        const bool second = element.HasAttribute(ComponentLetters[i][1]);
-        ENGINE_ASSERT(!(first && second), Format("TShaderMat.Create: uniform %s gives both %s and %s",
-                                                 element.Name().c_str(), ComponentLetters[i][0],
-                                                 ComponentLetters[i][1]));
-        given[i] = first ? ComponentLetters[i][0] : (second ? ComponentLetters[i][1] : nullptr);
-        if (given[i] != nullptr) count = i + 1;
-    }
-    return count;
-}
 
 } // namespace
 
@@ -285,36 +266,10 @@ std::unique_ptr<TShaderMat> TShaderMat::CreateNamed(const std::string& name)
 
 void TShaderMat::SetUniforms(const TXMLShaderMatType& element)
 {
-    for (const TXMLUniformType& uniform : element.Uniformfs()) {
-        const char* given[4];
-        const int count = UniformComponents(uniform, given);
-        TVec4 v;
-        for (int i = 0; i < count; ++i)
-            if (given[i] != nullptr) v[i] = uniform.AttrFloat(given[i]);
-        const std::string name = uniform.Name();
-        switch (count) {
-        case 1: Program->SetUniformFloat(name, v.x); break;
-        case 2: Program->SetUniformVec2(name, TVec2{v.x, v.y}); break;
-        case 3: Program->SetUniformVec3(name, TVec3{v.x, v.y, v.z}); break;
-        case 4: Program->SetUniformVec4(name, v); break;
-        default: break;  // no component: nothing to set
-        }
-    }
-    for (const TXMLUniformType& uniform : element.Uniformis()) {
-        const char* given[4];
-        const int count = UniformComponents(uniform, given);
-        int32_t v[4] = {0, 0, 0, 0};
-        for (int i = 0; i < count; ++i)
-            if (given[i] != nullptr) v[i] = uniform.AttrInt(given[i]);
-        const std::string name = uniform.Name();
-        switch (count) {
-        case 1: Program->SetUniform(name, v[0]); break;
-        case 2: Program->SetUniformInt2(name, v[0], v[1]); break;
-        case 3: Program->SetUniformInt3(name, v[0], v[1], v[2]); break;
-        case 4: Program->SetUniformInt4(name, v[0], v[1], v[2], v[3]); break;
-        default: break;
-        }
-    }
+    for (const TXMLUniformType& uniform : element.Uniformfs())
+        SetUniformFromXml(*Program, uniform, TUniformKind::Float, "TShaderMat.Create");
+    for (const TXMLUniformType& uniform : element.Uniformis())
+        SetUniformFromXml(*Program, uniform, TUniformKind::Integer, "TShaderMat.Create");
 }
 
 bool TShaderMat::UsesAlternative() const

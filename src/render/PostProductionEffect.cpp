@@ -9,6 +9,7 @@
 #include "platform/PlatformWindow.h"
 #include "render/ScreenEffectFormat.h"
 #include "render/ShaderProgram.h"
+#include "render/ShaderUniformXml.h"
 #include "render/TextureManager.h"
 
 #include <algorithm>
@@ -28,59 +29,12 @@ constexpr TBlendMode BlendModes[] = {
     {"multiply", GL_ZERO, GL_SRC_COLOR},
 };
 
-// Component letters of a uniform element: R or X gives component 0 and so on.
-constexpr const char* ComponentLetters[4][2] = {{"R", "X"}, {"G", "Y"}, {"B", "Z"}, {"A", "W"}};
-
-// The uniform's size (the highest component given + 1, 0 for none) and the
-// attribute of each component; both letters of one component fail an
-// assertion.
-int UniformComponents(const TXmlElement& element, const char* (&given)[4])
-{
-    int count = 0;
-    for (int i = 0; i < 4; ++i) {
-        const bool first = element.HasAttribute(ComponentLetters[i][0]);
-        const bool second = element.HasAttribute(ComponentLetters[i][1]);
-        ENGINE_ASSERT(!(first && second),
-                      Format("TPostProductionEffectPass.Create: uniform %s gives both %s and %s",
-                             element.AttrString("Name", "").c_str(), ComponentLetters[i][0], ComponentLetters[i][1]));
-        given[i] = first ? ComponentLetters[i][0] : (second ? ComponentLetters[i][1] : nullptr);
-        if (given[i] != nullptr) count = i + 1;
-    }
-    return count;
-}
-
 void ApplyUniforms(const TXMLShaderType& shader, TShaderProgramObject& program)
 {
-    for (const TXMLUniformfType& uniform : shader.Uniformfs()) {
-        const char* given[4];
-        const int count = UniformComponents(uniform, given);
-        TVec4 v;
-        for (int i = 0; i < count; ++i)
-            if (given[i] != nullptr) v[i] = uniform.AttrFloat(given[i]);
-        const std::string name = uniform.Name();
-        switch (count) {
-        case 1: program.SetUniformFloat(name, v.x); break;
-        case 2: program.SetUniformVec2(name, TVec2{v.x, v.y}); break;
-        case 3: program.SetUniformVec3(name, TVec3{v.x, v.y, v.z}); break;
-        case 4: program.SetUniformVec4(name, v); break;
-        default: break;  // no component: nothing to set
-        }
-    }
-    for (const TXMLUniformiType& uniform : shader.Uniformis()) {
-        const char* given[4];
-        const int count = UniformComponents(uniform, given);
-        int32_t v[4] = {0, 0, 0, 0};
-        for (int i = 0; i < count; ++i)
-            if (given[i] != nullptr) v[i] = uniform.AttrInt(given[i]);
-        const std::string name = uniform.Name();
-        switch (count) {
-        case 1: program.SetUniform(name, v[0]); break;
-        case 2: program.SetUniformInt2(name, v[0], v[1]); break;
-        case 3: program.SetUniformInt3(name, v[0], v[1], v[2]); break;
-        case 4: program.SetUniformInt4(name, v[0], v[1], v[2], v[3]); break;
-        default: break;
-        }
-    }
+    for (const TXMLUniformfType& uniform : shader.Uniformfs())
+        SetUniformFromXml(program, uniform, TUniformKind::Float, "TPostProductionEffectPass.Create");
+    for (const TXMLUniformiType& uniform : shader.Uniformis())
+        SetUniformFromXml(program, uniform, TUniformKind::Integer, "TPostProductionEffectPass.Create");
 }
 
 void NewColorTexture(GLuint& texture, GLenum format, int32_t size, GLint filter)

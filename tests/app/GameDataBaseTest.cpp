@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "support/ErrorOf.h"
 
 #include <functional>
 #include <typeinfo>
@@ -25,17 +26,6 @@ protected:
     }
 
     const TDataAttrib& Value(const std::string& name) { return Data.GetEntity("Values").GetAttrib(name); }
-
-    template <class Call>
-    std::string ErrorOf(Call call)
-    {
-        try {
-            call();
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "(no error)";
-    }
 
     TDataTestEnvironment Environment;
     TLanguage Texts;

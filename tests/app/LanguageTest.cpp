@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "support/ErrorOf.h"
 
 #include <stdexcept>
 
@@ -19,16 +20,6 @@ using TLines = std::vector<std::string>;
 class TLanguageTest : public testing::Test {
 protected:
     TLanguageTest() { Texts.Initialize("test"); }
-
-    std::string ErrorOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "(no error)";
-    }
 
     TDataTestEnvironment Environment;
     TLanguage Texts;

@@ -14,6 +14,7 @@
 #include "ui/MainMenu.h"
 
 #include <gtest/gtest.h>
+#include "support/DemoWorldCopy.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,38 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The demo world's data (without the program) in a fresh folder.
-class TWorldCopy {
+class TWorldCopy : public TDemoWorldCopy {
 public:
-    TWorldCopy()
-    {
-        std::string pattern = (fs::temp_directory_path() / "seaway-root-XXXXXX").string();
-        Folder = ::mkdtemp(pattern.data());
-        for (const fs::directory_entry& entry : fs::directory_iterator(SEAWAY_DEMO_DIR))
-            if (entry.path().filename() != "Run")
-                fs::copy(entry.path(), Folder / entry.path().filename(), fs::copy_options::recursive);
-    }
-    ~TWorldCopy()
-    {
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-    }
-
-    std::string RootPath() const { return Folder.string() + "/"; }
-    void Write(const std::string& relative, const std::string& content) const
-    {
-        std::ofstream(Folder / relative, std::ios::binary | std::ios::trunc) << content;
-    }
-    void Remove(const std::string& relative) const { fs::remove(Folder / relative); }
-    std::string Log() const
-    {
-        std::ifstream file(Folder / "Log.txt", std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-private:
-    fs::path Folder;
+    TWorldCopy() : TDemoWorldCopy("root") {}
 };
 
 int CountOf(const std::string& text, const std::string& part)

@@ -1,6 +1,7 @@
 // The real game program, started headless on a copy of the demo world in a
 // temporary folder (the program's folder is its data root).
 #include <gtest/gtest.h>
+#include "support/DemoWorldCopy.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -26,38 +27,16 @@ namespace {
 constexpr auto StartLimit = std::chrono::seconds(60);
 constexpr auto EndLimit = std::chrono::seconds(60);
 
-class TGameProcess {
+class TGameProcess : public TDemoWorldCopy {
 public:
-    TGameProcess()
-    {
-        std::string pattern = (fs::temp_directory_path() / "seaway-run-XXXXXX").string();
-        Folder = ::mkdtemp(pattern.data());
-        fs::copy(SEAWAY_DEMO_DIR, Folder, fs::copy_options::recursive);
-        // Logs of an earlier game in the demo folder are not this run's.
-        for (const char* log : {"Log.txt", "ExceptionLog.txt", "ErrorLog.txt"}) fs::remove(Folder / log);
-    }
+    TGameProcess() : TDemoWorldCopy("run", /*withProgram*/ true) {}
     ~TGameProcess()
     {
         if (Pid > 0) {
             ::kill(Pid, SIGKILL);
             ::waitpid(Pid, nullptr, 0);
         }
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
     }
-
-    void Write(const std::string& relative, const std::string& content) const
-    {
-        std::ofstream(Folder / relative, std::ios::binary | std::ios::trunc) << content;
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream file(Folder / relative, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-    bool Exists(const std::string& relative) const { return fs::exists(Folder / relative); }
 
     // Headless: offscreen video, no sound device, and no desktop to put a
     // message box on.
@@ -77,11 +56,11 @@ public:
         for (std::string& variable : variables) environment.push_back(variable.data());
         environment.push_back(nullptr);
 
-        std::string program = (Folder / "Run").string();
+        std::string program = Path("Run");
         char* arguments[] = {program.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
+        posix_spawn_file_actions_addchdir_np(&actions, Root.c_str());
         const int error = posix_spawn(&Pid, program.c_str(), &actions, nullptr, arguments, environment.data());
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(error, 0) << std::strerror(error);
@@ -120,7 +99,6 @@ private:
         return Pid <= 0;
     }
 
-    fs::path Folder;
     pid_t Pid = -1;
     int Status = 0;
 };

@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include <gtest/gtest.h>
+#include "support/DemoWorldCopy.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,26 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TWorldCopy {
+class TWorldCopy : public TDemoWorldCopy {
 public:
-    TWorldCopy()
-    {
-        std::string pattern = (fs::temp_directory_path() / "seaway-menu-XXXXXX").string();
-        Folder = ::mkdtemp(pattern.data());
-        for (const fs::directory_entry& entry : fs::directory_iterator(SEAWAY_DEMO_DIR))
-            if (entry.path().filename() != "Run")
-                fs::copy(entry.path(), Folder / entry.path().filename(), fs::copy_options::recursive);
-    }
-    ~TWorldCopy()
-    {
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-    }
-    std::string RootPath() const { return Folder.string() + "/"; }
-    std::string Path(const std::string& relative) const { return (Folder / relative).string(); }
-
-private:
-    fs::path Folder;
+    TWorldCopy() : TDemoWorldCopy("menu") {}
 };
 
 void PushKey(SDL_Scancode scancode, SDL_Keycode keycode)

@@ -3,6 +3,7 @@
 // skin, deck with cabin and glass, in two levels of detail) and Rock.am/.obo
 // (a low island rock). Units are metres, X forward, Z up.
 #include "core/EngineError.h"
+#include "core/VectorMath.h"
 #include "render/ModelWriters.h"
 
 #include <algorithm>
@@ -16,17 +17,15 @@
 
 namespace {
 
-using TVec = std::array<float, 3>;
+using TVec = TVec3;
 
-TVec Sub(const TVec& a, const TVec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-TVec Cross(const TVec& a, const TVec& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
+// A vertex that no triangle reaches gets an upward normal.
 TVec Normalized(const TVec& v)
 {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return length > 0 ? TVec{v[0] / length, v[1] / length, v[2] / length} : TVec{0, 0, 1};
+    if (Vec3Length(v) <= 0) return TVec{0, 0, 1};
+    TVec unit;
+    Vec3Normalize(v, unit);
+    return unit;
 }
 
 // Builds "T2N3V3" geometry; normals are smoothed over the triangles that
@@ -43,7 +42,10 @@ public:
     // Counter-clockwise seen from the front.
     void Triangle(uint32_t a, uint32_t b, uint32_t c)
     {
-        const TVec n = Cross(Sub(Positions[b], Positions[a]), Sub(Positions[c], Positions[a]));
+        TVec ab, ac, n;
+        Vec3Subtract(Positions[b], Positions[a], ab);
+        Vec3Subtract(Positions[c], Positions[a], ac);
+        Vec3Cross(ab, ac, n);
         for (uint32_t i : {a, b, c})
             for (int k = 0; k < 3; ++k) Normals[i][k] += n[k];
         Indices.insert(Indices.end(), {a, b, c});

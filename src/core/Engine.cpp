@@ -313,6 +313,20 @@ void TEngine::ResetTiming()
 
 // The frame ---------------------------------------------------------------------------
 
+template <class TStep>
+void TEngine::ConsumeUpdateTime(TStep step)
+{
+    while (UpdateAccumulator > UpdateThreshold) {
+        step(UpdateStep);
+        UpdateAccumulator -= UpdateStep;
+    }
+    if (UpdateAccumulator > UpdateRemainderMin) {
+        const double remainder = UpdateAccumulator;
+        step(remainder);
+        UpdateAccumulator = 0;
+    }
+}
+
 void TEngine::Idle(bool& done)
 {
     if (!Paused) {
@@ -331,11 +345,8 @@ void TEngine::Idle(bool& done)
     } else {
         if (OnUpdate) {
             UpdateTiming();
-            while (UpdateAccumulator > UpdateThreshold) {
-                OnUpdate(*this, UpdateStep);
-                UpdateAccumulator -= UpdateStep;
-            }
-            if (UpdateAccumulator > UpdateRemainderMin) OnUpdate(*this, UpdateAccumulator);
+            ConsumeUpdateTime([this](double dt) { OnUpdate(*this, dt); });
+            // A remainder too small for a step is dropped as well.
             UpdateAccumulator = 0;
         }
         glClear(ClearMask);
@@ -353,19 +364,11 @@ void TEngine::Idle(bool& done)
 
 void TEngine::StepUpdates()
 {
-    while (UpdateAccumulator > UpdateThreshold) {
-        if (OnUpdate) OnUpdate(*this, UpdateStep);
-        UpdateSound(static_cast<float>(UpdateStep));
-        TimeManager->UpdateTimers(1, static_cast<float>(UpdateStep));
-        UpdateAccumulator -= UpdateStep;
-    }
-    if (UpdateAccumulator > UpdateRemainderMin) {
-        const double remainder = UpdateAccumulator;
-        if (OnUpdate) OnUpdate(*this, remainder);
-        UpdateSound(static_cast<float>(remainder));
-        TimeManager->UpdateTimers(1, static_cast<float>(remainder));
-        UpdateAccumulator = 0;
-    }
+    ConsumeUpdateTime([this](double dt) {
+        if (OnUpdate) OnUpdate(*this, dt);
+        UpdateSound(static_cast<float>(dt));
+        TimeManager->UpdateTimers(1, static_cast<float>(dt));
+    });
 }
 
 void TEngine::UpdateSound(float dt)

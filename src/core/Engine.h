@@ -72,10 +72,10 @@ public:
 
     // Buffers cleared each frame: colour, depth and stencil.
     static constexpr uint32_t DefaultClearMask = 0x4500;
-    static constexpr double UpdateStep = 0.025;
+    // UpdateStep and PhysicsStep come from IEngineTiming, shared with the
+    // time manager.
     static constexpr double UpdateThreshold = 0.0250025;
     static constexpr double UpdateRemainderMin = 2.5e-6;
-    static constexpr double PhysicsStep = 0.0125;
 
     explicit TEngine(const std::string& engineIniFileName,
                      TPerformanceCounter counter = TPerformanceCounter::SteadyClock());
@@ -180,6 +180,11 @@ public:
 private:
     void SetUpContext();
     void ApplyDefaultState();
+    // Runs step(dt) for each full update step while UpdateAccumulator is above
+    // UpdateThreshold, then once for a remainder above UpdateRemainderMin,
+    // which empties the accumulator.
+    template <class TStep>
+    void ConsumeUpdateTime(TStep step);
 
     TPerformanceCounter PerformanceCounter;
     // The default framework made by Initialize; the slot may hold others.

@@ -35,13 +35,13 @@ TFileServices::TFileServices(const std::string& rootPath)
     ProgramPath = RunningProgramFolder();
     RootPath = rootPath.empty() ? ProgramPath : rootPath;
     {
-        const TIniFile installLog(ResolvePath(RootPath + "Configs\\InstallLog.ini"));
+        const TIniFile installLog(RootPath + "Configs\\InstallLog.ini");
         // Appended unconditionally: a value that already ends in a separator
         // gets a second one, which the file system accepts.
         UserPath = installLog.ReadString("InstallLog", "AllUsersDir", RootPath) + "\\";
     }
     AlbumPath = UserPath + "Game\\Album\\";
-    SystemSettings = std::make_unique<TIniFile>(ResolvePath(FindUserFile("System.ini")));
+    SystemSettings = std::make_unique<TIniFile>(FindUserFile("System.ini"));
     // Set last, so a constructor that fails leaves no dangling global.
     FileServices = this;
 }

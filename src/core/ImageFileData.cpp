@@ -17,11 +17,6 @@
 
 namespace ImageFile {
 
-std::string MapPath(const std::string& fileName)
-{
-    return ResolvePath(fileName);
-}
-
 void Fail(const std::string& operation, const std::string& text, const std::string& fileName)
 {
     throw EEngineError(operation + ": " + text + ": " + fileName);
@@ -36,7 +31,7 @@ void CheckImageSize(const std::string& operation, const std::string& fileName, i
 TReader::TReader(const std::string& fileName, const std::string& operation)
     : FileName(fileName), Operation(operation)
 {
-    File = std::fopen(MapPath(fileName).c_str(), "rb");
+    File = std::fopen(ResolvePath(fileName).c_str(), "rb");
     if (!File) Fail(std::string("cannot open file (") + std::strerror(errno) + ")");
     struct stat info {};
     if (fstat(fileno(File), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -116,7 +111,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, const std::strin
 void WriteWholeFile(const std::string& fileName, const std::string& operation, const uint8_t* data,
                     uint64_t size)
 {
-    std::FILE* file = std::fopen(MapPath(fileName).c_str(), "wb");
+    std::FILE* file = std::fopen(ResolvePath(fileName).c_str(), "wb");
     if (!file) Fail(operation, std::string("cannot create file (") + std::strerror(errno) + ")", fileName);
     const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     const bool closed = std::fclose(file) == 0;
@@ -174,7 +169,7 @@ size_t ExtensionStart(const std::string& fileName)
 bool IsRegularFile(const std::string& fileName)
 {
     struct stat info {};
-    return stat(ImageFile::MapPath(fileName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return stat(ResolvePath(fileName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 int32_t MetadataInt(std::string_view value, const std::string& metadataFileName)

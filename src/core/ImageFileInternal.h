@@ -15,9 +15,6 @@
 
 namespace ImageFile {
 
-// The name under which a data file name is opened.
-std::string MapPath(const std::string& fileName);
-
 [[noreturn]] void Fail(const std::string& operation, const std::string& text, const std::string& fileName);
 
 // Refuses sizes outside 1..MaxImageSide before anything is allocated.

@@ -15,15 +15,9 @@ TManager::~TManager()
 
 size_t TManager::LowerBound(std::string_view name) const
 {
-    size_t low = 0, high = Names.size();
-    while (low < high) {
-        const size_t mid = (low + high) / 2;
-        if (CompareText(Names[mid].first, name) < 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
+    const auto before = [](const auto& entry, std::string_view key) { return CompareText(entry.first, key) < 0; };
+    const auto at = std::lower_bound(Names.begin(), Names.end(), name, before);
+    return static_cast<size_t>(at - Names.begin());
 }
 
 void TManager::Register(const std::string& name, TManagedObject* object)

@@ -26,15 +26,9 @@ const TVariant& TNodeParameters::GetValue(int index) const
 
 size_t TNodeParameters::LowerBound(std::string_view name) const
 {
-    size_t low = 0, high = Entries.size();
-    while (low < high) {
-        const size_t mid = (low + high) / 2;
-        if (CompareText(Entries[mid].Name, name) < 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
+    const auto before = [](const auto& entry, std::string_view key) { return CompareText(entry.Name, key) < 0; };
+    const auto at = std::lower_bound(Entries.begin(), Entries.end(), name, before);
+    return static_cast<size_t>(at - Entries.begin());
 }
 
 int TNodeParameters::IndexOf(std::string_view name) const

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr float UpdateStep = 0.025f;
-constexpr float PhysicsStep = 0.0125f;
+constexpr float UpdateStep = static_cast<float>(IEngineTiming::UpdateStep);
+constexpr float PhysicsStep = static_cast<float>(IEngineTiming::PhysicsStep);
 
 }  // namespace
 

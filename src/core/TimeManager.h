@@ -66,6 +66,11 @@ private:
 // physics runs.
 class IEngineTiming {
 public:
+    // The lengths of one update step (zone 1) and one full physics step
+    // (zone 2), s.
+    static constexpr double UpdateStep = 0.025;
+    static constexpr double PhysicsStep = 0.0125;
+
     virtual double GetFrameTime() const = 0;
     virtual float GetSpeedFactor() const = 0;
     virtual bool IsPhysicsPaused() const = 0;

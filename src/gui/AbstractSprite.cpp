@@ -3,6 +3,7 @@
 #include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "gui/GuiFramework.h"
+#include "gui/GuiLayoutFile.h"
 
 #include <GL/gl.h>
 
@@ -22,15 +23,10 @@ uint32_t ChannelByte(float value)
     return static_cast<uint32_t>(rounded < 0 ? 0 : (rounded > 255 ? 255 : rounded));
 }
 
-double RoundTo(float value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::round(static_cast<double>(value) * scale) / scale;
-}
-
 bool IsOpaqueWhite(const TVec4& c)
 {
-    return RoundTo(c.x, 3) == 1 && RoundTo(c.y, 3) == 1 && RoundTo(c.z, 3) == 1 && RoundTo(c.w, 3) == 1;
+    return RoundDecimals(c.x, 3) == 1 && RoundDecimals(c.y, 3) == 1 && RoundDecimals(c.z, 3) == 1 &&
+           RoundDecimals(c.w, 3) == 1;
 }
 
 }  // namespace
@@ -55,10 +51,10 @@ TVec4 ReadColor(const TXmlElement& element)
 void WriteColor(const TXmlElement& node, const char* name, const TVec4& color, int decimals)
 {
     const TXmlElement element = node.AddChild(name);
-    element.SetAttr("R", RoundTo(color.x, decimals));
-    element.SetAttr("G", RoundTo(color.y, decimals));
-    element.SetAttr("B", RoundTo(color.z, decimals));
-    element.SetAttr("A", RoundTo(color.w, decimals));
+    element.SetAttr("R", RoundDecimals(color.x, decimals));
+    element.SetAttr("G", RoundDecimals(color.y, decimals));
+    element.SetAttr("B", RoundDecimals(color.z, decimals));
+    element.SetAttr("A", RoundDecimals(color.w, decimals));
 }
 
 TAbstractSprite::TAbstractSprite(const std::string& name, TGuiComponent* parent) : TGuiControl(name, parent) {}

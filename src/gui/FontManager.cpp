@@ -31,12 +31,10 @@ void TFontManager::LoadFontResources(const TIniFile& engineIni)
     const std::string root = FileServices != nullptr ? FileServices->GetRootPath() : std::string();
     for (const std::string& name : engineIni.ReadSection("FontResources")) {
         const std::string path = root + engineIni.ReadString("FontResources", name, "");
-        std::vector<TFontFace> faces;
-        if (!ReadFontFaces(ResolvePath(path), faces))
+        // The faces keep the resolved name, which RemoveFontResources matches.
+        if (!ReadFontFaces(ResolvePath(path), PrivateFaces))
             throw EEngineError(Format("Can't add font resource %s", path.c_str()));
         FontFiles.push_back(path);
-        for (TFontFace& face : faces) face.FileName = ResolvePath(path);
-        PrivateFaces.insert(PrivateFaces.end(), faces.begin(), faces.end());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "gui/GuiFramework.h"
+#include "gui/GuiLayoutFile.h"
 
 #include <GL/gl.h>
 
@@ -10,14 +11,13 @@
 
 namespace {
 
-constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
 // The virtual screen width that layouts are designed for.
 constexpr float ReferenceWidth = 640.0f;
 
 // The layout writer keeps transform values to three decimals.
 double Round3(float value)
 {
-    return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
+    return RoundDecimals(value, 3);
 }
 
 void WriteVec2(const TXmlElement& node, const char* name, const TVec2& v)
@@ -123,8 +123,8 @@ void TTransformableGuiComponent::SetPivotCoord(int index, float value)
 void TTransformableGuiComponent::SetRotation(float degrees)
 {
     Rotation = degrees;
-    SinRotation = std::sin(degrees * DegToRad);
-    CosRotation = std::cos(degrees * DegToRad);
+    SinRotation = std::sin(DegreesToRadiansSingle(degrees));
+    CosRotation = std::cos(DegreesToRadiansSingle(degrees));
     UpdateTransform();
 }
 

@@ -9,8 +9,6 @@ namespace {
 
 constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
 
-TVec3 Vector(const TXMLVector3Type& element) { return TVec3{element.X(), element.Y(), element.Z()}; }
-
 // What a file describes, read in full before anything is made.
 struct TDescription {
     float ReflectionFactor = 0;
@@ -42,25 +40,25 @@ TDescription Describe(const TXMLCollisionApproximationType& root)
     for (const TXMLBoxType& element : root.Box()) {
         TDescription::TBox box;
         const TXMLRotationType rotation = element.Rotation();
-        const TVec3 axis = Vector(rotation);
+        const TVec3 axis = Vec3FromXml(rotation);
         // The file turns the other way round than the maths routine; a zero
         // axis means no rotation whatever the angle.
         if (!Vec3IsZero(axis)) Mat4Rotation(axis, box.Matrix, -rotation.Angle() * DegreesToRadians);
-        const TVec3 position = Vector(element.Position());
+        const TVec3 position = Vec3FromXml(element.Position());
         box.Matrix.m[3][0] = position.x;
         box.Matrix.m[3][1] = position.y;
         box.Matrix.m[3][2] = position.z;
         box.Matrix.m[3][3] = 1;
-        const TVec3 dimensions = Vector(element.Dimensions());
+        const TVec3 dimensions = Vec3FromXml(element.Dimensions());
         box.Size = TVec3{std::fabs(dimensions.x), std::fabs(dimensions.y), std::fabs(dimensions.z)};
         description.Boxes.push_back(box);
     }
     for (const TXMLSphereType& element : root.Sphere())
-        description.Spheres.push_back(TDescription::TSphere{Vector(element.Position()), element.Radius()});
+        description.Spheres.push_back(TDescription::TSphere{Vec3FromXml(element.Position()), element.Radius()});
     for (const TXMLHardpointType& element : root.Hardpoint()) {
         TVec3 normal;
-        Vec3Normalize(Vector(element.Normal()), normal);
-        description.Hardpoints.push_back(TCollisionHardpoint{Vector(element.Point()), normal});
+        Vec3Normalize(Vec3FromXml(element.Normal()), normal);
+        description.Hardpoints.push_back(TCollisionHardpoint{Vec3FromXml(element.Point()), normal});
     }
     // Only read with hardpoints: without them there is nothing to test.
     description.GroundCollision = !description.Hardpoints.empty() && root.GroundCollision();

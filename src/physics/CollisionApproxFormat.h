@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/VectorMath.h"
 #include "core/XmlBinding.h"
 
 class TCollisionApprox;
@@ -25,6 +26,8 @@ public:
     float Y() const { return AttrFloat("Y"); }
     float Z() const { return AttrFloat("Z"); }
 };
+
+inline TVec3 Vec3FromXml(const TXMLVector3Type& element) { return TVec3{element.X(), element.Y(), element.Z()}; }
 
 // An axis X, Y, Z and an Angle in degrees.
 class TXMLRotationType : public TXMLVector3Type {

@@ -21,8 +21,6 @@
 class TBuoyObject;
 class TSceneNode;
 
-inline TVec3 Vec3FromXml(const TXMLVector3Type& element) { return TVec3{element.X(), element.Y(), element.Z()}; }
-
 // The three rows of the body-space inertia matrix.
 class TXMLInertiaTensorType : public TXmlElement {
 public:

@@ -7,3 +7,4 @@ constexpr float WaterDensity = 998;
 constexpr float AirDensity = 1.2f;
 constexpr float HalfWaterDensity = 499;
 constexpr float HalfAirDensity = 0.6f;
+constexpr float WaterViscosity = 1.004e-5f;  // kinematic, m^2/s

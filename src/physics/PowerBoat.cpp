@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float WaterViscosity = 1.004e-5f;     // kinematic, m^2/s
 constexpr float MinFrictionReynolds = 1e5f;     // lower end of the friction line
 constexpr float StandardStep = 0.0125f;         // s; the braking factor acts once per such step
 constexpr float NitroArmLimit = -3;             // s; the timer runs down to here

@@ -23,7 +23,6 @@ constexpr float WingTipDrag = 0.07f;
 constexpr float DrownedIntakeHeight = -0.7f;
 constexpr float DrownedPowerDecay = 0.9f;
 constexpr float DeadPower = 0.01f;
-constexpr float WaterViscosity = 1.004e-5f;  // kinematic, m^2/s
 constexpr float WetProbeVolume = 1e-5f;
 constexpr float DrySubmergedVolume = 0.001f;
 // Water drag factors of the submerged box at a submerged fraction of 0 and 1.

@@ -40,7 +40,6 @@ void TWaterSurface::Clear()
 {
     ClearWaveBuoys();
     FlowMap.reset();
-    FlowMapLoaded = false;
 }
 
 void TWaterSurface::ClearWaveBuoys() { WaveMakers.clear(); }
@@ -60,10 +59,9 @@ void TWaterSurface::UnregisterBuoy(IWaveMaker* buoy)
 
 void TWaterSurface::LoadFlowMap(const std::string& fileName)
 {
+    // A refused image is dropped, never kept to be read as 24-bit later.
     FlowMap.reset();
-    FlowMapLoaded = false;
     FlowMap = LoadRgbMap(fileName, "TWaterSurface.LoadFlowMap");
-    FlowMapLoaded = true;
 }
 
 void TWaterSurface::SetTrailAngle(float degrees) { TrailThreshold = std::cos(degrees * 0.5f * HalfTurn / 180.0f); }

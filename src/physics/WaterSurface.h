@@ -64,7 +64,7 @@ public:
     const std::vector<IWaveMaker*>& GetWaveMakers() const { return WaveMakers; }
     const std::vector<IWaveMaker*>& GetCandidates() const { return Candidates; }
     const TImageFileData* GetFlowMap() const { return FlowMap.get(); }
-    bool HasFlowMap() const { return FlowMapLoaded; }
+    bool HasFlowMap() const { return FlowMap != nullptr; }
 
     float TrailThreshold = 0.877f;  // cos(TrailAngle / 2)
     float Phase = 0;                // radians
@@ -82,7 +82,6 @@ private:
     std::vector<IWaveMaker*> WaveMakers;  // borrowed, rebuilt every update step
     std::vector<IWaveMaker*> Candidates;  // borrowed, in registration order
     std::unique_ptr<TImageFileData> FlowMap;
-    bool FlowMapLoaded = false;
     const TPhysicalEnvironment* Environment;  // borrowed, for the terrain's side length
     TTimeManager* TimeManager;                // borrowed, or nullptr
 };

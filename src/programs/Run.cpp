@@ -4,8 +4,8 @@
 // Unit initialisation has nothing left to do here: Linux starts every thread
 // with all floating-point exceptions masked and rounding to nearest, so a
 // division by zero gives an infinity and never traps, which is the mode the
-// physics relies on. The GUI classes, the bitmap-font manager and the
-// dolphin space join the start when their subsystems exist.
+// physics relies on. The GUI classes and the bitmap-font manager start with
+// the root; the dolphin space joins the start when its subsystem exists.
 //
 // An exception that leaves Startup or Run is not caught: it reaches the
 // console's hooks, which log it, copy the log to ExceptionLog.txt and end the

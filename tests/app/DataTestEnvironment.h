@@ -4,35 +4,26 @@
 #pragma once
 
 #include "core/FileServices.h"
+#include "support/TempFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 class TDataTestEnvironment {
 public:
-    TDataTestEnvironment()
+    TDataTestEnvironment() : Temp("data"), Folder(Temp.Root)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "seaway-data-XXXXXX").string();
-        Folder = ::mkdtemp(pattern.data());
-        std::ofstream(Folder / "System.ini") << "[General]\n";
-        Services = std::make_unique<TFileServices>(Folder.string() + "/");
+        Temp.Write("System.ini", "[General]\n");
+        Services = std::make_unique<TFileServices>(Temp.Root);
         Services->AddPath(std::string(SEAWAY_FIXTURES_DIR) + "/dataset/", false);
         Services->AddPath(std::string(SEAWAY_FIXTURES_DIR) + "/language/", false);
-    }
-
-    ~TDataTestEnvironment()
-    {
-        Services.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
     }
 
     const std::filesystem::path& GetFolder() const { return Folder; }
 
 private:
+    TTempFolder Temp;  // removed after the file services go
     std::filesystem::path Folder;
     std::unique_ptr<TFileServices> Services;
 };

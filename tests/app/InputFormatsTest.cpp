@@ -1,11 +1,11 @@
 #include "app/InputFormats.h"
 
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -17,16 +17,6 @@ namespace {
 std::string Fixture(const std::string& name)
 {
     return std::string(SEAWAY_FIXTURES_DIR) + "/input/" + name;
-}
-
-std::string ErrorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 TEST(TXMLInputDefinitionType, ReadsGroupsAndReadersInDocumentOrder)

@@ -77,3 +77,16 @@ TEST(TImageFileData, BadAtexFilesAreRefused)
         EXPECT_EQ(EngineErrorOf([&] { LoadATEX(name); }), expected);
     }
 }
+
+TEST(TImageFileData, AtexCutShortIsRefusedNamingTheFile)
+{
+    TTempDir dir;
+    const std::string name = dir.File("short.atex");
+    const std::vector<uint8_t> whole = AtexBytes(TAtexHeader{}, std::vector<uint8_t>(2 * 2 * 4, 1));
+    // Empty, inside the magic, inside the header fields, one pixel byte short.
+    for (const size_t length : {size_t(0), size_t(3), size_t(21), whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        WriteBytes(name, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(length)));
+        EXPECT_EQ(EngineErrorOf([&] { LoadATEX(name); }), "LoadATEX: unexpected end of file: " + name);
+    }
+}

@@ -3,6 +3,7 @@
 #include "GuiTestRig.h"
 #include "core/EngineError.h"
 #include "gui/FontFaces.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,41 @@ TEST(TBitmapFont, DescriptionFilesGiveWidthsFromThePicture)
 
     parameters.XMLFilename = folder.Root + "missing.xml";
     EXPECT_THROW(TBitmapFont{parameters}, std::runtime_error);
+}
+
+TEST(TBitmapFont, BrokenDescriptionsFailNamingTheFile)
+{
+    TGuiRig rig;
+    TTempFolder folder("gui");
+    WritePicture(folder.Root + "glyphs.tga", 32, 8, [](int, int) { return 0xFFFFFFFFu; });
+    // The first 30 bytes of a good picture: a header that promises more.
+    const std::string picture = folder.Read("glyphs.tga");
+    folder.Write("short.tga", picture.substr(0, 30));
+    const auto description = [&](const std::string& image, const std::string& cellWidth) {
+        return "<BitmapFont Name='tiny'><Image Filename='" + folder.Root + image +
+               "'/><CharSet>abc</CharSet><CharSizeX>16</CharSizeX><CharSizeY>20</CharSizeY><CharImgSizeX>" +
+               cellWidth + "</CharImgSizeX><CharImgSizeY>8</CharImgSizeY></BitmapFont>";
+    };
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::string NamedFile;  // the file the message must name
+        std::string Error;      // a part of the message
+    };
+    const TCase cases[] = {
+        {"truncated description", description("glyphs.tga", "8").substr(0, 60), "font.xml", "XML error"},
+        {"another root element", "<Font/>", "font.xml", "expected <BitmapFont>"},
+        {"no cell size", description("glyphs.tga", "0"), "font.xml", "CharImgSizeX and CharImgSizeY must be above 0"},
+        {"truncated picture", description("short.tga", "8"), "short.tga", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        folder.Write("font.xml", c.Text);
+        TFontParameters parameters;
+        parameters.Name = "tiny";
+        parameters.XMLFilename = folder.Root + "font.xml";
+        const std::string error = ErrorOf([&] { TBitmapFont font(parameters); });
+        EXPECT_NE(error.find(folder.Root + c.NamedFile), std::string::npos) << error;
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+    }
 }

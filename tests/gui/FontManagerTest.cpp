@@ -4,28 +4,14 @@
 #include "core/EngineError.h"
 #include "core/IniFile.h"
 #include "gui/BitmapFont.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 using namespace GuiTest;
-
-namespace {
-
-std::string ErrorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
-}  // namespace
 
 TEST(TFontManager, RegistersFontsByNameWhileTheyLive)
 {

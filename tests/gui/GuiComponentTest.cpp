@@ -6,25 +6,15 @@
 #include "gui/GuiFramework.h"
 #include "gui/TextSprite.h"
 #include "gui/TransformableGuiComponent.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 std::vector<std::string> ChildNames(const TGuiComponent& component)
 {

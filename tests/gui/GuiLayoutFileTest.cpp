@@ -9,11 +9,11 @@
 #include "gui/Minimap.h"
 #include "gui/Sprite.h"
 #include "gui/TextSprite.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 
 using namespace GuiTest;
 
@@ -46,16 +46,6 @@ std::string FontElement(const std::string& name, int size)
     return "<Font Name=\"" + name + "\"><XMLFilename></XMLFilename><Charset></Charset><FontName>DejaVu Sans</FontName>"
            "<Size>" + std::to_string(size) + "</Size><Bold>False</Bold><Italic>False</Italic><Underline>False</Underline>"
            "<StrikeOut>False</StrikeOut></Font>";
-}
-
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
 }
 
 // The framework's frames as a layout document, the way the writers make it.

@@ -12,22 +12,17 @@
 #include "PhysicsTestSupport.h"
 #include "core/EngineError.h"
 #include "core/TimeManager.h"
+#include "support/ErrorOf.h"
+#include "support/TempFolder.h"
 #include "physics/WaveMaker.h"
 
 using namespace physics_test;
 
 namespace {
 
-// A folder under the system's temporary folder, removed with its contents.
+// Map images in a folder of their own, removed with its contents.
 class TMapFolder {
 public:
-    TMapFolder()
-    {
-        char pattern[] = "/tmp/seaway-maps-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TMapFolder() { std::filesystem::remove_all(Path); }
-
     // A map of the given format; pixels as (blue, green, red) per pixel,
     // bottom row first, further channels 255.
     std::string Write(const std::string& name, int width, int height, int32_t format,
@@ -46,7 +41,8 @@ public:
         return file;
     }
 
-    std::string Path;
+    TTempFolder Folder{"maps"};
+    std::string Path = Folder.Root.substr(0, Folder.Root.size() - 1);  // without the closing "/"
 };
 
 class TPhysicalEnvironmentTest : public testing::Test {
@@ -189,6 +185,31 @@ TEST_F(TPhysicalEnvironmentTest, MapsThatAreNotRgbAreRefusedAndDropped)
     Environment.LoadBushMap(good);
     EXPECT_THROW(Environment.LoadBushMap(Maps.Path + "/missing.tga"), std::runtime_error);
     EXPECT_FALSE(Environment.HasBushMap());
+}
+
+TEST_F(TPhysicalEnvironmentTest, TruncatedMapsAreRefusedNamingTheFile)
+{
+    // A 4 x 4 map cut off inside its pixels.
+    const std::string good = Maps.Write("good.tga", 2, 2, ImageFormatBGR);
+    const std::string cut = Maps.Write("cut.tga", 4, 4, ImageFormatBGR);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 20);
+
+    Environment.LoadGroundFirctionReflectionMap(good);
+    const std::string ground = ErrorOf([&] { Environment.LoadGroundFirctionReflectionMap(cut); });
+    EXPECT_NE(std::string::npos, ground.find("unexpected end of file")) << ground;
+    EXPECT_NE(std::string::npos, ground.find(cut)) << ground;
+    EXPECT_EQ(nullptr, Environment.GroundMap);
+
+    Environment.LoadBushMap(good);
+    const std::string bush = ErrorOf([&] { Environment.LoadBushMap(cut); });
+    EXPECT_NE(std::string::npos, bush.find(cut)) << bush;
+    EXPECT_FALSE(Environment.HasBushMap());
+
+    Water().LoadFlowMap(good);
+    const std::string flow = ErrorOf([&] { Water().LoadFlowMap(cut); });
+    EXPECT_NE(std::string::npos, flow.find(cut)) << flow;
+    EXPECT_FALSE(Water().HasFlowMap());
+    EXPECT_EQ(nullptr, Water().GetFlowMap());
 }
 
 TEST_F(TPhysicalEnvironmentTest, FlowFromAMapPixel)

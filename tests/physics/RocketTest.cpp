@@ -239,3 +239,19 @@ TEST_F(TRocketTest, AssignParams)
         EXPECT_STREQ("TRocket.AssignParams: parameter must be rocket", e.what());
     }
 }
+
+TEST_F(TRocketTest, HomingStepsDoNotAllocate)
+{
+    TRocket* rocket = LoadRocket({0, 0, 40});
+    auto* target = new physics_test::TTestBody(MakeNode({250, 120, 30}, "target"), 1000);
+    target->SleepTestMode = stNone;
+    target->SetVelocity({0, -8, 0});
+    rocket->BurnTime = 8;
+    rocket->Thrust = 2500;
+    rocket->Launch(target->GetNode(), target);
+    Simulate(physics_test::StepTime);
+    const long before = physics_test::AllocationCount();
+    for (int i = 0; i < 200; ++i) Simulate(physics_test::StepTime);
+    EXPECT_EQ(before, physics_test::AllocationCount());
+    EXPECT_GT(rocket->BurnTimer, 0);
+}

@@ -181,3 +181,16 @@ TEST_F(TTorpedoTest, AssignParams)
         EXPECT_STREQ("TTorpedo.AssignParams: parameter must be torpedo", e.what());
     }
 }
+
+TEST_F(TTorpedoTest, RunningStepsDoNotAllocate)
+{
+    TTorpedoObject* torpedo = LoadTorpedo({0, 0, -3});
+    torpedo->SetVelocity({5, 0, 0});
+    torpedo->Thrust = 100;
+    torpedo->SetHeading({1, 1, 0});
+    Simulate(physics_test::StepTime);
+    const long before = physics_test::AllocationCount();
+    for (int i = 0; i < 200; ++i) Simulate(physics_test::StepTime);
+    EXPECT_EQ(before, physics_test::AllocationCount());
+    EXPECT_FALSE(torpedo->NotYetInWater);
+}

@@ -65,7 +65,7 @@ TEST(TBrinovaleModelFile, EachDescriptionVersionReadsItsOwnItems)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Version);
-        TTempFolder folder;
+        TModelFolder folder;
         const TModelGeometry geometry = StripGeometry(14);
         WriteBobFile(folder.Path("M.bob"), geometry, geometry.CalcBounds());
         folder.WriteText("M.ent", VersionedXml(c.Version));
@@ -89,7 +89,7 @@ TEST(TBrinovaleModelFile, EachDescriptionVersionReadsItsOwnItems)
 
 TEST(TBrinovaleModelFile, ReadsTheNodeTreeInPreOrderWithAnglesInRadians)
 {
-    TTempFolder folder;
+    TModelFolder folder;
     std::filesystem::copy_file(SEAWAY_FIXTURES_DIR "/models/Buoy.ent", folder.Path("Buoy.ent"));
     const TModelGeometry geometry = StripGeometry(6, vtT2V3);
     TBoundsRecord bounds;
@@ -162,7 +162,7 @@ TEST(TBrinovaleModelFile, DropsShaderTexturesWithoutShaderObjects)
 {
     for (const bool offered : {false, true}) {
         SCOPED_TRACE(offered);
-        TTempFolder folder;
+        TModelFolder folder;
         std::filesystem::copy_file(SEAWAY_FIXTURES_DIR "/models/Buoy.ent", folder.Path("Buoy.ent"));
         WriteBobFile(folder.Path("Buoy.bob"), StripGeometry(6), TBoundsRecord());
         const TShaderObjects shaders(offered);
@@ -188,7 +188,7 @@ TEST(TBrinovaleModelFile, TheBufferVersionDecidesWhatTheCountCounts)
     } cases[] = {{100, 6, 6}, {101, 2, 2}, {-5, 6, 6}, {102, 2, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.BufferVersion);
-        TTempFolder folder;
+        TModelFolder folder;
         TModelGeometry geometry = StripGeometry(2);
         geometry.Indices.resize(static_cast<size_t>(c.IndicesWritten));
         WriteBobFile(folder.Path("M.bob"), geometry, TBoundsRecord(), c.BufferVersion);
@@ -237,7 +237,7 @@ TEST(TBrinovaleModelFile, RefusesDamagedFilesWithTheirMessages)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TTempFolder folder;
+        TModelFolder folder;
         const TModelGeometry geometry = StripGeometry(2);
         WriteBobFile(folder.Path("M.bob"), geometry, geometry.CalcBounds());
         folder.WriteText("M.ent", VersionedXml(102));
@@ -253,7 +253,7 @@ TEST(TBrinovaleModelFile, RefusesDamagedFilesWithTheirMessages)
 
 TEST(TBrinovaleModelFile, RefusesDescriptionsItCannotRead)
 {
-    TTempFolder folder;
+    TModelFolder folder;
     const std::string path = folder.Path("M.ent");
     EXPECT_EQ(MessageOf<EEngineError>([&] { TBrinovaleModelFile model(path); }),
               path + ": Buffer object (*.bob) file not found. ");
@@ -281,7 +281,7 @@ TEST(TBrinovaleModelFile, RefusesDescriptionsItCannotRead)
 
 TEST(TBrinovaleModelFile, RefusesANodeTreeNestedTooDeeply)
 {
-    TTempFolder folder;
+    TModelFolder folder;
     WriteBobFile(folder.Path("M.bob"), StripGeometry(2), TBoundsRecord());
     const std::string node =
         "<Node Name=\"N\"><Translation X=\"0\" Y=\"0\" Z=\"0\"/><Rotation AxisX=\"0\" AxisY=\"0\" AxisZ=\"1\" "

@@ -34,10 +34,6 @@ class TGraphicObjectTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SavedDisplayLists = UseDisplayLists;
-        SavedBufferObjects = GLExt.ARB_vertex_buffer_object;
-        UseDisplayLists = false;
-        GLExt.ARB_vertex_buffer_object = false;
         Folder.WriteText("System.ini", "[General]\nRegionId=en\n");
         std::filesystem::create_directories(Folder.Path("Models"));
         Files = std::make_unique<TFileServices>(Folder.Root + "/");
@@ -62,8 +58,6 @@ protected:
         Meshes.reset();
         Log.reset();
         Files.reset();
-        UseDisplayLists = SavedDisplayLists;
-        GLExt.ARB_vertex_buffer_object = SavedBufferObjects;
     }
 
     TRenderableMeshRef Mesh(const IVectorFileData& data) { return Meshes->CreateMesh(data); }
@@ -89,14 +83,14 @@ protected:
         WriteBrinovaleDescription(Folder.Path("Models/" + name), model);
     }
 
-    TTempFolder Folder;
+    TClientArrayMode ClientArrays;
+    TModelFolder Folder;
     std::unique_ptr<TFileServices> Files;
     std::unique_ptr<TConsole> Log;
     std::unique_ptr<TMeshManager> Meshes;
     std::unique_ptr<TMaterialLibrary> Library;
     std::unique_ptr<TScene> Scene;
     TSceneNode* Main = nullptr;
-    bool SavedDisplayLists = false, SavedBufferObjects = false;
 };
 
 std::vector<std::string> SubMeshNames(const TGraphicObject& object)

@@ -5,6 +5,7 @@
 
 #include "GraphicTestSupport.h"
 #include "MaterialTestSupport.h"
+#include "ModelTestSupport.h"
 #include "core/IniFile.h"
 #include "core/Scene.h"
 #include "render/GraphicObject.h"
@@ -17,6 +18,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace GraphicTest;
 using namespace MaterialTest;
@@ -28,10 +30,7 @@ protected:
     void SetUp() override
     {
         TGLTest::SetUp();
-        SavedDisplayLists = UseDisplayLists;
-        SavedBufferObjects = GLExt.ARB_vertex_buffer_object;
-        UseDisplayLists = false;
-        GLExt.ARB_vertex_buffer_object = false;
+        ClientArrays.emplace();
         InitializeRendererCapabilities(Ini, nullptr);
         Meshes = std::make_unique<TMeshManager>();
         Library = std::make_unique<TMaterialLibrary>();
@@ -49,8 +48,7 @@ protected:
         SquareMesh.Reset();
         Library.reset();
         Meshes.reset();
-        UseDisplayLists = SavedDisplayLists;
-        GLExt.ARB_vertex_buffer_object = SavedBufferObjects;
+        ClientArrays.reset();
         GLint depth = 0;
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
         EXPECT_EQ(depth, 0) << "every pass pops what it pushed";
@@ -115,7 +113,7 @@ protected:
     std::unique_ptr<TScene> Scene;
     TRenderableMeshRef SquareMesh;
     std::unique_ptr<TGraphicRenderer> Renderer;
-    bool SavedDisplayLists = false, SavedBufferObjects = false;
+    std::optional<ModelTest::TClientArrayMode> ClientArrays;
 };
 
 }  // namespace

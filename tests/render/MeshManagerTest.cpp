@@ -27,11 +27,6 @@ class TMeshManagerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SavedDisplayLists = UseDisplayLists;
-        SavedBufferObjects = GLExt.ARB_vertex_buffer_object;
-        UseDisplayLists = false;
-        GLExt.ARB_vertex_buffer_object = false;
-
         Folder.WriteText("System.ini", "[General]\nRegionId=en\n");
         std::filesystem::create_directories(Folder.Path("Models"));
         const TModelGeometry geometry = SquareGeometry();
@@ -49,19 +44,17 @@ protected:
         Manager.reset();
         Log.reset();
         Files.reset();
-        UseDisplayLists = SavedDisplayLists;
-        GLExt.ARB_vertex_buffer_object = SavedBufferObjects;
     }
 
     std::string LoadingLine() const { return "MeshManager: Loading " + SquarePath; }
 
-    TTempFolder Folder;
+    TClientArrayMode ClientArrays;
+    TModelFolder Folder;
     std::unique_ptr<TFileServices> Files;
     std::unique_ptr<TConsole> Log;
     TLineCollector Lines;
     std::unique_ptr<TMeshManager> Manager;
     std::string SquarePath;
-    bool SavedDisplayLists = false, SavedBufferObjects = false;
 };
 
 } // namespace

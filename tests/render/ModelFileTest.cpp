@@ -14,32 +14,14 @@ using namespace ModelTest;
 
 namespace {
 
-// Client arrays: meshes are made without any GL call.
-class TClientArrayMode {
-public:
-    TClientArrayMode() : DisplayLists(UseDisplayLists), BufferObjects(GLExt.ARB_vertex_buffer_object)
-    {
-        UseDisplayLists = false;
-        GLExt.ARB_vertex_buffer_object = false;
-    }
-    ~TClientArrayMode()
-    {
-        UseDisplayLists = DisplayLists;
-        GLExt.ARB_vertex_buffer_object = BufferObjects;
-    }
-
-private:
-    bool DisplayLists, BufferObjects;
-};
-
-void WriteOmvoModel(const TTempFolder& folder, const std::string& name)
+void WriteOmvoModel(const TModelFolder& folder, const std::string& name)
 {
     const TModelGeometry geometry = StripGeometry(6, vtT2N3V3);
     WriteOboFile(folder.Path(name + ".obo"), geometry);
     WriteOmvoDescription(folder.Path(name + ".am"), {{"Front", "Paint", "a.tga", 0, 2}, {"Back", "Paint", "", 3, 5}});
 }
 
-void WriteBrinovaleModel(const TTempFolder& folder, const std::string& name)
+void WriteBrinovaleModel(const TModelFolder& folder, const std::string& name)
 {
     const TModelGeometry geometry = StripGeometry(6, vtT2T2N3V3);
     WriteBobFile(folder.Path(name + ".bob"), geometry, geometry.CalcBounds());
@@ -52,7 +34,7 @@ void WriteBrinovaleModel(const TTempFolder& folder, const std::string& name)
 
 TEST(LoadModelFile, ChoosesTheReaderByTheExtensionInAnyCase)
 {
-    TTempFolder folder;
+    TModelFolder folder;
     WriteOmvoModel(folder, "Crate");
     WriteBrinovaleModel(folder, "Buoy");
     std::filesystem::rename(folder.Path("Crate.am"), folder.Path("Crate.AM"));
@@ -82,7 +64,7 @@ TEST(ChangeFileExt, ReplacesOnlyTheLastComponentsExtension)
 // is safe to draw, and a mesh over such data gives its bytes back.
 TEST(LoadModelFile, DamagedBufferFilesEndInACleanErrorOrAValidModel)
 {
-    TTempFolder folder;
+    TModelFolder folder;
     WriteOmvoModel(folder, "Crate");
     WriteBrinovaleModel(folder, "Buoy");
     const struct {

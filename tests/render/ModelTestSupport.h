@@ -2,11 +2,13 @@
 // into a throw-away folder.
 #pragma once
 
+#include "platform/GLExtensions.h"
 #include "render/ModelFile.h"
 #include "render/ModelWriters.h"
+#include "render/RenderableMesh.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,26 +20,38 @@
 
 namespace ModelTest {
 
-class TTempFolder {
+// The shared temporary folder under the names these tests use: Path(name)
+// and WriteText, and Root without the trailing "/".
+class TModelFolder {
 public:
-    TTempFolder()
-    {
-        char pattern[] = "/tmp/seaway-models-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        Root = made;
-    }
-    ~TTempFolder() { std::filesystem::remove_all(Root); }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
+    std::string Path(const std::string& name) const { return Folder.Root + name; }
+    void WriteText(const std::string& name, const std::string& text) const { Folder.Write(name, text); }
 
-    std::string Path(const std::string& name) const { return Root + "/" + name; }
-    void WriteText(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
+private:
+    ::TTempFolder Folder{"models"};
 
-    std::string Root;  // without a trailing "/"
+public:
+    std::string Root = Folder.Root.substr(0, Folder.Root.size() - 1);
+};
+
+// Client arrays for as long as it lives: meshes are made without any GL call.
+class TClientArrayMode {
+public:
+    TClientArrayMode() : DisplayLists(UseDisplayLists), BufferObjects(GLExt.ARB_vertex_buffer_object)
+    {
+        UseDisplayLists = false;
+        GLExt.ARB_vertex_buffer_object = false;
+    }
+    ~TClientArrayMode()
+    {
+        UseDisplayLists = DisplayLists;
+        GLExt.ARB_vertex_buffer_object = BufferObjects;
+    }
+    TClientArrayMode(const TClientArrayMode&) = delete;
+    TClientArrayMode& operator=(const TClientArrayMode&) = delete;
+
+private:
+    bool DisplayLists, BufferObjects;
 };
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path)

@@ -27,7 +27,7 @@ void PutInt32(std::vector<uint8_t>& bytes, size_t at, int32_t value) { std::memc
 
 TEST(TOmvoModelFile, ReadsTheSubMeshesAndBothArrays)
 {
-    TTempFolder folder;
+    TModelFolder folder;
     const TModelGeometry geometry = StripGeometry(4, vtT2N3V3);
     WriteOboFile(folder.Path("Crate.obo"), geometry);
     // Ranges may share triangles; nothing checks that.
@@ -85,7 +85,7 @@ TEST(TOmvoModelFile, BoundsAreTheBoxAndASphereAroundItsCentre)
         {{}, {0, 0, 0}, {0, 0, 0}, 0},
     };
     for (const TCase& c : cases) {
-        TTempFolder folder;
+        TModelFolder folder;
         WriteOboFile(folder.Path("P.obo"), PointsGeometry(c.Points));
         WriteOmvoDescription(folder.Path("P.am"), {});
         const TOmvoModelFile model(folder.Path("P.am"));
@@ -132,7 +132,7 @@ TEST(TOmvoModelFile, RefusesDamagedBufferFilesWithTheirMessages)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TTempFolder folder;
+        TModelFolder folder;
         WriteOboFile(folder.Path("M.obo"), geometry);
         WriteOmvoDescription(folder.Path("M.am"), {{"All", "M", "", 0, 1}});
         std::vector<uint8_t> bytes = ReadFileBytes(folder.Path("M.obo"));
@@ -144,7 +144,7 @@ TEST(TOmvoModelFile, RefusesDamagedBufferFilesWithTheirMessages)
         EXPECT_EQ(MessageOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); }), message);
     }
 
-    TTempFolder folder;
+    TModelFolder folder;
     WriteOmvoDescription(folder.Path("M.am"), {});
     EXPECT_EQ(MessageOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); }),
               folder.Path("M.am") + ": Buffer object (*.obo) file not found. ");
@@ -170,7 +170,7 @@ TEST(TOmvoModelFile, RefusesDescriptionsThatDoNotFitTheBufferFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Xml);
-        TTempFolder folder;
+        TModelFolder folder;
         WriteOboFile(folder.Path("M.obo"), StripGeometry(2));
         folder.WriteText("M.am", c.Xml);
         const std::string message = MessageOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); });
@@ -181,7 +181,7 @@ TEST(TOmvoModelFile, RefusesDescriptionsThatDoNotFitTheBufferFile)
 
 TEST(TOmvoModelFile, AParseErrorIsAnErrorWithTheLineAndTheReason)
 {
-    TTempFolder folder;
+    TModelFolder folder;
     WriteOboFile(folder.Path("M.obo"), StripGeometry(2));
     folder.WriteText("M.am", "<?xml version=\"1.0\"?>\n<OmvoModel>\n  <SubMesh Name=\"A\">\n</OmvoModel>\n");
     const std::string message = MessageOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); });

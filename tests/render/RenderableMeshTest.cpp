@@ -143,7 +143,7 @@ std::unique_ptr<TVectorFileData> SquareData(bool indexed)
 
 TEST_F(TRenderableMeshTest, GetDataGivesBackTheLoadedBytesInEveryMode)
 {
-    TTempFolder folder;
+    TModelFolder folder;
     std::filesystem::copy_file(SEAWAY_FIXTURES_DIR "/models/Buoy.ent", folder.Path("Buoy.ent"));
     const TModelGeometry geometry = StripGeometry(6, vtT2T2N3V3);
     WriteBobFile(folder.Path("Buoy.bob"), geometry, geometry.CalcBounds());

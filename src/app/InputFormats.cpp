@@ -2,16 +2,10 @@
 
 TInputDefinitionDocument LoadInputDefinition(const std::string& path)
 {
-    TInputDefinitionDocument result;
-    result.Document = TXmlDocument::LoadFile(path);
-    result.Root = result.Document->RootAs<TXMLInputDefinitionType>("InputDefinition");
-    return result;
+    return LoadBoundDocument<TXMLInputDefinitionType>(path, "InputDefinition");
 }
 
 TInputSchemesDocument LoadInputSchemes(const std::string& path)
 {
-    TInputSchemesDocument result;
-    result.Document = TXmlDocument::LoadFile(path);
-    result.Root = result.Document->RootAs<TXMLInputSchemesType>("InputSchemes");
-    return result;
+    return LoadBoundDocument<TXMLInputSchemesType>(path, "InputSchemes");
 }

@@ -69,14 +69,6 @@ public:
     std::vector<TXMLInputSchemeType> InputSchemes() const { return Children<TXMLInputSchemeType>("InputScheme"); }
 };
 
-// A parsed file and its bound root element. Movable: the root stays valid
-// because the document does not move.
-template <class TRootType>
-struct TXmlBoundDocument {
-    std::unique_ptr<TXmlDocument> Document;
-    TRootType Root;
-};
-
 using TInputDefinitionDocument = TXmlBoundDocument<TXMLInputDefinitionType>;
 using TInputSchemesDocument = TXmlBoundDocument<TXMLInputSchemesType>;
 

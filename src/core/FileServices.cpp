@@ -90,3 +90,8 @@ std::string TFileServices::FindUserFile(const std::string& name) const
     }
     throw std::runtime_error(Format("File not found: %s", name.c_str()));
 }
+
+std::string FindDataFile(const std::string& name)
+{
+    return FileServices != nullptr ? FileServices->FindFile(name) : name;
+}

@@ -59,3 +59,7 @@ private:
 };
 
 extern TFileServices* FileServices;
+
+// The name found through the search paths; without file services (tools,
+// some tests) the name itself.
+std::string FindDataFile(const std::string& name);

@@ -78,3 +78,33 @@ bool FileExists(const std::string& name)
     struct stat info {};
     return ::stat(ResolvePath(name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
+
+namespace {
+
+size_t ExtensionStart(const std::string& path)
+{
+    const size_t dot = path.find_last_of('.');
+    const size_t separator = path.find_last_of("/\\");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return std::string::npos;
+    return dot;
+}
+
+} // namespace
+
+std::string ExtractFileName(const std::string& path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string ExtractFileExt(const std::string& path)
+{
+    const size_t dot = ExtensionStart(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& extension)
+{
+    const size_t dot = ExtensionStart(path);
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + extension;
+}

@@ -16,6 +16,15 @@
 // first in byte order, so the result does not depend on the directory order.
 std::string ResolvePath(const std::string& name);
 
+// Parts of a name as the data spells it ("\" or "/" separators).
+// The last component.
+std::string ExtractFileName(const std::string& path);
+// The extension with its dot as written, "" when there is none.
+std::string ExtractFileExt(const std::string& path);
+// The path with its extension (the last "." of the last component and what
+// follows) replaced; appended when there is none.
+std::string ChangeFileExt(const std::string& path, const std::string& extension);
+
 // True when the name, mapped as above, is an existing file that is not a
 // directory.
 bool FileExists(const std::string& name);

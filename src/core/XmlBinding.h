@@ -151,6 +151,25 @@ private:
     std::string Name;
 };
 
+// A parsed file and its bound root element. Movable: the root stays valid
+// because the document does not move.
+template <class TRootType>
+struct TXmlBoundDocument {
+    std::unique_ptr<TXmlDocument> Document;
+    TRootType Root;
+};
+
+// Parses a file whose root element must carry rootName (errors as
+// TXmlDocument::LoadFile and Root give them).
+template <class TRootType>
+TXmlBoundDocument<TRootType> LoadBoundDocument(const std::string& fileName, std::string_view rootName)
+{
+    TXmlBoundDocument<TRootType> result;
+    result.Document = TXmlDocument::LoadFile(fileName);
+    result.Root = result.Document->template RootAs<TRootType>(rootName);
+    return result;
+}
+
 // The presence tests by their shared names.
 inline bool XmlHasAttribute(const TXmlElement& element, std::string_view name) { return element.HasAttribute(name); }
 inline bool XmlHasChildElement(const TXmlElement& element, std::string_view name) { return element.HasChildElement(name); }

@@ -235,7 +235,7 @@ void TBitmapFont::BuildFromDescription()
     if (CellWidth <= 0 || CellHeight <= 0) root.Fail("CharImgSizeX and CharImgSizeY must be above 0");
     const std::string imageName = root.Child("Image").AttrString("Filename");
 
-    const std::string imagePath = FileServices != nullptr ? FileServices->FindFile(imageName) : imageName;
+    const std::string imagePath = FindDataFile(imageName);
     std::unique_ptr<TImageFileData> image = LoadImageFile(imagePath);
     image->Mipmap = false;
     image->CompressionDisabled = true;

@@ -1,5 +1,6 @@
 #include "gui/FrameSprite.h"
 
+#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "gui/Sprite.h"
@@ -138,7 +139,7 @@ void TFrameSprite::ReadFromXml(const TXmlElement& node)
 void TFrameSprite::WriteToXml(const TXmlElement& node) const
 {
     TAbstractSprite::WriteToXml(node);
-    node.AddChild("Image").SetAttr("Filename", FileNameWithoutFolder(Filename));
+    node.AddChild("Image").SetAttr("Filename", ExtractFileName(Filename));
     node.AddChild("FrameTexSizeX").SetText(IntToStr(FrameTexSizeX));
     node.AddChild("FrameTexSizeY").SetText(IntToStr(FrameTexSizeY));
     node.AddChild("ActiveFrame").SetText(IntToStr(ActiveFrame));

@@ -1,5 +1,6 @@
 #include "gui/GuiButton.h"
 
+#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "gui/FontManager.h"
@@ -195,7 +196,7 @@ void TGuiButton::WriteToXml(const TXmlElement& node) const
     if (CaptionSprite->GetFont()) node.AddChild("CaptionFont").SetText(CaptionSprite->GetFont()->GetName());
     WriteColorUnrounded(node, "CaptionColor", CaptionSprite->Color);
     if (IconSprite != nullptr) {
-        node.AddChild("IconListFile").SetText(FileNameWithoutFolder(IconSprite->GetFilename()));
+        node.AddChild("IconListFile").SetText(ExtractFileName(IconSprite->GetFilename()));
         node.AddChild("IconListFrameTexSizeX").SetText(IntToStr(IconSprite->GetFrameTexSizeX()));
         node.AddChild("IconListFrameTexSizeY").SetText(IntToStr(IconSprite->GetFrameTexSizeY()));
     }

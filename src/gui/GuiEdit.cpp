@@ -1,5 +1,6 @@
 #include "gui/GuiEdit.h"
 
+#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "gui/FontManager.h"
@@ -231,7 +232,7 @@ void TGuiEdit::WriteToXml(const TXmlElement& node) const
     node.AddChild("FontName").SetText(TextSprite->GetFont() ? TextSprite->GetFont()->GetName() : std::string());
     WriteFloatElement(node, "FontSize", static_cast<float>(RoundDecimals(FontSize, 3)));
     node.AddChild("Text").SetText(Editor->GetText());
-    if (!BackImage.empty()) node.AddChild("BackImage").SetText(FileNameWithoutFolder(BackImage));
+    if (!BackImage.empty()) node.AddChild("BackImage").SetText(ExtractFileName(BackImage));
     if (!SameColor(BackSprite->Color, TVec4{1, 1, 1, 1}, 1)) WriteColor(node, "BackColor", BackSprite->Color, 1);
     if (!SameColor(TextSprite->Color, TVec4{0, 0, 0, 1}, 1)) WriteColor(node, "TextColor", TextSprite->Color, 1);
     node.AddChild("DrawShadow").SetText(BoolToText(GetDrawShadow()));

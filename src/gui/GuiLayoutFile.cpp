@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string FindLayoutFile(const std::string& name)
-{
-    return FileServices != nullptr ? FileServices->FindFile(name) : name;
-}
-
 // The current framework is the loading one until the scope ends, however it ends.
 class TCurrentFrameworkScope {
 public:
@@ -46,10 +41,7 @@ float WindowAspect()
 
 TGuiDocument LoadGui(const std::string& fileName)
 {
-    TGuiDocument result;
-    result.Document = TXmlDocument::LoadFile(fileName);
-    result.Root = result.Document->RootAs<TXMLGuiType>("Gui");
-    return result;
+    return LoadBoundDocument<TXMLGuiType>(fileName, "Gui");
 }
 
 std::vector<TFontRef> LoadFonts(const std::vector<TXMLFontType>& fonts)
@@ -61,7 +53,7 @@ std::vector<TFontRef> LoadFonts(const std::vector<TXMLFontType>& fonts)
     for (const TXMLFontType& font : fonts) {
         TFontParameters parameters;
         const std::string description = font.XMLFilename();
-        parameters.XMLFilename = description.empty() ? std::string() : FindLayoutFile(description);
+        parameters.XMLFilename = description.empty() ? std::string() : FindDataFile(description);
         parameters.Name = font.Name();
         parameters.CharSet = font.Charset();
         parameters.FontName = font.FontName();
@@ -77,7 +69,7 @@ std::vector<TFontRef> LoadFonts(const std::vector<TXMLFontType>& fonts)
 void LoadGuiFile(TGuiFramework& framework, const std::string& fileName, bool fitToWindow)
 {
     const TCurrentFrameworkScope current(&framework);
-    const TGuiDocument layout = LoadGui(FindLayoutFile(fileName));
+    const TGuiDocument layout = LoadGui(FindDataFile(fileName));
     const TXMLGuiType& gui = layout.Root;
 
     framework.Height = gui.Height();

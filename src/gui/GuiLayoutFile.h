@@ -47,10 +47,7 @@ public:
 };
 
 // A parsed layout and its bound root; the root lives as long as the document.
-struct TGuiDocument {
-    std::unique_ptr<TXmlDocument> Document;
-    TXMLGuiType Root;
-};
+using TGuiDocument = TXmlBoundDocument<TXMLGuiType>;
 
 // Parses a layout file (the name as the data spells it). A missing file
 // raises "File not found: %s"; an ill-formed document or another root

@@ -1,5 +1,6 @@
 #include "gui/GuiModelViewer.h"
 
+#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/Engine.h"
 #include "core/EngineError.h"
@@ -29,11 +30,6 @@ constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 int RoundToInt(double value)
 {
     return static_cast<int>(std::nearbyint(value));
-}
-
-std::string FullPath(const std::string& fileName)
-{
-    return FileServices != nullptr ? FileServices->FindFile(fileName) : fileName;
 }
 
 }  // namespace
@@ -186,11 +182,11 @@ void TGuiModelViewer::ReadFromXml(const TXmlElement& node)
     FarClip = node.ChildFloat("FarClip");
     Fov = node.ChildFloat("Fov");
     const std::string skin = node.ChildString("SkinFilename", "");
-    SkinFilename = skin.empty() ? std::string() : FullPath(skin);
+    SkinFilename = skin.empty() ? std::string() : FindDataFile(skin);
     SkinSuffix = node.ChildString("SkinSuffix", "");
     LoadTextures = node.ChildBool("LoadTextures");
     const std::string model = node.ChildString("ModelFilename", "");
-    if (!model.empty()) SetModelFilename(FullPath(model));
+    if (!model.empty()) SetModelFilename(FindDataFile(model));
     // The file's distance, not the one computed from the model.
     CameraDistance = node.ChildFloat("CameraDistance");
 }
@@ -202,9 +198,9 @@ void TGuiModelViewer::WriteToXml(const TXmlElement& node) const
     WriteFloatElement(node, "NearClip", static_cast<float>(NearClip));
     WriteFloatElement(node, "FarClip", static_cast<float>(FarClip));
     WriteFloatElement(node, "Fov", static_cast<float>(Fov));
-    node.AddChild("SkinFilename").SetText(FileNameWithoutFolder(SkinFilename));
+    node.AddChild("SkinFilename").SetText(ExtractFileName(SkinFilename));
     node.AddChild("SkinSuffix").SetText(SkinSuffix);
     node.AddChild("LoadTextures").SetText(BoolToText(LoadTextures));
-    node.AddChild("ModelFilename").SetText(FileNameWithoutFolder(ModelFilename));
+    node.AddChild("ModelFilename").SetText(ExtractFileName(ModelFilename));
     WriteFloatElement(node, "CameraDistance", CameraDistance);
 }

@@ -1,5 +1,6 @@
 #include "gui/Minimap.h"
 
+#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "gui/GuiLayoutFile.h"
@@ -240,9 +241,9 @@ void TMinimap::ReadFromXml(const TXmlElement& node)
 void TMinimap::WriteToXml(const TXmlElement& node) const
 {
     TAbstractSprite::WriteToXml(node);
-    if (!MaskFile.empty()) node.AddChild("MaskFile").SetText(FileNameWithoutFolder(MaskFile));
-    if (!GetMapImage().empty()) node.AddChild("MapImage").SetText(FileNameWithoutFolder(GetMapImage()));
-    if (!GetIconsFile().empty()) node.AddChild("Icons").SetText(FileNameWithoutFolder(GetIconsFile()));
+    if (!MaskFile.empty()) node.AddChild("MaskFile").SetText(ExtractFileName(MaskFile));
+    if (!GetMapImage().empty()) node.AddChild("MapImage").SetText(ExtractFileName(GetMapImage()));
+    if (!GetIconsFile().empty()) node.AddChild("Icons").SetText(ExtractFileName(GetIconsFile()));
     WriteFloatElement(node, "MapWidth", GetMapSizeCoord(0));
     WriteFloatElement(node, "MapHeight", GetMapSizeCoord(1));
     WriteFloatElement(node, "MapPosX", GetMapPosCoord(0));

@@ -1,5 +1,6 @@
 #include "gui/Sprite.h"
 
+#include "core/PathMapping.h"
 #include "core/EngineError.h"
 #include "gui/GuiTextures.h"
 
@@ -20,12 +21,6 @@ TTextureRef LoadGuiTexture(const std::string& fileName, bool noCompression)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     return texture;
-}
-
-std::string FileNameWithoutFolder(const std::string& fileName)
-{
-    const size_t separator = fileName.find_last_of("\\/");
-    return separator == std::string::npos ? fileName : fileName.substr(separator + 1);
 }
 
 TSprite::TSprite(const std::string& name, TGuiComponent* parent) : TAbstractSprite(name, parent) {}
@@ -74,5 +69,5 @@ void TSprite::ReadFromXml(const TXmlElement& node)
 void TSprite::WriteToXml(const TXmlElement& node) const
 {
     TAbstractSprite::WriteToXml(node);
-    node.AddChild("Image").SetAttr("Filename", FileNameWithoutFolder(Filename));
+    node.AddChild("Image").SetAttr("Filename", ExtractFileName(Filename));
 }

@@ -37,5 +37,3 @@ private:
 
 // The texture of a GUI picture: no mipmaps, no resizing, clamped at the edges.
 TTextureRef LoadGuiTexture(const std::string& fileName, bool noCompression);
-// A file name without its folder, as the layout writer stores it.
-std::string FileNameWithoutFolder(const std::string& fileName);

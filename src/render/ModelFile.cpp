@@ -33,30 +33,6 @@ const IVectorFileObject* TVectorFileData::GetObject(int32_t lod, int32_t j) cons
     return objects[static_cast<size_t>(j)].get();
 }
 
-namespace {
-
-size_t ExtensionStart(const std::string& path)
-{
-    const size_t dot = path.find_last_of('.');
-    const size_t separator = path.find_last_of("/\\");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return std::string::npos;
-    return dot;
-}
-
-} // namespace
-
-std::string ExtractFileExt(const std::string& path)
-{
-    const size_t dot = ExtensionStart(path);
-    return dot == std::string::npos ? std::string() : path.substr(dot);
-}
-
-std::string ChangeFileExt(const std::string& path, const std::string& extension)
-{
-    const size_t dot = ExtensionStart(path);
-    return (dot == std::string::npos ? path : path.substr(0, dot)) + extension;
-}
-
 TVectorFileDataRef LoadModelFile(const std::string& path)
 {
     const std::string extension = LowerCase(ExtractFileExt(path));

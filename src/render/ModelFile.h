@@ -13,6 +13,8 @@
 // memory outside its own arrays.
 #pragma once
 
+#include "core/PathMapping.h"
+
 #include "render/VertexTypes.h"
 
 #include <array>
@@ -154,8 +156,3 @@ TVectorFileDataRef LoadModelFile(const std::string& path);
 // the vertex array when not indexed).
 void CheckVectorFileData(const IVectorFileData& data, const std::string& what);
 
-// The path with its extension (the last "." of the last component and what
-// follows) replaced; appended when there is none.
-std::string ChangeFileExt(const std::string& path, const std::string& extension);
-// The extension with its dot as written, "" when there is none.
-std::string ExtractFileExt(const std::string& path);

@@ -10,13 +10,6 @@
 
 namespace {
 
-// The part after the last path separator.
-std::string WithoutFolder(const std::string& path)
-{
-    const size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 void RequireShaderObjects()
 {
     ENGINE_ASSERT(GLExt.ARB_shader_objects, "TShaderProgramObject: GL_ARB_shader_objects is not available");
@@ -81,18 +74,18 @@ void TShaderProgramObject::Build(const std::string& vertex, const std::string& f
         const bool compiled = fromFiles ? CompileVertexShaderFile(vertex, &log) : CompileVertexSource(vertex, &log);
         if (!compiled)
             throw EEngineError(Format("TShaderProgramObject: VertexShaderError(%s): %s",
-                                      (fromFiles ? WithoutFolder(vertex) : vertex).c_str(), log.c_str()));
+                                      (fromFiles ? ExtractFileName(vertex) : vertex).c_str(), log.c_str()));
     }
     if (!fragment.empty()) {
         const bool compiled =
             fromFiles ? CompileFragmentShaderFile(fragment, &log) : CompileFragmentSource(fragment, &log);
         if (!compiled)
             throw EEngineError(Format("TShaderProgramObject: FragmentShaderError(%s): %s",
-                                      (fromFiles ? WithoutFolder(fragment) : fragment).c_str(), log.c_str()));
+                                      (fromFiles ? ExtractFileName(fragment) : fragment).c_str(), log.c_str()));
     }
     if (!Link(&log))
-        throw EEngineError(Format("TShaderProgramObject: ShaderLinkError(%s, %s): %s", WithoutFolder(vertex).c_str(),
-                                  WithoutFolder(fragment).c_str(), log.c_str()));
+        throw EEngineError(Format("TShaderProgramObject: ShaderLinkError(%s, %s): %s", ExtractFileName(vertex).c_str(),
+                                  ExtractFileName(fragment).c_str(), log.c_str()));
 }
 
 bool TShaderProgramObject::Compile(uint32_t type, const std::string& source, uint32_t& shader, std::string* log)

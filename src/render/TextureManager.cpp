@@ -1,5 +1,6 @@
 #include "render/TextureManager.h"
 
+#include "core/PathMapping.h"
 #include "core/Console.h"
 #include "core/Engine.h"
 #include "core/EngineError.h"
@@ -17,12 +18,6 @@ namespace {
 void Log(const char* source, const std::string& text)
 {
     if (Console != nullptr) Console->Log(source, text);
-}
-
-std::string WithoutFolder(const std::string& path)
-{
-    const size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 // Through the search paths; without file services only the name itself.
@@ -109,7 +104,7 @@ TTextureRef TTextureManager::LoadTexture(const std::string& resolvedName, const 
     if (anisotropy != nullptr) image->Anisotropy = *anisotropy;
     if (suppressResize != nullptr) image->ResizingSuppressed = *suppressResize;
     RequireUploadableFormat(*image, resolvedName);
-    ResizeToLimit(*image, WithoutFolder(resolvedName));
+    ResizeToLimit(*image, ExtractFileName(resolvedName));
     TTextureRef texture;
     {
         TPixelTransferScope transfer(*this);

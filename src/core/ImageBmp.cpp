@@ -39,89 +39,108 @@ struct TChannel {
     }
 };
 
-} // namespace
+// What the headers say about the pixels.
+struct TBmpHeader {
+    uint32_t PixelOffset = 0;
+    int64_t Width = 0;
+    int64_t Height = 0;  // positive; TopDown tells the row order
+    bool TopDown = false;
+    uint32_t BitCount = 0;
+    uint32_t Compression = BiRgb;
+    uint32_t ColorsUsed = 0;
+    uint32_t Masks[4] = {0, 0, 0, 0};
+    uint32_t PaletteEntrySize = 4;
 
-std::unique_ptr<TImageFileData> LoadBmpImage(const std::string& fileName)
+    bool Masked() const { return Compression == BiBitfields || Compression == BiAlphaBitfields; }
+};
+
+// The file and info headers, checked before anything is allocated.
+TBmpHeader ReadHeader(ImageFile::TReader& reader, const std::string& operation, const std::string& fileName)
 {
-    const std::string operation = "LoadBmpImage";
-    ImageFile::TReader reader(fileName, operation);
+    TBmpHeader header;
     if (reader.U8() != 'B' || reader.U8() != 'M') reader.Fail("this is not a BMP file");
     reader.Skip(8);  // file size and reserved words, not trusted
-    const uint32_t pixelOffset = reader.U32();
+    header.PixelOffset = reader.U32();
     const uint32_t headerSize = reader.U32();
-
-    int64_t width = 0;
-    int64_t height = 0;
-    uint32_t bitCount = 0;
-    uint32_t compression = BiRgb;
-    uint32_t colorsUsed = 0;
-    uint32_t masks[4] = {0, 0, 0, 0};
-    uint32_t paletteEntrySize = 4;
     if (headerSize == 12) {
-        width = reader.U16();
-        height = reader.U16();
+        header.Width = reader.U16();
+        header.Height = reader.U16();
         reader.U16();  // planes
-        bitCount = reader.U16();
-        paletteEntrySize = 3;
+        header.BitCount = reader.U16();
+        header.PaletteEntrySize = 3;
     } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
                headerSize == 124) {
-        width = reader.I32();
-        height = reader.I32();
+        header.Width = reader.I32();
+        header.Height = reader.I32();
         reader.U16();  // planes
-        bitCount = reader.U16();
-        compression = reader.U32();
+        header.BitCount = reader.U16();
+        header.Compression = reader.U32();
         reader.Skip(12);  // image size, resolution
-        colorsUsed = reader.U32();
+        header.ColorsUsed = reader.U32();
         reader.U32();  // important colours
         if (headerSize >= 52)
-            for (uint32_t i = 0; i < (headerSize >= 56 ? 4u : 3u); ++i) masks[i] = reader.U32();
+            for (uint32_t i = 0; i < (headerSize >= 56 ? 4u : 3u); ++i) header.Masks[i] = reader.U32();
         reader.Seek(14 + uint64_t(headerSize));
-        if (headerSize == 40 && compression == BiBitfields)
-            for (int i = 0; i < 3; ++i) masks[i] = reader.U32();
-        if (headerSize == 40 && compression == BiAlphaBitfields)
-            for (int i = 0; i < 4; ++i) masks[i] = reader.U32();
+        if (headerSize == 40 && header.Compression == BiBitfields)
+            for (int i = 0; i < 3; ++i) header.Masks[i] = reader.U32();
+        if (headerSize == 40 && header.Compression == BiAlphaBitfields)
+            for (int i = 0; i < 4; ++i) header.Masks[i] = reader.U32();
     } else {
         reader.Fail("unsupported BMP header size " + IntToStr(headerSize));
     }
 
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    ImageFile::CheckImageSize(operation, fileName, width, height);
+    header.TopDown = header.Height < 0;
+    if (header.TopDown) header.Height = -header.Height;
+    ImageFile::CheckImageSize(operation, fileName, header.Width, header.Height);
+    const uint32_t bitCount = header.BitCount;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         reader.Fail("unsupported BMP bit depth " + IntToStr(bitCount));
-    const bool masked = compression == BiBitfields || compression == BiAlphaBitfields;
-    if (compression != BiRgb && !(masked && (bitCount == 16 || bitCount == 32)))
-        reader.Fail("unsupported BMP compression " + IntToStr(compression));
+    if (header.Compression != BiRgb && !(header.Masked() && (bitCount == 16 || bitCount == 32)))
+        reader.Fail("unsupported BMP compression " + IntToStr(header.Compression));
+    return header;
+}
 
-    // Palette indices beyond the stored palette give black.
-    uint8_t palette[256][3] = {};
-    if (bitCount <= 8) {
-        const uint32_t maxColors = 1u << bitCount;
-        const uint32_t count = colorsUsed == 0 ? maxColors : colorsUsed;
-        if (count > maxColors) reader.Fail("bad BMP palette size " + IntToStr(count));
-        for (uint32_t i = 0; i < count; ++i) {
-            uint8_t entry[4];
-            reader.Read(entry, paletteEntrySize);
-            std::memcpy(palette[i], entry, 3);
-        }
+// The palette of an indexed image; indices beyond the stored palette give
+// black.
+void ReadPalette(ImageFile::TReader& reader, const TBmpHeader& header, uint8_t (&palette)[256][3])
+{
+    const uint32_t maxColors = 1u << header.BitCount;
+    const uint32_t count = header.ColorsUsed == 0 ? maxColors : header.ColorsUsed;
+    if (count > maxColors) reader.Fail("bad BMP palette size " + IntToStr(count));
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t entry[4];
+        reader.Read(entry, header.PaletteEntrySize);
+        std::memcpy(palette[i], entry, 3);
     }
-    if (!masked) {
-        if (bitCount == 16) {
-            masks[0] = 0x7C00;
-            masks[1] = 0x03E0;
-            masks[2] = 0x001F;
-        } else {
-            masks[0] = 0x00FF0000;
-            masks[1] = 0x0000FF00;
-            masks[2] = 0x000000FF;
-        }
+}
+
+// The channel masks: the file's for bit-field images, the fixed layouts
+// otherwise.
+void DefaultMasks(TBmpHeader& header)
+{
+    if (header.Masked()) return;
+    if (header.BitCount == 16) {
+        header.Masks[0] = 0x7C00;
+        header.Masks[1] = 0x03E0;
+        header.Masks[2] = 0x001F;
+    } else {
+        header.Masks[0] = 0x00FF0000;
+        header.Masks[1] = 0x0000FF00;
+        header.Masks[2] = 0x000000FF;
     }
-    const TChannel red(masks[0]), green(masks[1]), blue(masks[2]);
+}
+
+// The pixel rows converted to a 24-bit bitmap, top row first.
+TBitmap ReadPixels(ImageFile::TReader& reader, const TBmpHeader& header, const uint8_t (&palette)[256][3])
+{
+    const int64_t width = header.Width, height = header.Height;
+    const uint32_t bitCount = header.BitCount;
+    const TChannel red(header.Masks[0]), green(header.Masks[1]), blue(header.Masks[2]);
 
     // The last row may lack its padding; every pixel must be there.
     const uint64_t stride = (uint64_t(width) * bitCount + 31) / 32 * 4;
     const uint64_t rowBytes = (uint64_t(width) * bitCount + 7) / 8;
-    reader.Seek(pixelOffset);
+    reader.Seek(header.PixelOffset);
     reader.Need(stride * uint64_t(height - 1) + rowBytes);
 
     TBitmap bitmap;
@@ -132,7 +151,7 @@ std::unique_ptr<TImageFileData> LoadBmpImage(const std::string& fileName)
     std::vector<uint8_t> row(stride);
     for (int64_t fileRow = 0; fileRow < height; ++fileRow) {
         reader.Read(row.data(), std::min<uint64_t>(stride, reader.Remaining()));
-        const int64_t y = topDown ? fileRow : height - 1 - fileRow;
+        const int64_t y = header.TopDown ? fileRow : height - 1 - fileRow;
         uint8_t* out = bitmap.Bits.data() + size_t(y) * size_t(width) * 3;
         for (int64_t x = 0; x < width; ++x, out += 3) {
             if (bitCount <= 8) {
@@ -152,7 +171,20 @@ std::unique_ptr<TImageFileData> LoadBmpImage(const std::string& fileName)
             }
         }
     }
-    return ImageFromBitmap(bitmap);
+    return bitmap;
+}
+
+} // namespace
+
+std::unique_ptr<TImageFileData> LoadBmpImage(const std::string& fileName)
+{
+    const std::string operation = "LoadBmpImage";
+    ImageFile::TReader reader(fileName, operation);
+    TBmpHeader header = ReadHeader(reader, operation, fileName);
+    uint8_t palette[256][3] = {};
+    if (header.BitCount <= 8) ReadPalette(reader, header, palette);
+    DefaultMasks(header);
+    return ImageFromBitmap(ReadPixels(reader, header, palette));
 }
 
 void TImageFileData::SaveBMP(const std::string& fileName) const

@@ -49,15 +49,6 @@ struct TFaceHolder {
     }
 };
 
-// One rendered glyph, kept between measuring and drawing.
-struct TGlyph {
-    bool HasMetrics = false;  // an outline glyph with ink
-    int Left = 0;             // origin to the ink's left edge
-    int Top = 0;              // baseline to the ink's top edge
-    int Width = 0, Rows = 0;
-    std::vector<uint8_t> Pixels;  // Width x Rows grey levels, top row first
-};
-
 }  // namespace
 
 TFontRef MakeBitmapFont(const TFontParameters& parameters)
@@ -103,46 +94,18 @@ void TBitmapFont::BuildFromFace()
 
     const double scale = static_cast<double>(viewportHeight) / (static_cast<double>(framework->Height) * 4.0 / 3.0);
     RasterSize = static_cast<int>(std::nearbyint(Parameters.Size * scale));
-    const bool bold = (Parameters.Style & fsBold) != 0;
-    const bool italic = (Parameters.Style & fsItalic) != 0;
-    const std::string fileName =
-        FindFontFile(Parameters.FontName, bold, italic, FontManager != nullptr ? &FontManager->GetPrivateFaces() : nullptr);
     TFaceHolder holder;
-    if (FT_New_Face(FreeTypeLibrary(), fileName.c_str(), 0, &holder.Face) != 0)
-        throw EEngineError(Format("TBitmapFont.Create: can't read font file %s", fileName.c_str()));
-    FT_Face face = holder.Face;
-    if (FT_Set_Char_Size(face, 0, std::max(RasterSize, 1) * 64, ScreenDpi, ScreenDpi) != 0)
-        throw EEngineError(Format("TBitmapFont.Create: can't size font %s", fileName.c_str()));
+    OpenFace(holder.Face);
+    const FT_Face face = holder.Face;
 
     CharSet = AllByteCodes();
     GlyphCount = 256;
+    TRenderedGlyphs rendered;
+    RenderGlyphs(face, rendered);
 
-    // Pixel widths: ink width + 2 for outline glyphs, the advance otherwise.
-    std::vector<TGlyph> glyphs(256);
-    std::vector<int> pixelWidths(256, 0);
-    std::vector<FT_UInt> glyphIndex(256, 0);
-    for (int c = 0; c < 256; ++c) {
-        glyphIndex[c] = FT_Get_Char_Index(face, Win1252ToCodePoint(static_cast<unsigned char>(c)));
-        if (FT_Load_Glyph(face, glyphIndex[c], FT_LOAD_RENDER) != 0) continue;
-        const FT_GlyphSlot slot = face->glyph;
-        TGlyph& glyph = glyphs[c];
-        glyph.Left = slot->bitmap_left;
-        glyph.Top = slot->bitmap_top;
-        glyph.Width = static_cast<int>(slot->bitmap.width);
-        glyph.Rows = static_cast<int>(slot->bitmap.rows);
-        glyph.Pixels.resize(size_t(glyph.Width) * size_t(glyph.Rows));
-        for (int y = 0; y < glyph.Rows; ++y)
-            for (int x = 0; x < glyph.Width; ++x)
-                glyph.Pixels[size_t(y) * glyph.Width + x] = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
-        glyph.HasMetrics = c != 32 && glyphIndex[c] != 0 && glyph.Width > 0;
-        pixelWidths[c] = glyph.HasMetrics ? glyph.Width + 2 : static_cast<int>((slot->advance.x + 32) >> 6);
-    }
-
-    const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     const int textHeight = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
-    CellWidth = *std::max_element(pixelWidths.begin(), pixelWidths.end()) + 2;
+    CellWidth = *std::max_element(rendered.PixelWidths.begin(), rendered.PixelWidths.end()) + 2;
     CellHeight = std::abs(textHeight) + 2;
-
     const int side = GetTextureSize(CellWidth, CellHeight, GlyphCount);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -151,15 +114,67 @@ void TBitmapFont::BuildFromFace()
     TextureWidth = side;
     TextureHeight = side;
 
+    const std::vector<uint8_t> bitmap = DrawCells(face, rendered);
+    ReadKerning(face, rendered.GlyphIndex);
+
+    CharSizeX = viewportWidth != 0 ? framework->Width / static_cast<float>(viewportWidth) * CellWidth
+                                   : static_cast<float>(CellWidth);
+    CharSizeY = viewportHeight != 0 ? framework->Height / static_cast<float>(viewportHeight) * CellHeight
+                                    : static_cast<float>(CellHeight);
+    BuildGlyphLists(rendered.PixelWidths);
+    UploadCells(bitmap);
+}
+
+void TBitmapFont::OpenFace(FT_FaceRec_*& face) const
+{
+    const bool bold = (Parameters.Style & fsBold) != 0;
+    const bool italic = (Parameters.Style & fsItalic) != 0;
+    const std::string fileName =
+        FindFontFile(Parameters.FontName, bold, italic, FontManager != nullptr ? &FontManager->GetPrivateFaces() : nullptr);
+    if (FT_New_Face(FreeTypeLibrary(), fileName.c_str(), 0, &face) != 0)
+        throw EEngineError(Format("TBitmapFont.Create: can't read font file %s", fileName.c_str()));
+    if (FT_Set_Char_Size(face, 0, std::max(RasterSize, 1) * 64, ScreenDpi, ScreenDpi) != 0)
+        throw EEngineError(Format("TBitmapFont.Create: can't size font %s", fileName.c_str()));
+}
+
+void TBitmapFont::RenderGlyphs(FT_FaceRec_* face, TRenderedGlyphs& rendered)
+{
+    // Pixel widths: ink width + 2 for outline glyphs, the advance otherwise.
+    rendered.Glyphs.assign(256, {});
+    rendered.PixelWidths.assign(256, 0);
+    rendered.GlyphIndex.assign(256, 0);
+    for (int c = 0; c < 256; ++c) {
+        unsigned& index = rendered.GlyphIndex[c];
+        index = FT_Get_Char_Index(face, Win1252ToCodePoint(static_cast<unsigned char>(c)));
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = face->glyph;
+        TRenderedGlyph& glyph = rendered.Glyphs[c];
+        glyph.Left = slot->bitmap_left;
+        glyph.Top = slot->bitmap_top;
+        glyph.Width = static_cast<int>(slot->bitmap.width);
+        glyph.Rows = static_cast<int>(slot->bitmap.rows);
+        glyph.Pixels.resize(size_t(glyph.Width) * size_t(glyph.Rows));
+        for (int y = 0; y < glyph.Rows; ++y)
+            for (int x = 0; x < glyph.Width; ++x)
+                glyph.Pixels[size_t(y) * glyph.Width + x] = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
+        glyph.HasMetrics = c != 32 && index != 0 && glyph.Width > 0;
+        rendered.PixelWidths[c] = glyph.HasMetrics ? glyph.Width + 2 : static_cast<int>((slot->advance.x + 32) >> 6);
+    }
+}
+
+std::vector<uint8_t> TBitmapFont::DrawCells(FT_FaceRec_* face, const TRenderedGlyphs& rendered) const
+{
     // White on black, top row first; each glyph's ink one pixel inside its cell.
+    const int side = TextureWidth;
     std::vector<uint8_t> bitmap(size_t(side) * size_t(side), 0);
     const int columns = side / CellWidth;
+    const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     const int underlineTop = ascent - static_cast<int>(FT_MulFix(face->underline_position, face->size->metrics.y_scale) >> 6);
     const int lineThickness =
         std::max(1, static_cast<int>(FT_MulFix(face->underline_thickness, face->size->metrics.y_scale) >> 6));
     const int strikeTop = ascent - static_cast<int>(face->size->metrics.y_ppem) * 3 / 10;
     for (int i = 0; i < GlyphCount; ++i) {
-        const TGlyph& glyph = glyphs[static_cast<size_t>(i)];
+        const TRenderedGlyph& glyph = rendered.Glyphs[static_cast<size_t>(i)];
         const int cellX = (i % columns) * CellWidth, cellY = (i / columns) * CellHeight;
         const int x0 = cellX + 1 - (glyph.HasMetrics ? glyph.Left : 0) + glyph.Left;
         const int y0 = cellY + 1 + ascent - glyph.Top;
@@ -180,35 +195,37 @@ void TBitmapFont::BuildFromFace()
             for (int y = top; y < top + lineThickness; ++y) {
                 const int py = cellY + 1 + y;
                 if (py < cellY || py >= cellY + CellHeight) continue;
-                for (int x = 0; x < pixelWidths[static_cast<size_t>(i)]; ++x)
+                for (int x = 0; x < rendered.PixelWidths[static_cast<size_t>(i)]; ++x)
                     if (cellX + x < cellX + CellWidth) bitmap[size_t(py) * side + cellX + x] = 255;
             }
         }
     }
+    return bitmap;
+}
 
+void TBitmapFont::ReadKerning(FT_FaceRec_* face, const std::vector<unsigned>& glyphIndex)
+{
     // Kerning pairs in pixels, for codes that have glyphs.
     Kerning.assign(256 * 256, 0);
     HasKerning = false;
-    if (FT_HAS_KERNING(face))
-        for (int a = 0; a < 256; ++a) {
-            if (glyphIndex[a] == 0) continue;
-            for (int b = 0; b < 256; ++b) {
-                if (glyphIndex[b] == 0) continue;
-                FT_Vector delta{0, 0};
-                if (FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_DEFAULT, &delta) != 0) continue;
-                const int amount = static_cast<int>(delta.x >> 6);
-                if (amount == 0) continue;
-                Kerning[size_t(a) * 256 + b] = static_cast<int16_t>(amount);
-                HasKerning = true;
-            }
+    if (!FT_HAS_KERNING(face)) return;
+    for (int a = 0; a < 256; ++a) {
+        if (glyphIndex[a] == 0) continue;
+        for (int b = 0; b < 256; ++b) {
+            if (glyphIndex[b] == 0) continue;
+            FT_Vector delta{0, 0};
+            if (FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_DEFAULT, &delta) != 0) continue;
+            const int amount = static_cast<int>(delta.x >> 6);
+            if (amount == 0) continue;
+            Kerning[size_t(a) * 256 + b] = static_cast<int16_t>(amount);
+            HasKerning = true;
         }
+    }
+}
 
-    CharSizeX = viewportWidth != 0 ? framework->Width / static_cast<float>(viewportWidth) * CellWidth
-                                   : static_cast<float>(CellWidth);
-    CharSizeY = viewportHeight != 0 ? framework->Height / static_cast<float>(viewportHeight) * CellHeight
-                                    : static_cast<float>(CellHeight);
-    BuildGlyphLists(pixelWidths);
-
+void TBitmapFont::UploadCells(const std::vector<uint8_t>& bitmap)
+{
+    const int side = TextureWidth;
     TImageFileData image;
     image.Format = ImageFormatAlpha;
     image.Width = side;

@@ -21,6 +21,7 @@
 #include <vector>
 
 class TImageFileData;
+struct FT_FaceRec_;
 
 class TBitmapFont : public IFont {
 public:
@@ -58,7 +59,30 @@ public:
     const TTextureRef& GetTexture() const { return Texture; }
 
 private:
+    // One rendered glyph, kept between measuring and drawing.
+    struct TRenderedGlyph {
+        bool HasMetrics = false;  // an outline glyph with ink
+        int Left = 0;             // origin to the ink's left edge
+        int Top = 0;              // baseline to the ink's top edge
+        int Width = 0, Rows = 0;
+        std::vector<uint8_t> Pixels;  // Width x Rows grey levels, top row first
+    };
+    // The 256 codes as the face renders them.
+    struct TRenderedGlyphs {
+        std::vector<TRenderedGlyph> Glyphs;
+        std::vector<int> PixelWidths;
+        std::vector<unsigned> GlyphIndex;  // 0 where the face has no glyph
+    };
+
+    // The stages of rasterising a face, in order: open and size the face,
+    // render every code, draw the cells into one bitmap, read the kerning
+    // pairs, upload the bitmap as the texture.
     void BuildFromFace();
+    void OpenFace(FT_FaceRec_*& face) const;
+    static void RenderGlyphs(FT_FaceRec_* face, TRenderedGlyphs& rendered);
+    std::vector<uint8_t> DrawCells(FT_FaceRec_* face, const TRenderedGlyphs& rendered) const;
+    void ReadKerning(FT_FaceRec_* face, const std::vector<unsigned>& glyphIndex);
+    void UploadCells(const std::vector<uint8_t>& bitmap);
     void BuildFromDescription();
     // CharWidths and the 256 glyph lists from the pixel widths per glyph.
     void BuildGlyphLists(const std::vector<int>& pixelWidths);

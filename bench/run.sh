@@ -8,15 +8,7 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSEAWAY_BENCH=ON
-targets=()
-for source in bench/*.cpp; do
-  targets+=("bench_$(basename "${source%.cpp}")")
-done
-if [ "${#targets[@]}" -eq 0 ]; then
-  echo "no benchmarks"
-  exit 0
-fi
-cmake --build build -j "$(nproc)" --target "${targets[@]}"
+cmake --build build -j "$(nproc)" --target benchmarks
 
 for program in build/bench/bench_*; do
   [ -x "$program" ] || continue

@@ -20,6 +20,8 @@ PACKAGES=(
   libgtkmm-3.0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth locales
+  # benchmarks only: the reference rigid-body engine of bench/RigidBodyVsBulletBench.cpp
+  libbullet-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "core/TextEncoding.h"
 #include "platform/KeyCodes.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -134,6 +135,8 @@ TPlatformWindow::TVideoSubsystem::~TVideoSubsystem() { SDL_QuitSubSystem(SDL_INI
 
 TPlatformWindow::TPlatformWindow(const TPlatformWindowSettings& settings) : Settings(settings)
 {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    FinishOnSwap = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
     OpenWindow(0);
     if (!Window) throw EEngineError(SdlError("TPlatformWindow: can't create window"));
 }
@@ -236,7 +239,11 @@ bool TPlatformWindow::MakeCurrent() { return Context && SDL_GL_MakeCurrent(Windo
 
 void TPlatformWindow::ReleaseCurrent() { SDL_GL_MakeCurrent(Window, nullptr); }
 
-void TPlatformWindow::SwapBuffers() { SDL_GL_SwapWindow(Window); }
+void TPlatformWindow::SwapBuffers()
+{
+    SDL_GL_SwapWindow(Window);
+    if (FinishOnSwap) glFinish();
+}
 
 bool TPlatformWindow::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 

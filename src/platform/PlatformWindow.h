@@ -89,7 +89,12 @@ public:
 
     bool MakeCurrent();
     void ReleaseCurrent();
+    // On SDL's offscreen driver also waits for the frame: its surface is an
+    // EGL pbuffer, whose swap flushes nothing, and the driver would go on
+    // queueing every frame's commands (a headless game grows by hundreds of
+    // megabytes a second).
     void SwapBuffers();
+    bool FinishesOnSwap() const { return FinishOnSwap; }
     // 1 waits for the vertical blank, 0 does not; false when refused.
     bool SetSwapInterval(int interval);
 
@@ -146,4 +151,5 @@ private:
     unsigned WindowSerial = 0;   // number of the GL window made in the process
     int GrantedSamples = 0;
     bool ModeChanged = false;
+    bool FinishOnSwap = false;   // the offscreen driver: see SwapBuffers
 };

@@ -140,6 +140,29 @@ TEST_F(TPlatformWindowContext, ClearsReadsBackAndSwaps)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The offscreen driver's swap flushes nothing: unless the window finishes
+// the frame itself, a headless game's commands pile up in the driver.
+TEST_F(TPlatformWindowContext, SwapOnTheOffscreenDriverFinishesTheFrame)
+{
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    EXPECT_TRUE(Window->FinishesOnSwap());
+    const auto fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
+    const auto clientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
+    const auto deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
+    ASSERT_TRUE(fenceSync && clientWaitSync && deleteSync);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        glClearColor(0.1f * static_cast<float>(frame), 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        const GLsync fence = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        Window->SwapBuffers();
+        // Asked without a flush and without waiting: done already, or not.
+        EXPECT_EQ(clientWaitSync(fence, 0, 0), GLenum(GL_ALREADY_SIGNALED)) << "frame " << frame;
+        deleteSync(fence);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(TPlatformWindowContext, ExtensionEntryPointsResolveAndWork)
 {
     ASSERT_TRUE(GLExt.ARB_multitexture);

@@ -1,103 +1,83 @@
 // The cost of the engine's frame loop around an empty frame: one idle step
 // (timing, update steps, clear) and the buffer swap through TEngine, against
-// a bare SDL + GL loop that only clears and swaps a window of the same size,
-// measured in the same run. The counter "engine_vs_bare" is their ratio.
+// a bare loop that only clears and swaps. Both run in the same window and
+// context, a frame of one after a frame of the other, and every frame ends
+// with glFinish, so each side pays for the work it asked of the driver and
+// nothing queued by one is paid by the other. The counter "engine_vs_bare"
+// is the ratio of their mean frame times.
 #include "core/Engine.h"
+#include "core/IniFile.h"
 #include "platform/Application.h"
 #include "platform/PlatformWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
-#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
-#include <string>
 
 namespace {
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
 
-// Seconds per frame of a plain clear-and-swap loop on its own window.
-double BareFrameSeconds(int64_t frames)
-{
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    SDL_Window* window = SDL_CreateWindow("bare", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return 0;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-        SDL_DestroyWindow(window);
-        return 0;
-    }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(0);
-    glViewport(0, 0, Width, Height);
-    for (int i = 0; i < 10; ++i) {
-        glClear(TEngine::DefaultClearMask);
-        SDL_GL_SwapWindow(window);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < frames; ++i) {
-        glClear(TEngine::DefaultClearMask);
-        SDL_GL_SwapWindow(window);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return seconds / static_cast<double>(frames);
-}
+using TClock = std::chrono::steady_clock;
 
 void BM_EngineEmptyFrame(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    double engineSeconds = 0;
-    int64_t frames = 0;
+    TApplication application;
+    TPlatformWindowSettings settings;
+    settings.Title = "EngineFrameBench";
+    settings.Width = Width;
+    settings.Height = Height;
+    TPlatformWindow window(settings);
+    application.SetMainWindow(&window);
+    double engineSeconds = 0, bareSeconds = 0;
     {
-        TApplication application;
-        TPlatformWindowSettings settings;
-        settings.Title = "EngineFrameBench";
-        settings.Width = Width;
-        settings.Height = Height;
-        TPlatformWindow window(settings);
-        application.SetMainWindow(&window);
         TEngine engine("");
+        // No wait for the vertical blank and no frame pacing: the frame's
+        // own cost is measured.
+        engine.EngineIni->WriteBool("GraphicRenderer", "WaitVerticalBlank", false);
         engine.Initialize(&window);
         engine.Resize();
         window.SetSwapInterval(0);
         state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
         bool done = false;
-        for (int i = 0; i < 10; ++i) engine.Idle(done);
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state) {
+        const auto engineFrame = [&] {
             engine.Idle(done);
+            glFinish();
+        };
+        const auto bareFrame = [&] {
+            glClear(engine.ClearMask);
+            window.SwapBuffers();
+            glFinish();
+        };
+        for (int i = 0; i < 10; ++i) {
+            engineFrame();
+            bareFrame();
+        }
+        for (auto _ : state) {
+            auto start = TClock::now();
+            engineFrame();
+            auto end = TClock::now();
+            engineSeconds += std::chrono::duration<double>(end - start).count();
+            start = end;
+            bareFrame();
+            bareSeconds += std::chrono::duration<double>(TClock::now() - start).count();
             benchmark::DoNotOptimize(done);
         }
-        engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        frames = static_cast<int64_t>(state.iterations());
-        application.SetMainWindow(nullptr);
     }
-    const double enginePerFrame = engineSeconds / static_cast<double>(frames);
-    const double barePerFrame = BareFrameSeconds(frames);
-    state.counters["engine_us"] = enginePerFrame * 1e6;
-    state.counters["bare_us"] = barePerFrame * 1e6;
-    state.counters["engine_vs_bare"] = barePerFrame > 0 ? enginePerFrame / barePerFrame : 0;
+    application.SetMainWindow(nullptr);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engineSeconds / frames * 1e6;
+    state.counters["bare_us"] = bareSeconds / frames * 1e6;
+    state.counters["engine_vs_bare"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_EngineEmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+// One iteration is one frame of each loop.
+BENCHMARK(BM_EngineEmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

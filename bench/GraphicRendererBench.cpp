@@ -1,11 +1,16 @@
 // The renderer's cost on a scene of 200 demo boats at 1280x720: frames of
 // the engine's own loop (selection, queues, state-caching draw loops, swap)
-// against a bare loop in the same run and context that draws the same
-// triangles, pre-transformed into one vertex buffer, grouped by material and
-// drawn with the same materials' passes. Counters: ours_ms, bare_ms,
-// ours_vs_bare, and the objects and triangles of one frame.
+// against a bare loop that draws what the engine's queues held after a frame
+// with plain GL: the same meshes, indexed, from buffer objects of its own,
+// each object under its node matrix, textured with the same textures and
+// drawn with the same materials' passes in the same order. The two run in
+// the same window and context, a frame of one after a frame of the other,
+// each frame ending with glFinish, so the ratio is the engine's own
+// overhead. Counters: ours_ms, bare_ms, ours_vs_bare, the objects, draws
+// and triangles of one frame, and the share of pixels where the two loops'
+// pictures differ.
 //
-// The demo world must be built (the demo_assets target) beside this program.
+// The demo world must be built (the demo_world target) beside this program.
 #include "core/Engine.h"
 #include "core/FileServices.h"
 #include "core/QuadtreeScene.h"
@@ -24,7 +29,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -38,51 +45,113 @@ constexpr int Height = 720;
 constexpr int BoatsAcross = 20;
 constexpr int BoatsDeep = 10;
 
+using TClock = std::chrono::steady_clock;
+
 std::string DemoFolder()
 {
     return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "demo").string() + "/";
 }
 
-// One material's share of the bare vertex buffer.
-struct TBareGroup {
+// One draw of the bare loop: a sub-object as the engine queued it.
+struct TBareDraw {
     TMaterial* Material = nullptr;
-    GLint First = 0;
+    bool Blended = false;
+    std::vector<ITexture*> Textures;  // per unit
+    size_t Mesh = 0;                  // into TBareScene::Meshes
+    GLsizei First = 0;                // index range
     GLsizei Count = 0;
+    const TMat4* Matrix = nullptr;    // the node's
 };
 
-// The triangles of the renderer's queues after a frame, in world space, in
-// one buffer: T2N3V3, grouped by material in queue order.
-struct TBareScene {
-    std::vector<float> Vertices;
-    std::vector<TBareGroup> Groups;
-    int64_t Triangles = 0;
+// A mesh copied into buffer objects of the bare loop's own.
+struct TBareMesh {
+    const IRenderableMesh* Source = nullptr;
+    GLuint Vertices = 0;
+    GLuint Indices = 0;
+};
 
-    void Add(const TGraphicSubObject& sub)
+// What the renderer's queues held after a frame, in their order: the
+// material queues, the opaque queue, the blended queue.
+struct TBareScene {
+    std::vector<TBareDraw> Draws;
+    std::vector<TBareMesh> Meshes;
+    int64_t Triangles = 0;
+    std::string Unsupported;  // why the bare loop cannot draw the scene
+
+    ~TBareScene()
     {
-        if (Groups.empty() || Groups.back().Material != sub.Material)
-            Groups.push_back({sub.Material, static_cast<GLint>(Vertices.size() / 8), 0});
-        const TVectorFileDataRef data = sub.GraphicObject->Mesh->GetData();
-        const auto* vertices = static_cast<const float*>(data->GetVertices());
-        const uint32_t* indices = data->GetIndices();
-        const TMat4& m = *sub.GraphicObject->GetNodeMatrix();
-        for (int32_t i = sub.SubMesh->GetFirstIndex(); i < sub.SubMesh->GetEndIndex(); ++i) {
-            const float* v = vertices + 8 * (indices != nullptr ? indices[i] : static_cast<uint32_t>(i));
-            const TVec3 n{v[2], v[3], v[4]}, p{v[5], v[6], v[7]};
-            TVec3 wn, wp;
-            Vec3TransformByMat4(n, m, wn);
-            Vec3TransformByMat4(p, m, wp);
-            Vertices.insert(Vertices.end(), {v[0], v[1], wn.x, wn.y, wn.z, wp.x + m.m[3][0], wp.y + m.m[3][1],
-                                             wp.z + m.m[3][2]});
+        for (TBareMesh& mesh : Meshes) {
+            GL.DeleteBuffersARB(1, &mesh.Vertices);
+            GL.DeleteBuffersARB(1, &mesh.Indices);
         }
-        const int32_t count = sub.SubMesh->GetEndIndex() - sub.SubMesh->GetFirstIndex();
-        Groups.back().Count += count;
-        Triangles += count / 3;
+    }
+
+    size_t MeshIndex(IRenderableMesh* mesh)
+    {
+        for (size_t i = 0; i < Meshes.size(); ++i)
+            if (Meshes[i].Source == mesh) return i;
+        const TVectorFileDataRef data = mesh->GetData();
+        if (data->GetVertexType() != vtT2N3V3 || data->GetPrimitiveType() != ptTriangleList ||
+            data->GetIndexCount() == 0)
+            Unsupported = "a mesh that is not an indexed T2N3V3 triangle list";
+        TBareMesh bare{mesh, 0, 0};
+        GL.GenBuffersARB(1, &bare.Vertices);
+        GL.BindBufferARB(GL_ARRAY_BUFFER_ARB, bare.Vertices);
+        GL.BufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(data->GetVertexCount()) * 8 * sizeof(float),
+                         data->GetVertices(), GL_STATIC_DRAW_ARB);
+        GL.BindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        GL.GenBuffersARB(1, &bare.Indices);
+        GL.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, bare.Indices);
+        GL.BufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB,
+                         static_cast<GLsizeiptrARB>(data->GetIndexCount()) * sizeof(uint32_t), data->GetIndices(),
+                         GL_STATIC_DRAW_ARB);
+        GL.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+        Meshes.push_back(bare);
+        return Meshes.size() - 1;
+    }
+
+    // material: the one the engine draws the item with (a material queue's
+    // first item's for the whole queue).
+    void Add(const TGraphicSubObject& sub, TMaterial* material)
+    {
+        TBareDraw draw;
+        draw.Material = material;
+        draw.Blended = (material->Flags & TMaterial::Blended) != 0;
+        for (int32_t unit = 0; unit < sub.TextureCount; ++unit) draw.Textures.push_back(sub.GetTexture(unit));
+        draw.Mesh = MeshIndex(sub.GraphicObject->Mesh.Get());
+        draw.First = sub.SubMesh->GetFirstIndex();
+        draw.Count = sub.SubMesh->GetEndIndex() - sub.SubMesh->GetFirstIndex();
+        draw.Matrix = sub.GraphicObject->GetNodeMatrix();
+        Draws.push_back(draw);
+        Triangles += draw.Count / 3;
     }
 };
 
-void DrawBare(const TBareScene& scene, GLuint buffer, const TCamera& camera, TPlatformWindow& window)
+void BindTextures(const std::vector<ITexture*>& textures, std::vector<ITexture*>& bound)
 {
-    glClear(TEngine::DefaultClearMask);
+    if (textures == bound) return;
+    const size_t units = std::max(textures.size(), bound.size());
+    for (size_t unit = 0; unit < units; ++unit) {
+        ITexture* texture = unit < textures.size() ? textures[unit] : nullptr;
+        ITexture* was = unit < bound.size() ? bound[unit] : nullptr;
+        if (texture == was) continue;
+        GL.ActiveTextureARB(GL_TEXTURE0_ARB + static_cast<GLenum>(unit));
+        if (was != nullptr) was->Unbind();
+        if (texture != nullptr) {
+            glEnable(GL_TEXTURE_2D);
+            texture->Bind();
+        } else {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            if (unit > 0) glDisable(GL_TEXTURE_2D);
+        }
+    }
+    GL.ActiveTextureARB(GL_TEXTURE0_ARB);
+    bound = textures;
+}
+
+void DrawBare(const TBareScene& scene, const TCamera& camera, uint32_t clearMask, TPlatformWindow& window)
+{
+    glClear(clearMask);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&camera.ProjectionMatrix.m[0][0]);
     glMatrixMode(GL_MODELVIEW);
@@ -91,29 +160,47 @@ void DrawBare(const TBareScene& scene, GLuint buffer, const TCamera& camera, TPl
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnable(GL_LIGHTING);
     Engine->Environment->ApplyLight(false);
-    GL.BindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, stride, nullptr);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
-    for (const TBareGroup& group : scene.Groups) {
-        if (group.Material->Flags & TMaterial::Blended)
+    Engine->Environment->EnableFog();
+    std::vector<ITexture*> bound;
+    size_t mesh = SIZE_MAX;
+    // Runs of one material, each drawn once per pass of the material.
+    for (size_t runStart = 0; runStart < scene.Draws.size();) {
+        TMaterial* material = scene.Draws[runStart].Material;
+        size_t runEnd = runStart;
+        while (runEnd < scene.Draws.size() && scene.Draws[runEnd].Material == material) ++runEnd;
+        if (scene.Draws[runStart].Blended)
             glEnable(GL_BLEND);
         else
             glDisable(GL_BLEND);
-        for (uint8_t pass = 0; pass < group.Material->GetPassCount(); ++pass) {
-            group.Material->BeginPass(pass);
-            glDrawArrays(GL_TRIANGLES, group.First, group.Count);
-            group.Material->EndPass(pass);
+        for (uint8_t pass = 0; pass < material->GetPassCount(); ++pass) {
+            material->BeginPass(pass);
+            for (size_t i = runStart; i < runEnd; ++i) {
+                const TBareDraw& draw = scene.Draws[i];
+                BindTextures(draw.Textures, bound);
+                if (draw.Mesh != mesh) {
+                    mesh = draw.Mesh;
+                    GL.BindBufferARB(GL_ARRAY_BUFFER_ARB, scene.Meshes[mesh].Vertices);
+                    GL.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, scene.Meshes[mesh].Indices);
+                    glInterleavedArrays(GL_T2F_N3F_V3F, 0, nullptr);
+                }
+                glPushMatrix();
+                glMultMatrixf(&draw.Matrix->m[0][0]);
+                glDrawElements(GL_TRIANGLES, draw.Count, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.First) * sizeof(uint32_t)));
+                glPopMatrix();
+            }
+            material->EndPass(pass);
         }
+        runStart = runEnd;
     }
+    BindTextures({}, bound);
+    Engine->Environment->DisableFog();
     GL.BindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    GL.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
     glPopClientAttrib();
     glPopAttrib();
     window.SwapBuffers();
+    glFinish();
 }
 
 void BM_GraphicRenderer200Boats(benchmark::State& state)
@@ -135,10 +222,12 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
     TPlatformWindow window(settings);
     application.SetMainWindow(&window);
     double oursSeconds = 0, bareSeconds = 0;
-    int64_t frames = 0, objects = 0, drawn = 0;
-    TBareScene bare;
+    int64_t objects = 0, drawn = 0, triangles = 0, differing = 0;
     {
         TEngine engine(demo + "Engine.ini");
+        // No wait for the vertical blank and no frame pacing: the frame's
+        // own cost is measured.
+        engine.EngineIni->WriteBool("GraphicRenderer", "WaitVerticalBlank", false);
         engine.Initialize(&window);
         engine.Resize();
         engine.Quadtree->Initialize();
@@ -166,46 +255,70 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
         for (int i = 0; i < 10; ++i) engine.Idle(done);
         objects = engine.Renderer->QueuedObjectCount;
         drawn = engine.Renderer->DrawnCount;
-        // What the last frame queued, for the bare loop.
+        // What the last frame queued, for the bare loop; a material queue is
+        // drawn with its first item's material.
+        TBareScene bare;
         TGraphicRenderer& renderer = *engine.Renderer;
-        for (int32_t q = 0; q < renderer.GetMaterialQueueCount(); ++q)
-            for (int32_t i = 0; i < renderer.GetMaterialQueue(q).GetCount(); ++i)
-                bare.Add(*renderer.GetMaterialQueue(q).GetItem(i));
+        for (int32_t q = 0; q < renderer.GetMaterialQueueCount(); ++q) {
+            TRenderQueue& queue = renderer.GetMaterialQueue(q);
+            for (int32_t i = 0; i < queue.GetCount(); ++i) bare.Add(*queue.GetItem(i), queue.GetItem(0)->Material);
+        }
         for (TRenderQueue* queue : {&renderer.GetOpaqueQueue(), &renderer.GetBlendedQueue()})
-            for (int32_t i = 0; i < queue->GetCount(); ++i) bare.Add(*queue->GetItem(i));
+            for (int32_t i = 0; i < queue->GetCount(); ++i) bare.Add(*queue->GetItem(i), queue->GetItem(i)->Material);
+        triangles = bare.Triangles;
+        if (!bare.Unsupported.empty()) {
+            state.SkipWithError(("the bare loop cannot draw " + bare.Unsupported).c_str());
+            application.SetMainWindow(nullptr);
+            return;
+        }
 
-        auto start = std::chrono::steady_clock::now();
-        for (auto _ : state) {
+        const auto oursFrame = [&] {
             engine.Idle(done);
+            glFinish();
+        };
+        const auto bareFrame = [&] { DrawBare(bare, *camera, engine.ClearMask, window); };
+        for (int i = 0; i < 10; ++i) {
+            oursFrame();
+            bareFrame();
+        }
+        // The offscreen driver's swap leaves the frame in place: both loops
+        // must have drawn the same picture.
+        std::vector<uint8_t> oursPixels(size_t(Width) * Height * 4), barePixels(oursPixels.size());
+        oursFrame();
+        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, oursPixels.data());
+        bareFrame();
+        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, barePixels.data());
+        for (size_t i = 0; i < oursPixels.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(oursPixels[i + c]) - int(barePixels[i + c])) > 2) {
+                    ++differing;
+                    break;
+                }
+        for (auto _ : state) {
+            auto start = TClock::now();
+            oursFrame();
+            auto end = TClock::now();
+            oursSeconds += std::chrono::duration<double>(end - start).count();
+            start = end;
+            bareFrame();
+            bareSeconds += std::chrono::duration<double>(TClock::now() - start).count();
             benchmark::DoNotOptimize(done);
         }
-        oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        frames = static_cast<int64_t>(state.iterations());
-
-        GLuint buffer = 0;
-        GL.GenBuffersARB(1, &buffer);
-        GL.BindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
-        GL.BufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(bare.Vertices.size() * sizeof(float)),
-                         bare.Vertices.data(), GL_STATIC_DRAW_ARB);
-        GL.BindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-        for (int i = 0; i < 10; ++i) DrawBare(bare, buffer, *camera, window);
-        start = std::chrono::steady_clock::now();
-        for (int64_t i = 0; i < frames; ++i) DrawBare(bare, buffer, *camera, window);
-        glFinish();
-        bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        GL.DeleteBuffersARB(1, &buffer);
     }
     application.SetMainWindow(nullptr);
-    const double ours = oursSeconds / static_cast<double>(frames);
-    const double barePerFrame = bareSeconds / static_cast<double>(frames);
-    state.counters["ours_ms"] = ours * 1e3;
-    state.counters["bare_ms"] = barePerFrame * 1e3;
-    state.counters["ours_vs_bare"] = barePerFrame > 0 ? ours / barePerFrame : 0;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = oursSeconds / frames * 1e3;
+    state.counters["bare_ms"] = bareSeconds / frames * 1e3;
+    state.counters["ours_vs_bare"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["subobject_draws"] = static_cast<double>(drawn);
-    state.counters["triangles"] = static_cast<double>(bare.Triangles);
+    state.counters["triangles"] = static_cast<double>(triangles);
+    // Share of the pixels where the two pictures differ: near 0 when the
+    // bare loop does the engine's work.
+    state.counters["pixels_differing"] = static_cast<double>(differing) / (double(Width) * Height);
 }
 
 }  // namespace
 
-BENCHMARK(BM_GraphicRenderer200Boats)->Unit(benchmark::kMillisecond)->Iterations(60);
+// One iteration is one frame of each loop.
+BENCHMARK(BM_GraphicRenderer200Boats)->Unit(benchmark::kMillisecond)->Iterations(100);

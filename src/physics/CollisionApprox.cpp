@@ -44,6 +44,17 @@ void Widen(TVec3& low, TVec3& high, const TVec3& lowPoint, const TVec3& highPoin
     }
 }
 
+constexpr float SettledDepth = 0.01f;  // m; shallower contacts let a resting body fall asleep
+
+// Wakes a sleeping body. An awake one restarts its sleep count only while the
+// contact is deep, so the correction has pushed it out before it sleeps:
+// restarting it at every contact would keep a body that rests on its support
+// awake for ever.
+void WakeUp(TRigidBody* body, float depth)
+{
+    if (body && (body->Asleep || depth > SettledDepth)) body->SetSleeping(false);
+}
+
 }  // namespace
 
 TCollisionApprox::TCollisionApprox(TSceneNode* node, TRigidBody* body, int layerId)
@@ -275,8 +286,8 @@ bool TCollisionApprox::Intersects(TCollisionApprox& other)
 void TCollisionApprox::AddContactPair(TCollisionApprox* a, TCollisionApprox* b, const TVec3& point,
                                       const TVec3& normal, float depth)
 {
-    if (a->Body) a->Body->SetSleeping(false);
-    if (b->Body) b->Body->SetSleeping(false);
+    WakeUp(a->Body, depth);
+    WakeUp(b->Body, depth);
     if (a->Static) {
         // B becomes the contact's A, so the normal must point the way B moves.
         const TVec3 reversed{-normal.x, -normal.y, -normal.z};
@@ -289,7 +300,7 @@ void TCollisionApprox::AddContactPair(TCollisionApprox* a, TCollisionApprox* b, 
 void TCollisionApprox::AddGroundContact(const TVec3& point, const TVec3& normal, float depth)
 {
     if (Static) return;
-    Body->SetSleeping(false);
+    WakeUp(Body, depth);
     Solver->AddContact(this, nullptr, point, normal, depth);
 }
 

@@ -62,10 +62,13 @@ public:
     bool CollideWith(TCollisionApprox& other, bool responsive, TVec3& point, TVec3& normal, float& depth);
     bool Intersects(TCollisionApprox& other);
 
-    // Wakes the dynamic partners and stores the contact with a dynamic A.
+    // Wakes sleeping partners (and restarts the sleep count of awake ones
+    // while the contact is deeper than 1 cm) and stores the contact with a
+    // dynamic A.
     static void AddContactPair(TCollisionApprox* a, TCollisionApprox* b, const TVec3& point, const TVec3& normal,
                                float depth);
-    // Wakes the body and stores a terrain contact; nothing when static.
+    // Wakes the body as a pair contact does and stores a terrain contact;
+    // nothing when static.
     void AddGroundContact(const TVec3& point, const TVec3& normal, float depth);
 
     int GetShapeCount() const { return static_cast<int>(Shapes.size()); }

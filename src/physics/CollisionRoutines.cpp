@@ -1,5 +1,6 @@
 #include "physics/CollisionRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -114,7 +115,10 @@ bool ClipBoxAgainst(const TMat4& mA, const TVec3& hA, const TMat4& mB, const TVe
                 if (u[j] == 0) continue;
                 const int o1 = (j + 1) % 3, o2 = (j + 2) % 3;
                 for (float plane : {-hA[j], hA[j]}) {
-                    if ((a[j] < plane) == (b[j] < plane)) continue;
+                    // An end lying on the plane counts, whichever end it is:
+                    // an edge that spans a face from plane to plane gives
+                    // both ends, so aligned boxes meet at their middle.
+                    if (std::min(a[j], b[j]) > plane || std::max(a[j], b[j]) < plane) continue;
                     TVec3 e = a;
                     Vec3AddScaled(e, u, (plane - a[j]) / u[j]);
                     if (-hA[o1] <= e[o1] && e[o1] <= hA[o1] && -hA[o2] <= e[o2] && e[o2] <= hA[o2]) {
@@ -195,7 +199,11 @@ bool CollideSpheres(TCollisionSphere& a, TCollisionSphere& b, TVec3& point, TVec
     Vec3AddScaled(point, towardsB, a.Radius / radii);
     TVec3 away;
     Vec3Subtract(ca, cb, away);
-    Vec3Normalize(away, normal);
+    // One centre gives no direction: A leaves upwards.
+    if (Vec3IsZero(away))
+        normal = ZAxis;
+    else
+        Vec3Normalize(away, normal);
     return true;
 }
 
@@ -214,6 +222,7 @@ bool CollideSphereBox(TCollisionSphere& a, TCollisionBox& b, TVec3& point, TVec3
     const TVec3 d{std::fabs(c.x) - h.x, std::fabs(c.y) - h.y, std::fabs(c.z) - h.z};
     TVec3 q = d;
     bool inside = false;
+    int face = 0;  // when inside: the axis of the nearest face
     int outside = 0;
     for (int i = 0; i < 3; ++i)
         if (d[i] > 0) ++outside;
@@ -243,11 +252,12 @@ bool CollideSphereBox(TCollisionSphere& a, TCollisionBox& b, TVec3& point, TVec3
         // The centre is inside: leave through the nearest face.
         inside = true;
         if (d.x >= d.y && d.x >= d.z)
-            q.x = 0;
+            face = 0;
         else if (d.y >= d.z)
-            q.y = 0;
+            face = 1;
         else
-            q.z = 0;
+            face = 2;
+        q[face] = 0;
         break;
     }
 
@@ -262,7 +272,15 @@ bool CollideSphereBox(TCollisionSphere& a, TCollisionBox& b, TVec3& point, TVec3
     TVec3 outward;
     Vec3Subtract(c, s, outward);
     const float distance = Vec3Length(outward);
-    Vec3NormalizeInPlace(outward);
+    if (inside) {
+        // c - s runs along the nearest face's axis; taken as that axis, so a
+        // centre on the surface (a face, an edge, a corner), where c - s is
+        // zero or rounding noise, still gets the face's normal.
+        outward = TVec3{};
+        outward[face] = c[face] < 0 ? 1.0f : -1.0f;
+    } else {
+        Vec3NormalizeInPlace(outward);
+    }
     Vec3TransformByMat4(outward, m, normal);
     if (inside) {
         Vec3ScaleInPlace(normal, -1);
@@ -338,6 +356,6 @@ bool CollideBoxes(TCollisionBox& a, TCollisionBox& b, TVec3& point, TVec3& norma
     else if (foundB)
         point = pointB;
     else
-        point = TVec3{};
+        Vec3Lerp(Row(mA, 3), Row(mB, 3), point, 0.5f);  // between the centres, not at the world origin
     return true;
 }

@@ -1,5 +1,6 @@
 #include "physics/PhysicsSolver.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "core/EngineError.h"
@@ -15,6 +16,13 @@ TPhysicsSolver* PhysicsSolver = nullptr;
 namespace {
 
 constexpr float ApproachSpeed = -0.01f;  // slower approaches get no impulse
+// Contacts that approach slower than this, or barely part, are resting: what
+// is left of the approach after the impulse is taken out, and a static
+// partner or the ground bears the force that presses into it. Faster
+// meetings keep the plain impulse and its bounce. Impulses alone hold a body
+// under gravity at about -0.56 m/s, so the limit lies above that.
+constexpr float RestingApproach = -1;
+constexpr float RestingParting = 0.01f;
 constexpr float ImpulseShare = 0.2f;     // part of the full impulse applied per step
 constexpr float PenetrationShare = 0.2f;
 constexpr int BodiesPerSleepTest = 80;
@@ -41,9 +49,41 @@ TVec3 ContactVelocity(const TRigidBody& body, const TVec3& point, TVec3& arm)
     return velocity;
 }
 
+bool IsFinite(const TVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The relative velocity of the contact's partners at its point, and their
+// arms.
+TVec3 RelativeVelocity(const TRigidBody& bodyA, const TRigidBody* bodyB, const TVec3& point, TVec3& armA,
+                       TVec3& armB)
+{
+    TVec3 v = ContactVelocity(bodyA, point, armA);
+    if (bodyB) Vec3SubtractInPlace(v, ContactVelocity(*bodyB, point, armB));
+    return v;
+}
+
+void ApplyPairImpulse(TRigidBody& bodyA, TRigidBody* bodyB, TVec3 impulse, const TVec3& point)
+{
+    bodyA.ApplyImpulse(impulse, point);
+    if (bodyB) {
+        Vec3ScaleInPlace(impulse, -1);
+        bodyB->ApplyImpulse(impulse, point);
+    }
+}
+
+// The part of the body's force that presses along -normal, taken away: the
+// support of a partner that does not give way.
+void BearForce(TRigidBody& body, const TVec3& normal)
+{
+    const float pressing = Vec3Dot(body.VectorToWorld(body.Force), normal);
+    if (!(pressing < 0)) return;
+    TVec3 support;
+    Vec3Scale(normal, -pressing, support);
+    Vec3AddInPlace(body.Force, body.VectorToLocal(support));
+}
+
 }  // namespace
 
-TPhysicsSolver::TPhysicsSolver()
+TPhysicsSolver::TPhysicsSolver() : Contacts(InitialContactRoom)
 {
     if (PhysicsSolver)
         throw EEngineError("TPhysicsSolver.Create: trying create multiple instances of TPhysicsSolver singleton.");
@@ -93,15 +133,18 @@ void TPhysicsSolver::RemoveContactsOf(const TCollisionApprox* approx)
 {
     int kept = 0;
     for (int i = 0; i < ContactCount; ++i)
-        if (Contacts[i].A != approx && Contacts[i].B != approx) Contacts[kept++] = Contacts[i];
+        if (Contacts[static_cast<size_t>(i)].A != approx && Contacts[static_cast<size_t>(i)].B != approx)
+            Contacts[static_cast<size_t>(kept++)] = Contacts[static_cast<size_t>(i)];
     ContactCount = kept;
 }
 
 void TPhysicsSolver::AddContact(TCollisionApprox* a, TCollisionApprox* b, const TVec3& point, const TVec3& normal,
                                 float depth)
 {
-    if (ContactCount >= MaxContacts) return;
-    TContact& contact = Contacts[ContactCount++];
+    if (!IsFinite(point) || !IsFinite(normal) || !std::isfinite(depth)) return;
+    // Doubling keeps the room between steps: a steady scene stops growing.
+    if (ContactCount == static_cast<int>(Contacts.size())) Contacts.resize(Contacts.size() * 2);
+    TContact& contact = Contacts[static_cast<size_t>(ContactCount++)];
     contact.A = a;
     contact.B = b;
     contact.Depth = depth;
@@ -128,7 +171,7 @@ void TPhysicsSolver::Step(double dt)
 void TPhysicsSolver::CorrectPenetrations(float factor)
 {
     for (int i = 0; i < ContactCount; ++i) {
-        const TContact& contact = Contacts[i];
+        const TContact& contact = Contacts[static_cast<size_t>(i)];
         const float push = factor * contact.Depth;
         TVec3 move;
         if (!contact.B || !contact.B->Body) {
@@ -150,6 +193,8 @@ void TPhysicsSolver::CorrectPenetrations(float factor)
             shareA = 1 - r;
             shareB = r;
         }
+        // Bodies without mass give no shares.
+        if (!std::isfinite(shareA) || !std::isfinite(shareB)) continue;
         Vec3Scale(contact.Normal, push * shareA, move);
         contact.A->GetNode()->Translate(move);
         Vec3Scale(contact.Normal, -push * shareB, move);
@@ -172,50 +217,60 @@ void TPhysicsSolver::ApplyParticipants(double dt)
 void TPhysicsSolver::ResolveContacts()
 {
     for (int i = 0; i < ContactCount; ++i) {
-        const TContact& contact = Contacts[i];
+        const TContact& contact = Contacts[static_cast<size_t>(i)];
         const TVec3& n = contact.Normal;
         const TVec3& p = contact.Point;
         TRigidBody* bodyA = contact.A->Body;
         TRigidBody* bodyB = contact.B ? contact.B->Body : nullptr;
 
         TVec3 armA, armB;
-        TVec3 v = ContactVelocity(*bodyA, p, armA);
-        if (bodyB) Vec3SubtractInPlace(v, ContactVelocity(*bodyB, p, armB));
+        const TVec3 v = RelativeVelocity(*bodyA, bodyB, p, armA, armB);
         const float vn = Vec3Dot(v, n);
-        if (!(vn < ApproachSpeed)) continue;
-
-        float restitution, friction;
-        if (!contact.B) {
-            ENGINE_ASSERT(PhysicalEnvironment != nullptr, "TPhysicsSolver.ResolveContacts: no physical environment");
-            float groundReflection, groundFriction;
-            PhysicalEnvironment->GetGroundFrictionReflection(p.x, p.y, groundReflection, groundFriction);
-            restitution = (contact.A->ReflectionFactor + groundReflection) * 0.5f;
-            friction = (contact.A->FrictionFactor + groundFriction) * 0.5f;
-        } else {
-            restitution = (contact.A->ReflectionFactor + contact.B->ReflectionFactor) * 0.5f;
-            friction = (contact.A->FrictionFactor + contact.B->FrictionFactor) * 0.5f;
-        }
+        const bool resting = vn > RestingApproach && vn < RestingParting;
+        if (!(vn < ApproachSpeed) && !resting) continue;
 
         float k = bodyA->InverseMass + TurningTerm(*bodyA, armA, n);
         if (bodyB) k += bodyB->InverseMass + TurningTerm(*bodyB, armB, n);
-        float j = -(1 + restitution) * vn / k;
-        ENGINE_ASSERT(j > -0.001f, "TPhysicsSolver.ResolveContacts: negative impulse");
-        j *= ImpulseShare;
-        TVec3 impulse;
-        Vec3Scale(n, j, impulse);
 
-        // Against the tangential part of the relative velocity.
-        TVec3 tangent, inner, against;
-        Vec3Normalize(v, tangent);
-        Vec3Cross(n, tangent, inner);
-        Vec3Cross(n, inner, against);
-        if (std::fabs(Vec3Dot(v, against)) > 0) Vec3AddScaled(impulse, against, friction * j);
+        if (vn < ApproachSpeed) {
+            float restitution, friction;
+            if (!contact.B) {
+                ENGINE_ASSERT(PhysicalEnvironment != nullptr,
+                              "TPhysicsSolver.ResolveContacts: no physical environment");
+                float groundReflection, groundFriction;
+                PhysicalEnvironment->GetGroundFrictionReflection(p.x, p.y, groundReflection, groundFriction);
+                restitution = (contact.A->ReflectionFactor + groundReflection) * 0.5f;
+                friction = (contact.A->FrictionFactor + groundFriction) * 0.5f;
+            } else {
+                restitution = (contact.A->ReflectionFactor + contact.B->ReflectionFactor) * 0.5f;
+                friction = (contact.A->FrictionFactor + contact.B->FrictionFactor) * 0.5f;
+            }
 
-        bodyA->ApplyImpulse(impulse, p);
-        if (bodyB) {
-            Vec3ScaleInPlace(impulse, -1);
-            bodyB->ApplyImpulse(impulse, p);
+            float j = -(1 + restitution) * vn / k;
+            ENGINE_ASSERT(j > -0.001f, "TPhysicsSolver.ResolveContacts: negative impulse");
+            j *= ImpulseShare;
+            TVec3 impulse;
+            Vec3Scale(n, j, impulse);
+
+            // Against the tangential part of the relative velocity.
+            TVec3 tangent, inner, against;
+            Vec3Normalize(v, tangent);
+            Vec3Cross(n, tangent, inner);
+            Vec3Cross(n, inner, against);
+            if (std::fabs(Vec3Dot(v, against)) > 0) Vec3AddScaled(impulse, against, friction * j);
+            ApplyPairImpulse(*bodyA, bodyB, impulse, p);
         }
+        if (!resting) continue;
+
+        // A share of the impulse per step would leave a resting body sinking
+        // into its support for ever: what still approaches is taken out.
+        const float left = Vec3Dot(RelativeVelocity(*bodyA, bodyB, p, armA, armB), n);
+        if (left < 0 && k > 0) {
+            TVec3 impulse;
+            Vec3Scale(n, -left / k, impulse);
+            ApplyPairImpulse(*bodyA, bodyB, impulse, p);
+        }
+        if (!bodyB) BearForce(*bodyA, n);
     }
 }
 

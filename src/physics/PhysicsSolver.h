@@ -3,9 +3,10 @@
 // One per process, reached through the global PhysicsSolver; the engine
 // creates and owns it and calls Step from its physics steps. The solver owns
 // its collision layers (index = layer id, 0..15, layer 0 the responsive one)
-// and a fixed table of 128 contacts; it borrows the rigid bodies and force
-// participants, which register and unregister themselves. A step allocates
-// nothing. Main thread only.
+// and a table of contacts that starts with room for 128 and doubles when
+// full, keeping its room between steps; it borrows the rigid bodies and force
+// participants, which register and unregister themselves. A step of a steady
+// scene allocates nothing. Main thread only.
 #pragma once
 
 #include <functional>
@@ -31,7 +32,7 @@ struct TContact {
 
 class TPhysicsSolver {
 public:
-    static constexpr int MaxContacts = 128;
+    static constexpr int InitialContactRoom = 128;
     static constexpr int MaxLayers = 16;
 
     // With one responsive layer 0.
@@ -53,7 +54,9 @@ public:
     // the end of the list.
     void RemoveFromCollisionLayer(TCollisionApprox* approx, int layerId);
     void RemoveContactsOf(const TCollisionApprox* approx);
-    // Dropped silently when the table is full.
+    // The table grows when full, so no contact is lost. A contact whose
+    // point, normal or depth is not finite is dropped: it would move its
+    // nodes by NaN for good.
     void AddContact(TCollisionApprox* a, TCollisionApprox* b, const TVec3& point, const TVec3& normal, float depth);
 
     // One physics step of dt seconds.
@@ -68,8 +71,8 @@ public:
     void RunSleepTests();
 
     int SleepTestCursor = 0;  // the body sleep-tested last; visited cyclically
-    int ContactCount = 0;     // valid entries of Contacts
-    TContact Contacts[MaxContacts];
+    int ContactCount = 0;     // valid entries of Contacts, the first ones
+    std::vector<TContact> Contacts;  // its size is the room, never less than ContactCount
     std::function<void(double dt)> OnBeforeStep;
     std::function<void(double dt)> OnAfterStep;
     std::vector<TPhysicalParticipant*> Participants;  // borrowed, in creation order

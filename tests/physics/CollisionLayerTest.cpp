@@ -467,15 +467,12 @@ TEST_F(TClusteredSceneTest, DroppedBoxesComeToRestOnStaticBoxes)
         EXPECT_LT(Vec3Distance(before[i], after) / (40 * StepTime), 0.01f);
         EXPECT_NEAR(plates[i].x + 0.5f, after.x, 1e-3f);
         EXPECT_NEAR(plates[i].y - 0.5f, after.y, 1e-3f);
-        const float penetration = 0.5f - (after.z - 0.5f);
-        EXPECT_GT(penetration, 0.0f);
-        EXPECT_LT(penetration, 0.05f);
-        // Each step's impulse takes (1 + e) x 0.2 of the approach speed and
-        // gravity adds g x dt again, so the resting cube keeps this downward
-        // velocity while the penetration correction holds it in place.
-        EXPECT_NEAR(-Gravity * StepTime / ((1 + 0.1f) * 0.2f), bodies[i]->LinearVelocity.z, 1e-3f);
+        // On the surface, at rest and asleep: not sinking into the plate.
+        EXPECT_NEAR(1, after.z, 0.01f);
+        EXPECT_FLOAT_EQ(0, bodies[i]->LinearVelocity.z);
+        EXPECT_TRUE(bodies[i]->Asleep);
     }
-    EXPECT_EQ(9, Solver.ContactCount);
+    EXPECT_EQ(0, Solver.ContactCount);
 }
 
 TEST_F(TCollisionLayerTest, AnApproximationMovedFarIsFoundAtItsNewPlaceInTheNextDetection)

@@ -269,3 +269,72 @@ TEST(CollisionRoutines, DispatchTableOrder)
     ASSERT_TRUE(CollisionRoutines[ckBox * 2 + ckBox](b1.Box, b2.Box, point, normal, depth));
     ExpectVec({1, 0, 0}, normal);
 }
+
+TEST(CollisionRoutines, CentresOnTheOtherShapeGetADefinedNormal)
+{
+    // Unguarded, each of these normalises a zero vector: NaN normals that
+    // would move the nodes by NaN.
+    struct TCase {
+        const char* Name;
+        TVec3 Centre;  // of a sphere of radius 0.5; the box is the unit box
+        TVec3 Normal;
+    };
+    const std::vector<TCase> cases = {
+        {"on the +X face", {1, 0.3f, -0.2f}, {1, 0, 0}},
+        {"on the -Y face", {0.1f, -1, 0.4f}, {0, -1, 0}},
+        {"on an edge", {-1, 1, 0.5f}, {-1, 0, 0}},
+        {"on a corner", {1, -1, 1}, {1, 0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSphereFixture sphere(c.Centre, 0.5f);
+        TBoxFixture box(TMat4{}, {1, 1, 1});
+        TVec3 point, normal;
+        float depth;
+        ASSERT_TRUE(CollideSphereBox(sphere.Sphere, box.Box, point, normal, depth));
+        ExpectVec(c.Normal, normal, 0);
+        EXPECT_FLOAT_EQ(0.5f, depth);
+        ExpectVec(c.Centre, point);
+    }
+
+    TSphereFixture a({2, 3, 4}, 1), b({2, 3, 4}, 0.5f);
+    TVec3 point, normal;
+    float depth;
+    ASSERT_TRUE(CollideSpheres(a.Sphere, b.Sphere, point, normal, depth));
+    ExpectVec(ZAxis, normal, 0);  // A leaves upwards
+    EXPECT_FLOAT_EQ(1.5f, depth);
+}
+
+TEST(CollisionRoutines, AlignedBoxesMeetAtTheMiddleOfTheirFaces)
+{
+    // One unit cube sunk 0.01 into another of the same size: every edge of
+    // either that spans the other's face from plane to plane gives both
+    // ends, so nothing pulls the point off the vertical axis.
+    TBoxFixture lower(Placement({50, 50, 0.5f}), {0.5f, 0.5f, 0.5f});
+    TBoxFixture upper(Placement({50, 50, 1.49f}), {0.5f, 0.5f, 0.5f});
+    TVec3 point, normal;
+    float depth;
+    ASSERT_TRUE(CollideBoxes(upper.Box, lower.Box, point, normal, depth));
+    ExpectVec(ZAxis, normal, 1e-6f);
+    EXPECT_NEAR(0.01f, depth, 1e-5f);
+    EXPECT_NEAR(50, point.x, 1e-5f);
+    EXPECT_NEAR(50, point.y, 1e-5f);
+    EXPECT_GE(point.z, 0.99f);  // within the overlap
+    EXPECT_LE(point.z, 1.0f);
+}
+
+TEST(CollisionRoutines, BoxesWithoutAClippingPointMeetBetweenTheirCentres)
+{
+    // A node scaled 2 makes A's box 4 m across, and the clipping works in
+    // the unscaled frame: neither box finds a feature inside the other,
+    // although the separating axes overlap.
+    TMat4 scaled;
+    for (int i = 0; i < 3; ++i) scaled.m[i][i] = 2;
+    scaled.m[3][0] = 10;
+    TBoxFixture a(TMat4{}, {1, 1, 1}, scaled);
+    TBoxFixture b(Placement({11.5f, 0, 0}), {0.25f, 0.25f, 0.25f});
+    TVec3 point, normal;
+    float depth;
+    ASSERT_TRUE(CollideBoxes(a.Box, b.Box, point, normal, depth));
+    ExpectVec({10.75f, 0, 0}, point);
+}

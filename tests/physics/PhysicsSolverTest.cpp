@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -148,20 +150,35 @@ TEST_F(TPhysicsSolverTest, InvalidLayerIdsAreRefused)
     EXPECT_EQ(0, Solver.GetCollisionLayerCount());  // every layer was empty
 }
 
-TEST_F(TPhysicsSolverTest, ContactTableHoldsAtMost128AndRemovalKeepsOrder)
+TEST_F(TPhysicsSolverTest, ContactTableGrowsAndRemovalKeepsOrder)
 {
     TCollisionApprox* a = MakeSphereBody({0, 0, 0});
     TCollisionApprox* b = MakeSphereBody({5, 0, 0});
-    for (int i = 0; i < 130; ++i) Solver.AddContact(i % 2 ? a : b, nullptr, {0, 0, 0}, {0, 0, 1}, float(i));
-    EXPECT_EQ(128, Solver.ContactCount);
-    EXPECT_FLOAT_EQ(127, Solver.Contacts[127].Depth);
+    EXPECT_EQ(size_t(TPhysicsSolver::InitialContactRoom), Solver.Contacts.size());
+    for (int i = 0; i < 300; ++i) Solver.AddContact(i % 2 ? a : b, nullptr, {0, 0, 0}, {0, 0, 1}, float(i));
+    ASSERT_EQ(300, Solver.ContactCount);
+    EXPECT_FLOAT_EQ(299, Solver.Contacts[299].Depth);
 
     Solver.RemoveContactsOf(b);
-    ASSERT_EQ(64, Solver.ContactCount);
-    for (int i = 0; i < 64; ++i) {
+    ASSERT_EQ(150, Solver.ContactCount);
+    for (int i = 0; i < 150; ++i) {
         EXPECT_EQ(a, Solver.Contacts[i].A);
         EXPECT_FLOAT_EQ(float(2 * i + 1), Solver.Contacts[i].Depth);
     }
+    // The room is kept: refilling it allocates nothing.
+    Solver.ContactCount = 0;
+    const long before = AllocationCount();
+    for (int i = 0; i < 300; ++i) Solver.AddContact(a, nullptr, {0, 0, 0}, {0, 0, 1}, 1);
+    EXPECT_EQ(before, AllocationCount());
+
+    // A contact that is not finite anywhere is dropped.
+    const float nan = std::nanf("");
+    Solver.ContactCount = 0;
+    Solver.AddContact(a, b, {0, 0, 0}, {nan, nan, nan}, 1);
+    Solver.AddContact(a, b, {0, nan, 0}, {0, 0, 1}, 1);
+    Solver.AddContact(a, b, {0, 0, 0}, {0, 0, 1}, INFINITY);
+    EXPECT_EQ(0, Solver.ContactCount);
+
     // Destroying an approximation drops its contacts at once.
     Solver.AddContact(b, a, {0, 0, 0}, {0, 0, 1}, 1);
     delete a;
@@ -201,31 +218,40 @@ TEST_F(TPhysicsSolverTest, PenetrationCorrectionSharesByMass)
     ExpectVec({0, 0, 0}, wall->GetNode()->GetLocalPosition(), 0);
 }
 
-TEST_F(TPhysicsSolverTest, OnlyApproachesFasterThanOneCentimetrePerSecondGetAnImpulse)
+TEST_F(TPhysicsSolverTest, SlowApproachesComeToRestAndFastOnesGetThePlainImpulse)
 {
     // Ground contacts under the body's centre: no arm, no friction (the
-    // velocity is along the normal); e = (0.1 + 0.01) / 2.
+    // velocity is along the normal); e = (0.1 + 0.01) / 2. Below 1 m/s the
+    // contact is resting: what is left of the approach is taken out and the
+    // ground bears the weight. Faster meetings keep the plain impulse.
     struct TCase {
         float Approach;
         float After;
+        float ForceAfter;  // the body's weight is -9.8 x 2
     };
     const float e = (0.1f + 0.01f) / 2;
+    const float weight = -Gravity * 2;
     const std::vector<TCase> cases = {
-        {-0.005f, -0.005f},
-        {-0.01f, -0.01f},
-        {-0.02f, -0.02f + (1 + e) * 0.02f * 0.2f},
-        {-2, -2 + (1 + e) * 2 * 0.2f},
+        {0.05f, 0.05f, weight},  // parting
+        {0.005f, 0.005f, 0},     // barely parting: held
+        {-0.005f, 0, 0},
+        {-0.02f, 0, 0},
+        {-0.9f, 0, 0},
+        {-2, -2 + (1 + e) * 2 * 0.2f, weight},
+        {-5, -5 + (1 + e) * 5 * 0.2f, weight},
     };
     for (const TCase& c : cases) {
         TTestBody* body;
         TCollisionApprox* a = MakeSphereBody({3, 3, 3}, 2, &body);
         body->SetVelocity({0, 0, c.Approach});
         body->SlowDamping = false;
+        body->Falls = true;
         Solver.ContactCount = 0;
         Solver.AddContact(a, nullptr, {3, 3, 3}, {0, 0, 1}, 0.01f);
         Solver.PrepareBodies(StepTime);
         Solver.ResolveContacts();
         EXPECT_NEAR(c.After, body->LinearVelocity.z, 1e-6f) << c.Approach;
+        EXPECT_NEAR(c.ForceAfter, body->Force.z, 1e-5f) << c.Approach;
         delete a;
         delete body;
     }
@@ -235,25 +261,25 @@ TEST_F(TPhysicsSolverTest, ImpulseWithFrictionAgainstTheGround)
 {
     TTestBody* body;
     TCollisionApprox* a = MakeSphereBody({3, 3, 3}, 1, &body);
-    body->SetVelocity({1, 0, -0.5f});
+    body->SetVelocity({1, 0, -2});
     body->SlowDamping = false;
     Solver.AddContact(a, nullptr, {3, 3, 3}, {0, 0, 1}, 0.01f);
     Solver.PrepareBodies(StepTime);
     Solver.ResolveContacts();
-    // e = 0.055, mu = (0.5 + 1.0) / 2; j = 0.2 x 1.055 x 0.5; friction along
+    // e = 0.055, mu = (0.5 + 1.0) / 2; j = 0.2 x 1.055 x 2; friction along
     // -(tangential part of normalize(v)) x mu x j.
-    const float j = 0.2f * 1.055f * 0.5f;
-    const float tx = 1 / std::sqrt(1.25f);
-    ExpectVec({1 - tx * 0.75f * j, 0, -0.5f + j}, body->LinearVelocity, 1e-6f);
+    const float j = 0.2f * 1.055f * 2;
+    const float tx = 1 / std::sqrt(5.0f);
+    ExpectVec({1 - tx * 0.75f * j, 0, -2 + j}, body->LinearVelocity, 1e-6f);
     ExpectVec({0, 0, 0}, body->AngularVelocity, 0);
 
     // The ground map's friction and reflection enter through the mean.
     Environment.MaxFrictionFactor = 0.1f;
     Environment.MaxReflectionFactor = 0.3f;
-    body->SetVelocity({1, 0, -0.5f});
+    body->SetVelocity({1, 0, -2});
     Solver.ResolveContacts();
-    const float j2 = 0.2f * 1.2f * 0.5f;
-    ExpectVec({1 - tx * 0.3f * j2, 0, -0.5f + j2}, body->LinearVelocity, 1e-6f);
+    const float j2 = 0.2f * 1.2f * 2;
+    ExpectVec({1 - tx * 0.3f * j2, 0, -2 + j2}, body->LinearVelocity, 1e-6f);
 }
 
 TEST_F(TPhysicsSolverTest, ImpulseBetweenTwoBodiesConservesMomentum)
@@ -347,7 +373,7 @@ TEST_F(TPhysicsSolverTest, ParticipantsActInOrderAndJoinTheRunningStep)
     EXPECT_NO_THROW(late.reset());
 }
 
-TEST_F(TPhysicsSolverTest, BoxFallingOntoAStaticBoxComesToRestOnIt)
+TEST_F(TPhysicsSolverTest, BoxFallingOntoAStaticBoxComesToRestOnItAndSleeps)
 {
     // A wide plate with its top at z = 0.5, a cube of edge 1 dropped from 1.5
     // above it.
@@ -356,21 +382,166 @@ TEST_F(TPhysicsSolverTest, BoxFallingOntoAStaticBoxComesToRestOnIt)
     MakeBoxBody({50, 50, 2.5f}, 1, 2, &body);
     body->Falls = true;
     TSceneNode* node = body->GetNode();
-    StepMany(300);
+    int steps = 0;
+    while (!body->Asleep && steps < 800) {  // 10 s
+        Solver.Step(StepTime);
+        ++steps;
+    }
+    EXPECT_TRUE(body->Asleep);
 
-    // At rest: over the last steps the cube no longer moves, however much
-    // velocity each step's impulse leaves for the next to undo.
-    const TVec3 before = node->GetLocalPosition();
-    StepMany(40);
-    const TVec3 after = node->GetLocalPosition();
-    EXPECT_LT(Vec3Distance(before, after) / (40 * StepTime), 0.01f);
-    const float bottom = after.z - 0.5f;
-    EXPECT_LT(0.5f - bottom, 0.05f);  // penetration
-    EXPECT_GT(0.5f - bottom, 0.0f);   // still touching, not bounced off
-    EXPECT_NEAR(50, after.x, 1e-3f);
-    EXPECT_NEAR(50, after.y, 1e-3f);
-    ExpectVec({1, 0, 0}, node->GetLocalXAxis(), 1e-4f);  // not tipped over
-    EXPECT_EQ(1, Solver.ContactCount);
+    // Resting on the surface, not sunk into it, not bounced off, not tipped.
+    StepMany(80);
+    const TVec3 at = node->GetLocalPosition();
+    EXPECT_NEAR(1, at.z, 0.01f);
+    EXPECT_NEAR(50, at.x, 1e-3f);
+    EXPECT_NEAR(50, at.y, 1e-3f);
+    ExpectVec({1, 0, 0}, node->GetLocalXAxis(), 1e-4f);
+    EXPECT_TRUE(body->Asleep);
+    EXPECT_EQ(0, Solver.ContactCount);  // a sleeping body against a static one is not tested
+}
+
+TEST_F(TPhysicsSolverTest, BoxThrownAtAStaticBoxBouncesOffIt)
+{
+    // No gravity; a cube at 5 m/s along +X into a static cube: the meeting
+    // keeps the plain impulse, which stops it and lets the correction push
+    // it back out.
+    MakeStaticBox({50, 50, 0.5f}, {1, 1, 1});
+    TTestBody* body;
+    MakeBoxBody({47, 50, 0.5f}, 1, 1, &body);
+    body->SetVelocity({5, 0, 0});
+    body->SlowDamping = false;
+    while (Solver.ContactCount == 0) Solver.Step(StepTime);
+    Solver.Step(StepTime);
+    const float e = (0.1f + 0.1f) / 2;
+    EXPECT_NEAR(5 - (1 + e) * 5 * 0.2f, body->LinearVelocity.x, 1e-4f);
+
+    float deepest = 0;
+    for (int i = 0; i < 160; ++i) {
+        Solver.Step(StepTime);
+        deepest = std::max(deepest, body->GetNode()->GetLocalPosition().x - 48);
+    }
+    EXPECT_GT(deepest, 0.05f);  // it did not stop dead on touching
+    const TVec3 at = body->GetNode()->GetLocalPosition();
+    EXPECT_NEAR(49, at.x, 0.01f);  // pushed back out, against the face
+    EXPECT_LE(body->LinearVelocity.x, 0.01f);
+    EXPECT_NEAR(50, at.y, 1e-3f);
+}
+
+TEST_F(TPhysicsSolverTest, StacksOfTwoAndThreeBoxesStand)
+{
+    // Square stacks of cubes of edge 1 on a wide plate (top at z = 0.5), far
+    // enough apart not to touch, for 60 s.
+    MakeStaticBox({50, 50, 0}, {20, 20, 1});
+    std::vector<TTestBody*> stacks[2];
+    const float xs[2] = {45, 55};
+    for (int s = 0; s < 2; ++s) {
+        for (int level = 0; level < s + 2; ++level) {
+            TTestBody* body;
+            MakeBoxBody({xs[s], 50, 1 + static_cast<float>(level)}, 1, 1, &body);
+            body->Falls = true;
+            stacks[s].push_back(body);
+        }
+    }
+    StepMany(4800);
+    for (int s = 0; s < 2; ++s) {
+        for (size_t level = 0; level < stacks[s].size(); ++level) {
+            SCOPED_TRACE(testing::Message() << "stack of " << stacks[s].size() << ", level " << level);
+            const TSceneNode* node = stacks[s][level]->GetNode();
+            const TVec3 at = node->GetLocalPosition();
+            EXPECT_NEAR(xs[s], at.x, 0.01f);
+            EXPECT_NEAR(50, at.y, 0.01f);
+            EXPECT_NEAR(1 + static_cast<float>(level), at.z, 0.05f * static_cast<float>(level + 1));
+            EXPECT_NEAR(1, node->GetLocalZAxis().z, 1e-4f);  // upright
+        }
+    }
+}
+
+TEST_F(TPhysicsSolverTest, TwoHundredBoxesDroppedOnAGroundBoxAllRestOnIt)
+{
+    // More contacts than the table starts with: none may be lost, or boxes
+    // fall through the ground box.
+    MakeStaticBox({50, 50, 0}, {40, 40, 1});
+    std::vector<TTestBody*> bodies;
+    for (int i = 0; i < 200; ++i) {
+        TTestBody* body;
+        MakeBoxBody({35.0f + 2.0f * static_cast<float>(i % 15), 35.0f + 2.0f * static_cast<float>(i / 15), 2.0f}, 1,
+                    1, &body);
+        body->Falls = true;
+        bodies.push_back(body);
+    }
+    StepMany(800);
+    int resting = 0, asleep = 0;
+    for (TTestBody* body : bodies) {
+        resting += std::fabs(body->GetNode()->GetLocalPosition().z - 1) < 0.01f;
+        asleep += body->Asleep;
+    }
+    EXPECT_EQ(200, resting);
+    EXPECT_EQ(200, asleep);
+}
+
+TEST_F(TPhysicsSolverTest, DegenerateContactsLeaveEveryNodeFinite)
+{
+    // Each case met unguarded gives a contact with a NaN normal, and the
+    // penetration correction moves the nodes by NaN for good.
+    enum TKind { Spheres, SphereOnBox, BoxInScaledBox };
+    struct TCase {
+        const char* Name;
+        TKind Kind;
+        TVec3 Offset;  // of the moving shape from the other's centre
+    };
+    const std::vector<TCase> cases = {
+        {"coincident spheres", Spheres, {0, 0, 0}},
+        {"sphere centre on a box face", SphereOnBox, {1, 0.25f, -0.5f}},
+        {"sphere centre on a box edge", SphereOnBox, {1, -1, 0.5f}},
+        {"sphere centre on a box corner", SphereOnBox, {-1, 1, 1}},
+        {"boxes without a clipping point", BoxInScaledBox, {1.5f, 0, 0}},
+    };
+    const auto finite = [](const TMat4& m) {
+        for (const auto& row : m.m)
+            for (float value : row)
+                if (!std::isfinite(value)) return false;
+        return true;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TVec3 centre{20, 20, 20};
+        TVec3 moving;
+        Vec3Add(centre, c.Offset, moving);
+        TSceneNode* other = nullptr;
+        TTestBody* body;
+        TCollisionApprox* mover = nullptr;
+        switch (c.Kind) {
+        case Spheres:
+            other = MakeSphereBody(centre)->GetNode();
+            mover = MakeSphereBody(moving, 1, &body);
+            break;
+        case SphereOnBox:
+            other = MakeStaticBox(centre, {2, 2, 2})->GetNode();
+            mover = MakeSphereBody(moving, 1, &body);
+            break;
+        case BoxInScaledBox: {
+            other = MakeNode(centre, "scaled");
+            other->ScaleLocal({2, 2, 2});
+            other->UpdateWorld(true);
+            auto* scaled = new TCollisionApprox(other, nullptr, 0);
+            scaled->AddBox(TMat4{}, {2, 2, 2});
+            scaled->ComputeBounds();
+            mover = MakeBoxBody(moving, 0.5f, 1, &body);
+            break;
+        }
+        }
+        int contacts = 0;
+        for (int i = 0; i < 100; ++i) {
+            Solver.Step(StepTime);
+            contacts += Solver.ContactCount;
+        }
+        EXPECT_GT(contacts, 0);
+        EXPECT_TRUE(finite(other->LocalMatrix()));
+        EXPECT_TRUE(finite(mover->GetNode()->LocalMatrix()));
+        EXPECT_TRUE(finite(mover->GetNode()->WorldMatrix()));
+        delete other;
+        delete mover->GetNode();
+    }
 }
 
 TEST_F(TPhysicsSolverTest, StepsAllocateNothing)

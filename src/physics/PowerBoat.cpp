@@ -4,6 +4,7 @@
 
 #include "core/EngineError.h"
 #include "core/SceneNode.h"
+#include "core/TimeManager.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
 #include "physics/WaterSurface.h"
@@ -12,7 +13,8 @@
 namespace {
 
 constexpr float MinFrictionReynolds = 1e5f;     // lower end of the friction line
-constexpr float StandardStep = 0.0125f;         // s; the braking factor acts once per such step
+// s; the braking factor acts once per physics step of the engine's length
+constexpr float StandardStep = static_cast<float>(IEngineTiming::PhysicsStep);
 constexpr float NitroArmLimit = -3;             // s; the timer runs down to here
 constexpr float NitroPushTime = 0.5f;           // s
 constexpr float NitroSpeedScale = 0.0225f;      // 1 / 44.4 m/s

@@ -91,7 +91,7 @@ bool TGround::TileSeesTile(const TGroundTile& source, const TGroundTile& target,
     const int32_t s = PvsSamples;
     const float spread = TileWorldSize / float(s - 1);
     const auto sample = [&](int32_t index, int32_t n) {
-        return std::clamp(float(index) * TileWorldSize + float(n) * spread, 0.01f, WorldSize - 0.01f);
+        return std::min(std::max(float(index) * TileWorldSize + float(n) * spread, 0.01f), WorldSize - 0.01f);
     };
     for (int32_t a = 0; a < s; ++a)
         for (int32_t b = 0; b < s; ++b) {

@@ -3,8 +3,9 @@
 // 0.0125 s for 10 s of simulated time: 200 and 1000 unit boxes dropped onto a
 // static ground box, and 40 stacks of five boxes.
 //
-// Counters, per engine (ours_, bullet_): us_per_body_step (wall time of the
-// 800 steps over bodies x steps), resting (boxes at rest on the ground at the
+// Counters, per engine (ours_, bullet_): us_per_body_step (the thread's CPU
+// time of the 800 steps over bodies x steps: both step on this thread only,
+// and CPU time holds still on a busy machine), resting (boxes at rest on the ground at the
 // end: lying on a face, unmoved over the last second), standing (stacks
 // whose five boxes are still where they were put), sleeping (bodies asleep
 // at the end); ours_vs_bullet, the ratio of the two costs, and agree, 1 when
@@ -17,8 +18,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,6 +48,14 @@ constexpr float GroundTop = 0;
 constexpr float GroundHalfSide = 48;
 constexpr int StackHeight = 5;
 constexpr float StackGap = 0.005f;                // between boxes of a stack, so none starts inside another
+
+// Seconds of CPU time this thread has used.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 // Where a box starts: centre and a turn about X then Z.
 struct TBoxStart {
@@ -195,9 +204,9 @@ TOutcome RunOurs(const TScenePlan& plan)
         }
 
         const auto run = [&](int steps) {
-            const auto begin = std::chrono::steady_clock::now();
+            const double begin = ThreadSeconds();
             for (int i = 0; i < steps; ++i) solver.Step(StepTime);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            seconds += ThreadSeconds() - begin;
         };
         run(StepCount - StepsPerSecond);
         for (size_t i = 0; i < bodies.size(); ++i) {
@@ -279,9 +288,9 @@ TOutcome RunBullet(const TScenePlan& plan)
         }
 
         const auto run = [&](int steps) {
-            const auto begin = std::chrono::steady_clock::now();
+            const double begin = ThreadSeconds();
             for (int i = 0; i < steps; ++i) world.World.stepSimulation(StepTime, 1, StepTime);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            seconds += ThreadSeconds() - begin;
         };
         const auto position = [](const btRigidBody& body) {
             const btVector3& p = body.getWorldTransform().getOrigin();

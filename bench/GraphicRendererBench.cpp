@@ -321,4 +321,4 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
 }  // namespace
 
 // One iteration is one frame of each loop.
-BENCHMARK(BM_GraphicRenderer200Boats)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_GraphicRenderer200Boats)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -5,11 +5,13 @@
 //
 // Counters, per engine (ours_, bullet_): us_per_body_step (the thread's CPU
 // time of the 800 steps over bodies x steps: both step on this thread only,
-// and CPU time holds still on a busy machine), resting (boxes at rest on the ground at the
-// end: lying on a face, unmoved over the last second), standing (stacks
-// whose five boxes are still where they were put), sleeping (bodies asleep
-// at the end); ours_vs_bullet, the ratio of the two costs, and agree, 1 when
-// the three results match.
+// and CPU time holds still on a busy machine), resting (boxes at rest on the
+// ground at the end: lying on a face, unmoved over the last second),
+// standing (stacks whose five boxes are still upright on each other where
+// they were put), top_height (of the stacks' top boxes: 4.52 m as built,
+// 4.5 m once the gaps close), sleeping (bodies asleep at the end);
+// ours_vs_bullet, the ratio of the two costs, and agree, 1 when resting,
+// standing and sleeping match.
 //
 // Both sides get the same friction and restitution for a box on the ground:
 // ours averages the two partners' factors, Bullet multiplies them, so
@@ -122,6 +124,7 @@ struct TOutcome {
     int Resting = 0;
     int Standing = 0;
     int Sleeping = 0;
+    float TopHeight = 0;  // mean height of the stacks' top boxes above the ground
 };
 
 // A box at rest on the ground lies on a face (centre half a metre up) and
@@ -143,17 +146,23 @@ TOutcome Judge(const TScenePlan& plan, const std::vector<TBoxEnd>& ends, double 
         if (RestsOnGround(box)) ++outcome.Resting;
         if (box.Asleep) ++outcome.Sleeping;
     }
+    // A stack stands while each box is upright, above the one below it and
+    // where it was put, seen from above. How far the boxes sank into each
+    // other shows in the top box's height.
     for (int s = 0; s < plan.Stacks; ++s) {
         bool stands = true;
         for (int level = 0; level < StackHeight; ++level) {
             const size_t i = static_cast<size_t>(s * StackHeight + level);
             const TVec3& start = plan.Boxes[i].Position;
-            const TVec3& end = ends[i].Position;
-            if (std::hypot(end.x - start.x, end.y - start.y) > 0.25f || std::fabs(end.z - start.z) > 0.25f)
+            const TBoxEnd& end = ends[i];
+            if (std::hypot(end.Position.x - start.x, end.Position.y - start.y) > 0.25f || end.Up.z < 0.95f ||
+                (level > 0 && end.Position.z <= ends[i - 1].Position.z))
                 stands = false;
         }
         if (stands) ++outcome.Standing;
+        outcome.TopHeight += ends[static_cast<size_t>(s * StackHeight + StackHeight - 1)].Position.z - GroundTop;
     }
+    if (plan.Stacks > 0) outcome.TopHeight /= static_cast<float>(plan.Stacks);
     return outcome;
 }
 
@@ -336,6 +345,8 @@ void Compare(benchmark::State& state, const TScenePlan& plan)
         state.counters["stacks"] = plan.Stacks;
         state.counters["ours_standing"] = ours.Standing;
         state.counters["bullet_standing"] = bullet.Standing;
+        state.counters["ours_top_height"] = ours.TopHeight;
+        state.counters["bullet_top_height"] = bullet.TopHeight;
     }
     state.counters["agree"] =
         ours.Resting == bullet.Resting && ours.Standing == bullet.Standing && ours.Sleeping == bullet.Sleeping;

@@ -1,6 +1,8 @@
 #include "physics/CollisionLayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/EngineError.h"
 #include "physics/CollisionApprox.h"
@@ -41,6 +43,11 @@ void TCollisionLayer::Add(TCollisionApprox* approx)
         for (TCollisionCluster& cluster : DynamicClusters) cluster.Reserve(DynamicList.size());
     }
     if (approx->GetGroundCollision()) GroundList.push_back(approx);
+    // Room for the sweep of every member, and a few candidates per member:
+    // steady detections then allocate nothing.
+    const size_t members = DynamicList.size() + StaticList.size();
+    if (SweepEntries.capacity() < members) SweepEntries.reserve(std::max(members, SweepEntries.capacity() * 2));
+    if (Candidates.capacity() < 4 * members) Candidates.reserve(std::max(4 * members, Candidates.capacity() * 2));
     approx->UpdateWorldCentre();
     // A dynamic approximation takes part in pair tests from the next
     // detection on, not only once the re-clustering cursor reaches it (in a
@@ -172,6 +179,7 @@ void TCollisionLayer::DetectCollisions()
 
 void TCollisionLayer::TestClusters()
 {
+    if (SweepPairs) SortSweepEntries();
     // Indexed loops with the sizes read afresh: a callback must not change
     // the clusters, but a slip must not read past their ends.
     for (size_t i = 0; i < DynamicClusters.size(); ++i) {
@@ -179,12 +187,27 @@ void TCollisionLayer::TestClusters()
         const auto& members = cluster.Members;
         // ReclusterDynamic has just refreshed every member's world centre,
         // so the pairs need not refresh them again.
-        for (size_t m = 0; m < members.size(); ++m)
-            for (size_t n = m + 1; n < members.size(); ++n) TestRefreshedPair(members[m], members[n]);
-        for (size_t j = i + 1; j < DynamicClusters.size(); ++j)
-            if (cluster.Overlaps(DynamicClusters[j])) TestAgainst(cluster, DynamicClusters[j]);
-        for (const TCollisionCluster& other : StaticClusters)
-            if (cluster.Overlaps(other)) TestAgainst(cluster, other);
+        if (SweepPairs) {
+            SweepWithin(DynamicRanges[i]);
+            TestCandidates(cluster, cluster);
+        } else {
+            for (size_t m = 0; m < members.size(); ++m)
+                for (size_t n = m + 1; n < members.size(); ++n) TestRefreshedPair(members[m], members[n]);
+        }
+        for (size_t j = i + 1; j < DynamicClusters.size(); ++j) {
+            if (!cluster.Overlaps(DynamicClusters[j])) continue;
+            if (SweepPairs)
+                TestAgainst(cluster, DynamicRanges[i], DynamicClusters[j], DynamicRanges[j]);
+            else
+                TestAgainst(cluster, DynamicClusters[j]);
+        }
+        for (size_t s = 0; s < StaticClusters.size(); ++s) {
+            if (!cluster.Overlaps(StaticClusters[s])) continue;
+            if (SweepPairs)
+                TestAgainst(cluster, DynamicRanges[i], StaticClusters[s], StaticRanges[s]);
+            else
+                TestAgainst(cluster, StaticClusters[s]);
+        }
     }
 }
 
@@ -194,6 +217,104 @@ void TCollisionLayer::TestAgainst(const TCollisionCluster& cluster, const TColli
         TCollisionApprox* a = cluster.Members[m];
         if (!other.Contains(*a)) continue;
         for (size_t n = 0; n < other.Members.size(); ++n) TestRefreshedPair(a, other.Members[n]);
+    }
+}
+
+void TCollisionLayer::TestAgainst(const TCollisionCluster& cluster, const TSweepRange& range,
+                                  const TCollisionCluster& other, const TSweepRange& otherRange)
+{
+    SweepAcross(cluster, range, other, otherRange);
+    TestCandidates(cluster, other);
+}
+
+void TCollisionLayer::SortSweepEntries()
+{
+    SweepEntries.clear();
+    for (size_t i = 0; i < DynamicClusters.size(); ++i) AddSweepEntries(DynamicClusters[i], DynamicRanges[i]);
+    for (size_t i = 0; i < StaticClusters.size(); ++i) AddSweepEntries(StaticClusters[i], StaticRanges[i]);
+}
+
+void TCollisionLayer::AddSweepEntries(const TCollisionCluster& cluster, TSweepRange& range)
+{
+    range.Begin = SweepEntries.size();
+    for (size_t m = 0; m < cluster.Members.size(); ++m) {
+        const TCollisionApprox& approx = *cluster.Members[m];
+        // Wider than the bounding sphere by a margin that covers the
+        // rounding of the narrow phase's own distance test: the sweep may
+        // only ever add pairs that test rejects, never drop one it passes.
+        const float x = approx.WorldBoundingCentre.x, y = approx.WorldBoundingCentre.y;
+        const float radius = approx.BoundingRadius;
+        const float reachX = radius + (radius + std::fabs(x) + 1) * 1e-4f;
+        const float reachY = radius + (radius + std::fabs(y) + 1) * 1e-4f;
+        TSweepEntry entry{x - reachX, x + reachX, y - reachY, y + reachY, static_cast<uint32_t>(m)};
+        // A centre or radius that is not finite passes the distance test (a
+        // NaN compares false): such a member meets every other.
+        if (!std::isfinite(entry.Low) || !std::isfinite(entry.High) || !std::isfinite(entry.LowY) ||
+            !std::isfinite(entry.HighY)) {
+            entry.Low = entry.LowY = -std::numeric_limits<float>::infinity();
+            entry.High = entry.HighY = std::numeric_limits<float>::infinity();
+        }
+        SweepEntries.push_back(entry);
+    }
+    range.End = SweepEntries.size();
+    const auto first = SweepEntries.begin() + static_cast<std::ptrdiff_t>(range.Begin);
+    std::sort(first, SweepEntries.end(), [](const TSweepEntry& a, const TSweepEntry& b) { return a.Low < b.Low; });
+}
+
+bool TCollisionLayer::MeetAlongY(const TSweepEntry& a, const TSweepEntry& b)
+{
+    return a.LowY <= b.HighY && b.LowY <= a.HighY;
+}
+
+void TCollisionLayer::SweepWithin(const TSweepRange& range)
+{
+    Candidates.clear();
+    for (size_t s = range.Begin; s < range.End; ++s) {
+        const TSweepEntry& first = SweepEntries[s];
+        for (size_t t = s + 1; t < range.End && SweepEntries[t].Low <= first.High; ++t) {
+            if (!MeetAlongY(first, SweepEntries[t])) continue;
+            const uint32_t a = first.Index, b = SweepEntries[t].Index;
+            Candidates.push_back(a < b ? uint64_t(a) << 32 | b : uint64_t(b) << 32 | a);
+        }
+    }
+    std::sort(Candidates.begin(), Candidates.end());
+}
+
+void TCollisionLayer::SweepAcross(const TCollisionCluster& cluster, const TSweepRange& range,
+                                  const TCollisionCluster& other, const TSweepRange& otherRange)
+{
+    Candidates.clear();
+    // Each pair is found from the entry that starts first.
+    const auto within = [&](const TSweepEntry& entry) { return other.Contains(*cluster.Members[entry.Index]); };
+    size_t i = range.Begin, j = otherRange.Begin;
+    while (i < range.End && j < otherRange.End) {
+        const TSweepEntry& mine = SweepEntries[i];
+        const TSweepEntry& theirs = SweepEntries[j];
+        if (mine.Low <= theirs.Low) {
+            if (within(mine))
+                for (size_t k = j; k < otherRange.End && SweepEntries[k].Low <= mine.High; ++k)
+                    if (MeetAlongY(mine, SweepEntries[k]))
+                        Candidates.push_back(uint64_t(mine.Index) << 32 | SweepEntries[k].Index);
+            ++i;
+        } else {
+            for (size_t k = i; k < range.End && SweepEntries[k].Low <= theirs.High; ++k)
+                if (MeetAlongY(SweepEntries[k], theirs) && within(SweepEntries[k]))
+                    Candidates.push_back(uint64_t(SweepEntries[k].Index) << 32 | theirs.Index);
+            ++j;
+        }
+    }
+    std::sort(Candidates.begin(), Candidates.end());
+}
+
+void TCollisionLayer::TestCandidates(const TCollisionCluster& cluster, const TCollisionCluster& other)
+{
+    // By index, with the bounds checked: a callback must not change the
+    // clusters or the layer, but a slip must not read past their ends.
+    for (size_t c = 0; c < Candidates.size(); ++c) {
+        const size_t m = static_cast<size_t>(Candidates[c] >> 32);
+        const size_t n = static_cast<size_t>(Candidates[c] & 0xffffffffu);
+        if (m < cluster.Members.size() && n < other.Members.size())
+            TestRefreshedPair(cluster.Members[m], other.Members[n]);
     }
 }
 

@@ -10,10 +10,15 @@
 // Pairs are tested only within a cluster and between clusters whose
 // rectangles overlap. Dynamic approximations join their best cluster when
 // added and are re-clustered a few per step; static ones whenever the static
-// set changed. Detection and queries allocate nothing. Main thread only.
+// set changed. Inside a cluster, and between two, a sort and sweep along X
+// picks the pairs whose bounding spheres may meet, which are then tested in
+// the order a loop over every pair would visit them, so the contacts and
+// callbacks are those of that loop. Detection and queries allocate nothing
+// once the sweep's tables have grown to the scene. Main thread only.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <vector>
@@ -73,6 +78,9 @@ public:
     TCollisionEvent OnCollision;  // b = nullptr for terrain hits
     TBushEvent OnBush;
     bool StaticDirty = false;     // re-cluster the static approximations before the next pair tests
+    // false: every pair of the clusters goes to TestPair's checks, as the
+    // sweep's results are compared against in the tests.
+    bool SweepPairs = true;
     int DynamicCursor = 0;        // the dynamic approximation re-clustered last; visited cyclically
     std::vector<TCollisionApprox*> GroundList;   // those with GroundCollision
     std::vector<TCollisionApprox*> DynamicList;
@@ -88,6 +96,38 @@ private:
     // Tests the members of cluster that lie within other against all of
     // other's.
     void TestAgainst(const TCollisionCluster& cluster, const TCollisionCluster& other);
+    // The sweep. Each cluster's members get their reach along X and Y, sorted
+    // by its low end along X, once per detection (static clusters after the
+    // dynamic ones in the entry table). Pairs whose reaches meet along both
+    // are the candidates.
+    struct TSweepEntry {
+        float Low, High;    // along X
+        float LowY, HighY;
+        uint32_t Index;     // in the cluster's members
+    };
+    struct TSweepRange {
+        size_t Begin = 0, End = 0;  // of the cluster's entries
+    };
+    void SortSweepEntries();
+    static bool MeetAlongY(const TSweepEntry& a, const TSweepEntry& b);
+    void AddSweepEntries(const TCollisionCluster& cluster, TSweepRange& range);
+    // Candidates := the pairs of the range's entries whose reaches meet, as
+    // (lower index << 32 | higher index), sorted: the nested loop's order.
+    void SweepWithin(const TSweepRange& range);
+    // Candidates := the pairs of cluster's members that lie within other and
+    // other's members whose reaches meet, as (cluster index << 32 | other
+    // index), sorted.
+    void SweepAcross(const TCollisionCluster& cluster, const TSweepRange& range, const TCollisionCluster& other,
+                     const TSweepRange& otherRange);
+    void TestCandidates(const TCollisionCluster& cluster, const TCollisionCluster& other);
+    // With the sweep: the same, for cluster's and other's sorted entries.
+    void TestAgainst(const TCollisionCluster& cluster, const TSweepRange& range, const TCollisionCluster& other,
+                     const TSweepRange& otherRange);
+
+    std::vector<TSweepEntry> SweepEntries;  // kept between detections
+    std::array<TSweepRange, DynamicClusterCount> DynamicRanges;
+    std::array<TSweepRange, StaticClusterCount> StaticRanges;
+    std::vector<uint64_t> Candidates;       // kept between detections
     float SideLength() const;
 
     std::array<TCollisionCluster, StaticClusterCount> StaticClusters;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 #include <vector>
@@ -493,4 +494,112 @@ TEST_F(TCollisionLayerTest, AnApproximationMovedFarIsFoundAtItsNewPlaceInTheNext
     Layer().DetectCollisions();
     EXPECT_NE(a->Cluster, b->Cluster);
     EXPECT_EQ(1, hits);
+}
+
+namespace {
+
+// A scene of 200 approximations replayed from one seed: boxes and spheres
+// thrown over plates and a flat terrain, colliding, crossing clusters and
+// coming to rest.
+struct TReplayWorld {
+    explicit TReplayWorld(bool sweep)
+    {
+        Ground.Height = 0;
+        Environment.Ground = &Ground;
+        Solver.GetCollisionLayer(0)->SweepPairs = sweep;
+        std::mt19937 random(2024);
+        const auto uniform = [&](float low, float high) {
+            return std::uniform_real_distribution<float>(low, high)(random);
+        };
+        for (int i = 0; i < 200; ++i) {
+            const bool isStatic = i % 5 == 4;
+            auto* node = new TSceneNode(&Scene, "replayed");
+            node->SetLocalPosition(isStatic ? TVec3{uniform(10, 90), uniform(10, 90), uniform(0, 1)}
+                                            : TVec3{uniform(20, 80), uniform(20, 80), uniform(1, 8)});
+            node->UpdateWorld(true);
+            TTestBody* body = nullptr;
+            if (!isStatic) {
+                body = new TTestBody(node, uniform(0.5f, 4), uniform(0.5f, 2));
+                body->Falls = true;
+                body->SetVelocity({uniform(-6, 6), uniform(-6, 6), uniform(-2, 2)});
+                Bodies.push_back(body);
+            }
+            auto* approx = new TCollisionApprox(node, body, 0);
+            if (isStatic) {
+                approx->AddBox(TMat4{}, {uniform(3, 12), uniform(3, 12), uniform(0.5f, 2)});
+            } else if (i % 2) {
+                approx->AddSphere({0, 0, 0}, uniform(0.3f, 1.5f));
+                approx->AddHardpoint({0, 0, -0.3f}, ZAxis);
+            } else {
+                TMat4 matrix;
+                Mat4Rotation({0, 0, 1}, matrix, uniform(0, 3));
+                approx->AddBox(matrix, {uniform(0.5f, 3), uniform(0.5f, 3), uniform(0.5f, 2)});
+                approx->AddHardpoint({0, 0, -0.25f}, ZAxis);
+            }
+            approx->ComputeBounds();
+            approx->ReflectionFactor = uniform(0, 0.5f);
+            if (!isStatic) approx->SetGroundCollision(true);
+            Nodes.push_back(node);
+        }
+        Solver.GetCollisionLayer(0)->OnCollision = [this](TCollisionLayer*, TCollisionApprox*, TCollisionApprox*,
+                                                          const TVec3&, const TVec3&, float) { ++Hits; };
+    }
+    ~TReplayWorld() { Environment.Ground = nullptr; }
+
+    // Steps once and appends every node's matrix.
+    void Step(std::vector<TMat4>& record)
+    {
+        Solver.Step(StepTime);
+        for (const TSceneNode* node : Nodes) record.push_back(node->LocalMatrix());
+    }
+
+    TPhysicsSolver Solver;
+    TPhysicalEnvironment Environment;
+    TFlatGround Ground;
+    TScene Scene{"replay"};
+    std::vector<TSceneNode*> Nodes;
+    std::vector<TTestBody*> Bodies;
+    long Hits = 0;
+};
+
+}  // namespace
+
+TEST(TCollisionLayerSweep, ReplaysAClusteredSceneBitForBitLikeTheAllPairsLoop)
+{
+    constexpr int Steps = 1000;
+    std::vector<TMat4> swept, allPairs;
+    long sweptHits = 0, allPairsHits = 0;
+    int asleep = 0;
+    for (bool sweep : {true, false}) {
+        std::vector<TMat4>& record = sweep ? swept : allPairs;
+        record.reserve(200 * Steps);
+        TReplayWorld world(sweep);
+        for (int i = 0; i < Steps; ++i) world.Step(record);
+        (sweep ? sweptHits : allPairsHits) = world.Hits;
+        if (sweep)
+            for (const TTestBody* body : world.Bodies) asleep += body->Asleep;
+    }
+    // The scene is busy: pairs meet all along, and some settle.
+    EXPECT_GT(sweptHits, 5000);
+    EXPECT_GT(asleep, 0);
+    EXPECT_EQ(allPairsHits, sweptHits);
+    ASSERT_EQ(allPairs.size(), swept.size());
+    for (size_t i = 0; i < swept.size(); ++i) {
+        if (std::memcmp(&swept[i], &allPairs[i], sizeof(TMat4)) != 0) {
+            ADD_FAILURE() << "node " << i % 200 << " differs after step " << i / 200 + 1;
+            break;
+        }
+    }
+}
+
+TEST_F(TClusteredSceneTest, SweepAllocatesNothingInASteadyScene)
+{
+    Populate(200, 11);
+    for (int i = 0; i < 5; ++i) Detect();  // the sweep's tables grow to the scene
+    const long before = AllocationCount();
+    for (int i = 0; i < 20; ++i) {
+        Solver.ContactCount = 0;
+        Layer().DetectCollisions();
+    }
+    EXPECT_EQ(before, AllocationCount());
 }

@@ -1,8 +1,12 @@
 // Cost of the responsive layer's per-step detection (terrain, re-clustering
 // and the cluster pair tests) for approximations spread over a map, reported
-// per approximation.
+// per approximation at 200, 2000 and 4000, with the growth exponent of the
+// whole detection's time against the 200 run (1: linear, 2: every pair).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -79,14 +83,25 @@ struct TScatteredScene {
     TCollisionLayer* Layer = nullptr;
 };
 
+// Seconds per detection of the runs so far, by scene size.
+std::map<int, double> DetectionTimes;
+
 void BM_DetectCollisions(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     TScatteredScene scene(count);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         scene.Detect();
         benchmark::DoNotOptimize(scene.Solver.ContactCount);
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    DetectionTimes[count] = seconds;
+    const auto smallest = DetectionTimes.begin();
+    if (smallest->first < count)
+        state.counters["growth_exponent"] =
+            std::log(seconds / smallest->second) / std::log(static_cast<double>(count) / smallest->first);
     state.counters["approximations"] = count;
     // Time of one detection divided by the approximations it covers.
     state.counters["per_approximation"] =
@@ -95,6 +110,6 @@ void BM_DetectCollisions(benchmark::State& state)
     // 0: the static clusters settled and are no longer rebuilt every step.
     state.counters["static_dirty"] = scene.Layer->StaticDirty;
 }
-BENCHMARK(BM_DetectCollisions)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectCollisions)->Arg(200)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

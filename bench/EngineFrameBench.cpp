@@ -5,8 +5,8 @@
 // with glFinish, so each side pays for the work it asked of the driver and
 // nothing queued by one is paid by the other. The counter "engine_vs_bare"
 // is the ratio of their mean frame times.
-#include "core/Engine.h"
 #include "core/IniFile.h"
+#include "engine/Engine.h"
 #include "platform/Application.h"
 #include "platform/PlatformWindow.h"
 

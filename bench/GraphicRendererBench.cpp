@@ -11,10 +11,10 @@
 // pictures differ.
 //
 // The demo world must be built (the demo_world target) beside this program.
-#include "core/Engine.h"
 #include "core/FileServices.h"
 #include "core/QuadtreeScene.h"
 #include "core/Scene.h"
+#include "engine/Engine.h"
 #include "environment/Environment.h"
 #include "platform/Application.h"
 #include "platform/GLExtensions.h"
@@ -230,7 +230,7 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
         engine.EngineIni->WriteBool("GraphicRenderer", "WaitVerticalBlank", false);
         engine.Initialize(&window);
         engine.Resize();
-        engine.Quadtree->Initialize();
+        engine.Quadtree->Initialize(*engine.EngineIni);
         window.SetSwapInterval(0);
         state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 

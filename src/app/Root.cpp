@@ -7,11 +7,11 @@
 #include "app/Language.h"
 #include "app/MainWindow.h"
 #include "core/Conversions.h"
-#include "core/Engine.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
 #include "core/SyncedRandom.h"
+#include "engine/Engine.h"
 #include "flow/GameManager.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -126,7 +126,7 @@ void TRoot::Startup()
     // boot flags.
     Console->RunBatch("Commands.batch");
     Engine->Initialize(MainWindowObject.get());
-    Engine->Quadtree->Initialize();
+    Engine->Quadtree->Initialize(*Engine->EngineIni);
     Resize();
     Language->Initialize(RegionId);
     for (const char* dataSet : DataSets) GameDataBase->LoadDataSet(dataSet);

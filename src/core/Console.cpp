@@ -4,8 +4,8 @@
 #include "core/EngineError.h"
 #include "core/ExceptionHooks.h"
 #include "core/FileServices.h"
+#include "core/MessageBoxHook.h"
 #include "core/PathMapping.h"
-#include "platform/MessageBox.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -170,7 +170,7 @@ void TConsole::ExecuteLine(const std::string& line)
         definition->Listener->ExecuteCommand(tokens);
     } catch (const std::exception& error) {
         if (BatchDepth > 0)
-            ShowMessageBox("Unhandled exception", error.what());
+            ShowHookedMessageBox("Unhandled exception", error.what());
         else
             Reply(std::string("- Uncaught exception: ") + error.what());
     }

@@ -2,8 +2,8 @@
 
 #include "core/Console.h"
 #include "core/EngineError.h"
+#include "core/MessageBoxHook.h"
 #include "core/PathMapping.h"
-#include "platform/MessageBox.h"
 
 #include <cxxabi.h>
 #include <fcntl.h>
@@ -137,7 +137,7 @@ void TExceptionHooks::OnTerminate() noexcept
             Console->Log("Unhandled exception", text, true);
             if (!CopyingLog.exchange(true)) Console->SaveLogCopy(Console->UserPath + "ExceptionLog.txt");
         }
-        ShowMessageBox("Unhandled exception", text);
+        ShowHookedMessageBox("Unhandled exception", text);
     } catch (...) {
         // Reporting failed; the exit code still tells.
     }

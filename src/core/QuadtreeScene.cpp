@@ -1,9 +1,8 @@
 #include "core/QuadtreeScene.h"
 
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/IniFile.h"
-#include "render/Camera.h"
+#include "core/Frustum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,12 +26,6 @@ TQuadtreeScene::~TQuadtreeScene()
 {
     // Objects may outlive the quadtree; they must not keep a freed cell.
     Clear();
-}
-
-void TQuadtreeScene::Initialize()
-{
-    ENGINE_ASSERT(Engine != nullptr, "TQuadtreeScene.Initialize: no engine");
-    Initialize(*Engine->EngineIni);
 }
 
 void TQuadtreeScene::Initialize(const TIniFile& engineIni)

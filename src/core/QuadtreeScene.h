@@ -65,7 +65,6 @@ public:
     // Reads [QuadtreeScene] SceneWidth, SceneHeight and SegmentsWidth of the
     // engine's Engine.ini and builds the levels. A segment count that is not a
     // power of two raises EEngineError. Objects held so far are let go.
-    void Initialize();
     void Initialize(const TIniFile& engineIni);
 
     // Puts the object into the smallest cell that holds its bounding square.

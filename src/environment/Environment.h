@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/VectorMath.h"
+#include "render/RenderHost.h"
 
 class TLensFlare {
 public:
@@ -33,7 +34,7 @@ public:
     }
 };
 
-class TEnvironment {
+class TEnvironment : public IRenderEnvironment {
 public:
     TVec4 LightPosition{0, 0, 1, 0};
     TVec3 LightDirection{0, 0, 1};  // from the scene towards the light
@@ -52,7 +53,7 @@ public:
     // First pass of a scene frame: water targets, ground tiles, sky.
     void RenderGround();
     // Light 0 from the environment's light; negate turns the position round.
-    void ApplyLight(bool negate);
+    void ApplyLight(bool negate) override;
     // A directional light from v.
     void SetLightDirection(const TVec3& v);
     // GL fog on or off, only while the environment's fog is on.
@@ -62,4 +63,9 @@ public:
     void RenderWater();
     // Releases the level's ground, water, sky and lens-flare data.
     void Clear();
+
+    // IRenderEnvironment, for the renderer and the stencil shadows.
+    TVec3 GetLightDirection() const override { return LightDirection; }
+    float GetShadowPlaneHeight() const override { return WaterLevel.ShadowPlaneHeight; }
+    TVec4& GetSkyColor() override { return Sky.Color; }
 };

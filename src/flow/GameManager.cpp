@@ -1,7 +1,7 @@
 #include "flow/GameManager.h"
 
-#include "core/Engine.h"
 #include "core/EngineError.h"
+#include "engine/Engine.h"
 #include "ui/MainMenu.h"
 
 TGameManager* GameManager = nullptr;

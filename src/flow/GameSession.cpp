@@ -1,6 +1,6 @@
 #include "flow/GameSession.h"
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "environment/ParticleManager.h"
 
 TGameSession* GameSession = nullptr;

@@ -1,12 +1,12 @@
 #include "gui/GuiLayoutFile.h"
 
 #include "core/Conversions.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "gui/FontManager.h"
 #include "gui/GuiFramework.h"
 #include "platform/PlatformWindow.h"
+#include "render/RenderHost.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,9 +32,10 @@ private:
 // Width over height of the engine's window; 0 when there is none to measure.
 float WindowAspect()
 {
-    if (Engine == nullptr || Engine->Window == nullptr) return 0;
-    const int height = Engine->Window->ClientHeight();
-    return height > 0 ? static_cast<float>(Engine->Window->ClientWidth()) / static_cast<float>(height) : 0.0f;
+    const TPlatformWindow* window = RenderHost != nullptr ? RenderHost->GetWindow() : nullptr;
+    if (window == nullptr) return 0;
+    const int height = window->ClientHeight();
+    return height > 0 ? static_cast<float>(window->ClientWidth()) / static_cast<float>(height) : 0.0f;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "core/PathMapping.h"
 #include "core/Conversions.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/SceneNode.h"
@@ -10,6 +9,7 @@
 #include "gui/GuiLayoutFile.h"
 #include "render/GraphicObject.h"
 #include "render/GraphicRenderer.h"
+#include "render/RenderHost.h"
 #include "render/RenderableMesh.h"
 
 #include <GL/gl.h>
@@ -108,9 +108,9 @@ void TGuiModelViewer::Draw()
     if (PickDrawing || Model == nullptr) return;
     const TGuiFramework* framework = GetGuiFramework();
     const TModelInfo* info = GetModelInfo();
-    if (Engine == nullptr || Engine->Renderer == nullptr || framework == nullptr || info == nullptr) return;
+    TGraphicRenderer* renderer = RenderHost != nullptr ? RenderHost->GetRenderer() : nullptr;
+    if (renderer == nullptr || framework == nullptr || info == nullptr) return;
     if (framework->Width == 0 || framework->Height == 0) return;
-    TGraphicRenderer& renderer = *Engine->Renderer;
 
     glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT);
     glMatrixMode(GL_PROJECTION);
@@ -137,8 +137,8 @@ void TGuiModelViewer::Draw()
     // The model's centre lies d in front of the eye.
     glTranslatef(-c.x, d - c.y, -c.z);
 
-    renderer.BeginFrame();
-    for (int i = 0; i < Model->GetGraphicObjectCount(); ++i) renderer.AddGraphicObject(Model->GetGraphicObject(i));
+    renderer->BeginFrame();
+    for (int i = 0; i < Model->GetGraphicObjectCount(); ++i) renderer->AddGraphicObject(Model->GetGraphicObject(i));
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
@@ -149,7 +149,7 @@ void TGuiModelViewer::Draw()
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
     glEnable(GL_DEPTH_TEST);
-    renderer.RenderAll(0);
+    renderer->RenderAll(0);
 
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

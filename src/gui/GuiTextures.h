@@ -1,13 +1,14 @@
-// Where the GUI takes its textures from: the engine's texture manager.
+// Where the GUI takes its textures from: the render host's texture manager.
 #pragma once
 
-#include "core/Engine.h"
 #include "core/EngineError.h"
+#include "render/RenderHost.h"
 #include "render/TextureManager.h"
 
 // The engine must exist (it does from the root's start-up on).
 inline TTextureManager& GuiTextureManager()
 {
-    ENGINE_ASSERT(Engine != nullptr && Engine->TextureManager != nullptr, "GUI textures need the engine's texture manager");
-    return *Engine->TextureManager;
+    TTextureManager* textures = RenderHost != nullptr ? RenderHost->GetTextureManager() : nullptr;
+    ENGINE_ASSERT(textures != nullptr, "GUI textures need the engine's texture manager");
+    return *textures;
 }

@@ -1,6 +1,5 @@
 #include "physics/PhysicalEnvironment.h"
 
-#include "core/Engine.h"
 #include "core/EngineError.h"
 
 TPhysicalEnvironment* PhysicalEnvironment = nullptr;
@@ -17,8 +16,6 @@ const uint8_t* MapPixel(const TImageFileData& map, float sideLength, float x, fl
     return &map.Pixels[(static_cast<size_t>(row) * static_cast<size_t>(map.Width) + static_cast<size_t>(column)) * 3];
 }
 
-TTimeManager* EngineTimeManager() { return Engine ? Engine->TimeManager.get() : nullptr; }
-
 }  // namespace
 
 std::unique_ptr<TImageFileData> LoadRgbMap(const std::string& fileName, const char* operation)
@@ -27,8 +24,6 @@ std::unique_ptr<TImageFileData> LoadRgbMap(const std::string& fileName, const ch
     if (image->BytesPerPixel() != 3) throw EEngineError(Format("%s: %s must be RGB", operation, fileName.c_str()));
     return image;
 }
-
-TPhysicalEnvironment::TPhysicalEnvironment() : TPhysicalEnvironment(EngineTimeManager()) {}
 
 TPhysicalEnvironment::TPhysicalEnvironment(TTimeManager* timeManager)
 {

@@ -20,12 +20,9 @@ class TTimeManager;
 
 class TPhysicalEnvironment {
 public:
-    // The water surface is animated by the engine's time manager when an
-    // engine exists.
-    TPhysicalEnvironment();
     // The water surface is animated by this time manager (borrowed, may be
     // nullptr; it must outlive the environment).
-    explicit TPhysicalEnvironment(TTimeManager* timeManager);
+    explicit TPhysicalEnvironment(TTimeManager* timeManager = nullptr);
     ~TPhysicalEnvironment();
     TPhysicalEnvironment(const TPhysicalEnvironment&) = delete;
     TPhysicalEnvironment& operator=(const TPhysicalEnvironment&) = delete;

@@ -1,8 +1,10 @@
 #include "platform/PlatformWindow.h"
 
 #include "core/EngineError.h"
+#include "core/MessageBoxHook.h"
 #include "core/TextEncoding.h"
 #include "platform/KeyCodes.h"
+#include "platform/MessageBox.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -129,6 +131,9 @@ TPlatformWindow::TVideoSubsystem::TVideoSubsystem()
     // SDL counts the users of the subsystem; its signal handlers turn SIGINT
     // and SIGTERM into a quit event.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EEngineError(SdlError("TPlatformWindow: SDL video"));
+    // Core's messages may show in a window from now on; the box itself falls
+    // back to stderr once the display is gone, so the hook is never removed.
+    SetMessageBoxHook(ShowMessageBox);
 }
 
 TPlatformWindow::TVideoSubsystem::~TVideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }

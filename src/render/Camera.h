@@ -8,30 +8,14 @@
 // every frame. Main thread only.
 #pragma once
 
+#include "core/Frustum.h"
 #include "core/SceneNode.h"
 #include "core/VectorMath.h"
 
 #include <string>
 
-// Six planes; a point p is inside a plane when a.p.x + b.p.y + c.p.z + d > 0.
-class TFrustum {
-public:
-    enum { Right, Left, Bottom, Top, Far, Near, PlaneCount };
-
-    TPlane Planes[PlaneCount];
-
-    // The planes of clip = p x (modelView x projection), each normalised.
-    void Calculate(const TMat4& modelView, const TMat4& projection);
-    // Calculate from GL's current modelview and projection matrices.
-    void UpdateFromGL();
-
-    // False as soon as one plane has the centre at -radius or further out.
-    bool IsSphereVisible(const TVec3& centre, float radius) const;
-    // False when all eight corners lie outside (value <= 0) one plane.
-    bool IsBoxVisibleXYZ(const TVec3& centre, float hx, float hy, float hz) const;
-    bool IsBoxVisible(const TVec3& centre, const TVec3& halfExtent) const;
-    bool IsSquareBoxVisible(const TVec3& centre, float halfXY, float halfZ) const;
-};
+// Calculate from GL's current modelview and projection matrices.
+void UpdateFrustumFromGL(TFrustum& frustum);
 
 // Above 0 it replaces every camera's far plane; -1 (off) at start. The
 // game's visibility setting writes it.

@@ -1,7 +1,6 @@
 #include "render/GraphicObject.h"
 
 #include "core/Conversions.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/QuadtreeScene.h"
 #include "core/SceneNode.h"
@@ -10,10 +9,13 @@
 #include "render/Material.h"
 #include "render/MaterialLibrary.h"
 #include "render/MeshManager.h"
+#include "render/RenderHost.h"
 #include "render/TextureManager.h"
 
 #include <algorithm>
 #include <filesystem>
+
+float LodQuality = 1.0f;
 
 namespace {
 
@@ -51,11 +53,12 @@ TVec3 Midpoint(const float (&mins)[3], const float (&maxs)[3])
 
 TTextureManager& Textures()
 {
-    ENGINE_ASSERT(Engine != nullptr && Engine->TextureManager != nullptr, "GraphicObjects: no texture manager");
-    return *Engine->TextureManager;
+    TTextureManager* textures = RenderHost != nullptr ? RenderHost->GetTextureManager() : nullptr;
+    ENGINE_ASSERT(textures != nullptr, "GraphicObjects: no texture manager");
+    return *textures;
 }
 
-TQuadtreeScene* EngineQuadtree() { return Engine != nullptr ? Engine->Quadtree.get() : nullptr; }
+TQuadtreeScene* EngineQuadtree() { return RenderHost != nullptr ? RenderHost->GetQuadtree() : nullptr; }
 
 const char* const ShadowVolumeMaterial = "shadowvolume";
 
@@ -163,7 +166,7 @@ int32_t TGraphicObject::ChooseLod(float distance, float radius, float lodFactor,
     return RoundToInt(static_cast<float>(lodCount - 1) * (1.0f - t));
 }
 
-void TGraphicObject::SelectLod() { SelectLod(Engine != nullptr ? Engine->Camera : nullptr); }
+void TGraphicObject::SelectLod() { SelectLod(RenderHost != nullptr ? RenderHost->GetCamera() : nullptr); }
 
 void TGraphicObject::SelectLod(const TCamera* camera)
 {

@@ -39,6 +39,10 @@ class TMaterial;
 class TSceneNode;
 struct TObjectLoadState;
 
+// The level-of-detail quality of rendering: [Environment] LodQuality, set
+// by the engine when it starts.
+extern float LodQuality;
+
 class TGraphicSubObject {
 public:
     explicit TGraphicSubObject(TGraphicObject* owner);

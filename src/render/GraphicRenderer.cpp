@@ -1,16 +1,15 @@
 #include "render/GraphicRenderer.h"
 
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
 #include "core/SceneNode.h"
-#include "environment/Environment.h"
 #include "platform/GLExtensions.h"
 #include "render/Camera.h"
 #include "render/GraphicObject.h"
 #include "render/Material.h"
 #include "render/MaterialLibrary.h"
+#include "render/RenderHost.h"
 #include "render/RenderableMesh.h"
 #include "render/RendererCapabilities.h"
 
@@ -31,7 +30,8 @@ void ActiveTexture(int32_t unit)
 
 void ApplyEnvironmentLight()
 {
-    if (Engine != nullptr && Engine->Environment != nullptr) Engine->Environment->ApplyLight(false);
+    IRenderEnvironment* environment = RenderHost != nullptr ? RenderHost->GetRenderEnvironment() : nullptr;
+    if (environment != nullptr) environment->ApplyLight(false);
 }
 
 bool HasFlags(const TGraphicSubObject& subObject, uint8_t mask) { return (subObject.Material->Flags & mask) == mask; }
@@ -50,7 +50,7 @@ int Sign(float value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 // Construction ------------------------------------------------------------------------
 
-TGraphicRenderer::TGraphicRenderer() { ReadSettings(Engine != nullptr ? Engine->EngineIni.get() : nullptr); }
+TGraphicRenderer::TGraphicRenderer() { ReadSettings(nullptr); }
 
 TGraphicRenderer::TGraphicRenderer(const TIniFile& engineIni) { ReadSettings(&engineIni); }
 
@@ -90,7 +90,7 @@ void TGraphicRenderer::BeginFrame()
         MaterialQueues.push_back(
             std::make_unique<TRenderQueue>(DisableObjectSorting ? TRenderQueueCompare{} : FirstTextureOrder()));
     ClearQueues();
-    const TCamera* camera = Engine != nullptr ? Engine->Camera : nullptr;
+    const TCamera* camera = RenderHost != nullptr ? RenderHost->GetCamera() : nullptr;
     CameraPosition = camera != nullptr ? camera->GetWorldPosition() : TVec3{};
 }
 
@@ -423,8 +423,8 @@ void TGraphicRenderer::RenderVisibleObjects(const TFrustum& frustum, int32_t uni
     if (units <= 0) SetSortingDisabled(true);
     UnitsInUse = units;
     BeginFrame();
-    if (Engine != nullptr && Engine->Quadtree != nullptr)
-        Engine->Quadtree->SelectObjects(frustum, AddSelectedObject, this);
+    TQuadtreeScene* quadtree = RenderHost != nullptr ? RenderHost->GetQuadtree() : nullptr;
+    if (quadtree != nullptr) quadtree->SelectObjects(frustum, AddSelectedObject, this);
     RenderAll(mask);
     LodQuality = savedLodQuality;
     UnitsInUse = static_cast<int32_t>(MaxTextureUnits);

@@ -11,11 +11,13 @@
 // the draw loops cache texture per unit, mesh, object matrix and material
 // so that state changes only where it must.
 //
-// The engine owns the one renderer (TEngine::Renderer). The renderer owns
-// its queues; the sub-objects, materials, meshes and textures it holds are
-// borrowed for the frame, and every draw loop lets them go when it ends, so
-// nothing of a frame is kept into the next. Queues keep their memory across
-// frames. Main thread only, with the GL context current for the passes.
+// The camera, the quadtree of the scene and the environment's light come
+// through RenderHost at each frame. The engine owns the one renderer
+// (TEngine::Renderer). The renderer owns its queues; the sub-objects,
+// materials, meshes and textures it holds are borrowed for the frame, and
+// every draw loop lets them go when it ends, so nothing of a frame is kept
+// into the next. Queues keep their memory across frames. Main thread only,
+// with the GL context current for the passes.
 #pragma once
 
 #include "core/VectorMath.h"
@@ -49,7 +51,7 @@ protected:
 class TGraphicRenderer {
 public:
     // [GraphicRenderer] SortBlendedByDistance and DisableObjectSorting of the
-    // engine's Engine.ini (the defaults without an engine), or of the file.
+    // engine's Engine.ini, or their defaults.
     TGraphicRenderer();
     explicit TGraphicRenderer(const TIniFile& engineIni);
     ~TGraphicRenderer();

@@ -1,6 +1,5 @@
 #include "render/MaterialLibrary.h"
 
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "platform/GLExtensions.h"
 #include "render/Material.h"
@@ -21,11 +20,6 @@ TMaterialLibrary::~TMaterialLibrary()
 {
     Clear();
     if (MaterialLibrary == this) MaterialLibrary = nullptr;
-}
-
-void TMaterialLibrary::Load(const std::string& fileName)
-{
-    Load(fileName, Engine != nullptr ? Engine->MaterialPath : std::string());
 }
 
 void TMaterialLibrary::Load(const std::string& fileName, const std::string& materialPath)

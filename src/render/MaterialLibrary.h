@@ -29,9 +29,8 @@ public:
 
     // Empties the library and loads the file: all NoLight elements, then
     // StdMat, Dummy and ShaderMat, each kind in file order. Shader files are
-    // found under materialPath (the engine's MaterialPath in the first form).
+    // found under materialPath (the engine's MaterialPath).
     // Errors raise out of it; what was added before stays.
-    void Load(const std::string& fileName);
     void Load(const std::string& fileName, const std::string& materialPath);
     // Destroys every material.
     void Clear();

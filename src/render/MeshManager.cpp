@@ -1,7 +1,6 @@
 #include "render/MeshManager.h"
 
 #include "core/Console.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
@@ -19,12 +18,12 @@ void Log(const std::string& text)
 
 } // namespace
 
-TMeshManager::TMeshManager()
+TMeshManager::TMeshManager(const TIniFile* engineIni)
 {
     if (MeshManager != nullptr) throw EEngineError("TMeshManager.Create: multiple singleton creation. ");
     MeshManager = this;
-    if (Engine != nullptr && Engine->EngineIni != nullptr)
-        UseDisplayLists = Engine->EngineIni->ReadBool("ObjectRenderer", "UseDisplayLists", UseDisplayLists);
+    if (engineIni != nullptr)
+        UseDisplayLists = engineIni->ReadBool("ObjectRenderer", "UseDisplayLists", UseDisplayLists);
 }
 
 TMeshManager::~TMeshManager()

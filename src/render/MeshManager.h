@@ -14,11 +14,13 @@
 
 #include <string>
 
+class TIniFile;
+
 class TMeshManager : public TManager {
 public:
-    // A second instance raises EEngineError. Reads Engine.ini
-    // [ObjectRenderer] UseDisplayLists when the engine exists.
-    TMeshManager();
+    // A second instance raises EEngineError. Reads [ObjectRenderer]
+    // UseDisplayLists of the engine's Engine.ini when one is given.
+    explicit TMeshManager(const TIniFile* engineIni = nullptr);
     // Frees the meshes nobody references any more (those the lock kept).
     ~TMeshManager() override;
 

@@ -1,12 +1,11 @@
 #include "render/PostProductionEffect.h"
 
 #include "core/Conversions.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/XmlBinding.h"
-#include "environment/Environment.h"
 #include "platform/GLExtensions.h"
 #include "platform/PlatformWindow.h"
+#include "render/RenderHost.h"
 #include "render/ScreenEffectFormat.h"
 #include "render/ShaderProgram.h"
 #include "render/ShaderUniformXml.h"
@@ -57,19 +56,20 @@ void DeleteTexture(GLuint& texture)
 TScreenEffectHost TScreenEffectHost::FromEngine()
 {
     TScreenEffectHost host;
-    if (Engine != nullptr) {
-        host.MaterialPath = Engine->MaterialPath;
-        host.TextureManager = Engine->TextureManager.get();
-        if (Engine->Environment != nullptr) host.SkyColor = &Engine->Environment->Sky.Color;
+    if (RenderHost != nullptr) {
+        host.MaterialPath = RenderHost->GetMaterialPath();
+        host.TextureManager = RenderHost->GetTextureManager();
+        if (IRenderEnvironment* environment = RenderHost->GetRenderEnvironment())
+            host.SkyColor = &environment->GetSkyColor();
     }
     return host;
 }
 
 void GetScreenEffectClientSize(int32_t& width, int32_t& height)
 {
-    if (Engine != nullptr && Engine->Window != nullptr) {
-        width = Engine->Window->ClientWidth();
-        height = Engine->Window->ClientHeight();
+    if (const TPlatformWindow* window = RenderHost != nullptr ? RenderHost->GetWindow() : nullptr) {
+        width = window->ClientWidth();
+        height = window->ClientHeight();
         return;
     }
     GLint viewport[4] = {0, 0, 0, 0};

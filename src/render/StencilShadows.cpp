@@ -1,13 +1,12 @@
 #include "render/StencilShadows.h"
 
 #include "core/Conversions.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/IniFile.h"
 #include "core/SceneNode.h"
-#include "environment/Environment.h"
 #include "render/Camera.h"
 #include "render/GraphicObject.h"
+#include "render/RenderHost.h"
 #include "render/RenderableMesh.h"
 
 #include <algorithm>
@@ -24,12 +23,6 @@ TStencilShadows::~TStencilShadows()
 {
     if (QuadList != 0) glDeleteLists(QuadList, 1);
     if (StencilShadows == this) StencilShadows = nullptr;
-}
-
-void TStencilShadows::Initialize()
-{
-    ENGINE_ASSERT(Engine != nullptr && Engine->EngineIni != nullptr, "TStencilShadows.Initialize: no engine");
-    Initialize(*Engine->EngineIni);
 }
 
 void TStencilShadows::Initialize(const TIniFile& engineIni)
@@ -68,14 +61,14 @@ void TStencilShadows::Unregister(TObjectShadowVolumes* volumes)
 
 void TStencilShadows::Forget(TShadowVolume* volume) { std::erase(VisibleVolumes, volume); }
 
-TShadowFrame TStencilShadows::MakeFrame(const TCamera& camera, const TEnvironment& environment) const
+TShadowFrame TStencilShadows::MakeFrame(const TCamera& camera, const IRenderEnvironment& environment) const
 {
     TShadowFrame frame;
     frame.CameraPosition = camera.GetWorldPosition();
     frame.CameraLodFactor = camera.LodFactor;
     frame.Frustum = &camera.Frustum;
-    frame.Light.Direction = environment.LightDirection;
-    frame.Light.PlaneHeight = environment.WaterLevel.ShadowPlaneHeight;
+    frame.Light.Direction = environment.GetLightDirection();
+    frame.Light.PlaneHeight = environment.GetShadowPlaneHeight();
     frame.ShadowsDistance = ShadowsDistance;
     frame.ShadowVolumeOffset = ShadowVolumeOffset;
     frame.LodQuality = LodQuality;
@@ -91,11 +84,14 @@ void TStencilShadows::SelectVolumes(const TShadowFrame& frame)
 
 void TStencilShadows::Render()
 {
-    if (ShadowsDisabled || Engine == nullptr || Engine->Camera == nullptr || Engine->Environment == nullptr) return;
-    Render(*Engine->Camera, *Engine->Environment);
+    if (ShadowsDisabled || RenderHost == nullptr) return;
+    const TCamera* camera = RenderHost->GetCamera();
+    const IRenderEnvironment* environment = RenderHost->GetRenderEnvironment();
+    if (camera == nullptr || environment == nullptr) return;
+    Render(*camera, *environment);
 }
 
-void TStencilShadows::Render(const TCamera& camera, const TEnvironment& environment)
+void TStencilShadows::Render(const TCamera& camera, const IRenderEnvironment& environment)
 {
     if (ShadowsDisabled) return;
     const TShadowFrame frame = MakeFrame(camera, environment);

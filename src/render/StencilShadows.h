@@ -24,10 +24,10 @@
 
 #include <vector>
 
+class IRenderEnvironment;
 class IRenderableMesh;
 class TCamera;
 class TGraphicObjectAbstract;
-class TEnvironment;
 class TIniFile;
 class TObjectShadowVolumes;
 class TSceneNode;
@@ -41,17 +41,16 @@ public:
     TStencilShadows(const TStencilShadows&) = delete;
     TStencilShadows& operator=(const TStencilShadows&) = delete;
 
-    // After the GL context exists: the engine's Engine.ini, or the given one.
-    void Initialize();
+    // After the GL context exists, with the engine's Engine.ini.
     void Initialize(const TIniFile& engineIni);
-    // The engine's camera and environment; nothing without a camera.
+    // The render host's camera and environment; nothing without either.
     void Render();
-    void Render(const TCamera& camera, const TEnvironment& environment);
+    void Render(const TCamera& camera, const IRenderEnvironment& environment);
     // Empties both lists (the scene is being cleared).
     void Clear();
 
     // The frame's context from a camera and an environment.
-    TShadowFrame MakeFrame(const TCamera& camera, const TEnvironment& environment) const;
+    TShadowFrame MakeFrame(const TCamera& camera, const IRenderEnvironment& environment) const;
     // VisibleVolumes := the volumes to draw this frame.
     void SelectVolumes(const TShadowFrame& frame);
 

@@ -1,7 +1,6 @@
 #include "render/Texture.h"
 
 #include "core/Console.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/ImageFileData.h"
 #include "platform/GLExtensions.h"
@@ -147,8 +146,9 @@ void TTexture::Bind() { glBindTexture(GL_TEXTURE_2D, TextureName); }
 
 // TAnimTexture ----------------------------------------------------------------------------
 
-TAnimTexture::TAnimTexture(const TImageFileData& image, const TTextureUploadOptions& options)
-    : Width(image.Width), Height(image.Height), FrameCount(image.LayerCount)
+TAnimTexture::TAnimTexture(const TImageFileData& image, const TTextureUploadOptions& options,
+                           TTimeManager* timeManager)
+    : Width(image.Width), Height(image.Height), FrameCount(image.LayerCount), TimeManager(timeManager)
 {
     ENGINE_ASSERT(FrameCount > 0, "TAnimTexture: image without layers");
     TextureNames.resize(size_t(FrameCount));
@@ -164,8 +164,9 @@ TAnimTexture::TAnimTexture(const TImageFileData& image, const TTextureUploadOpti
 
 TAnimTexture::~TAnimTexture()
 {
-    if (Reserved != nullptr && Engine != nullptr && Engine->TimeManager != nullptr)
-        Engine->TimeManager->UnregisterAnim(this);
+    // The time manager detaches what is still registered when it goes, so a
+    // record means it is alive.
+    if (Reserved != nullptr && TimeManager != nullptr) TimeManager->UnregisterAnim(this);
     LogDestroy("TAnimTexture", GetName());
     glDeleteTextures(FrameCount, TextureNames.data());
 }

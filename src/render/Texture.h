@@ -102,11 +102,14 @@ public:
 };
 
 // One GL texture per layer of the image; a timer of the time manager moves
-// it to the next frame. Creating it does not register it for animation.
+// it to the next frame. Creating it does not register it for animation; the
+// time manager it is given (borrowed, may be nullptr) is the one it may be
+// registered with.
 class TAnimTexture : public TManagedObject, public ITexture, public IAnimable {
 public:
-    TAnimTexture(const TImageFileData& image, const TTextureUploadOptions& options);
-    // Leaves the engine's time manager first when registered there.
+    TAnimTexture(const TImageFileData& image, const TTextureUploadOptions& options,
+                 TTimeManager* timeManager = nullptr);
+    // Leaves its time manager first when registered there.
     ~TAnimTexture() override;
 
     int32_t AddRef() override { return TManagedObject::AddRef(); }
@@ -130,6 +133,7 @@ public:
 
 private:
     TAnimableReserved* Reserved = nullptr;
+    TTimeManager* TimeManager;  // borrowed
 };
 
 // Six faces filled side by side (LoadSide); Bind switches on reflection-map

@@ -2,7 +2,6 @@
 
 #include "core/PathMapping.h"
 #include "core/Console.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/ImageFileData.h"
@@ -118,7 +117,7 @@ TTextureRef TTextureManager::CreateFromImage(const TImageFileData& image, const 
 {
     RequireUploadableFormat(image, fileName);
     const TTextureUploadOptions options = TTextureUploadOptions::From(image, PlainUpload);
-    if (image.LayerCount >= 2) return TTextureRef(new TAnimTexture(image, options));
+    if (image.LayerCount >= 2) return TTextureRef(new TAnimTexture(image, options, TimeManager));
     return TTextureRef(new TTexture(image, options));
 }
 
@@ -191,12 +190,6 @@ TTextureRef TTextureManager::GetCubeMap(const std::string& left, const std::stri
         cubeMap->LoadSide(side.Face, *image);
     }
     return result;
-}
-
-void TTextureManager::LoadSettings()
-{
-    ENGINE_ASSERT(Engine != nullptr && Engine->EngineIni != nullptr, "TTextureManager.LoadSettings: no engine");
-    LoadSettings(*Engine->EngineIni);
 }
 
 void TTextureManager::LoadSettings(const TIniFile& engineIni)

@@ -22,6 +22,10 @@ class TImageFileData;
 
 class TTextureManager : public TManager {
 public:
+    // Animated textures may be registered with the time manager (borrowed,
+    // may be nullptr) and leave it when they go.
+    explicit TTextureManager(TTimeManager* timeManager = nullptr) : TimeManager(timeManager) {}
+
     int32_t PixelTransferMode = 0;  // 0 none, 1 normal, 2 bloom adjustment of uploads
     TVec3 Bias, Scale, BloomBias, BloomScale;  // red, green, blue
     int32_t MaxTextureSize = 0;     // larger images are shrunk to it; 0 before LoadSettings: no limit
@@ -40,8 +44,7 @@ public:
     TTextureRef GetCubeMap(const std::string& left, const std::string& right, const std::string& top,
                            const std::string& bottom, const std::string& front, const std::string& back);
 
-    // [Textures] of the engine's Engine.ini, or of the given file.
-    void LoadSettings();
+    // [Textures] of the engine's Engine.ini.
     void LoadSettings(const TIniFile& engineIni);
 
     // Bracket an upload with the colour adjustment of PixelTransferMode.
@@ -67,4 +70,6 @@ private:
     TTextureRef LoadTexture(const std::string& resolvedName, const std::string& key, const bool* mipmap,
                             const bool* disableCompression, const int32_t* anisotropy, const bool* suppressResize);
     TTextureRef CreateFromImage(const TImageFileData& image, const std::string& fileName);
+
+    TTimeManager* TimeManager;  // borrowed
 };

@@ -1,6 +1,5 @@
 #include "sound/SoundManager.h"
 
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/IniFile.h"
 #include "core/SceneNode.h"
@@ -21,9 +20,9 @@ TSoundManager::~TSoundManager()
     if (SoundManager == this) SoundManager = nullptr;
 }
 
-void TSoundManager::Initialize()
+void TSoundManager::Initialize(const TIniFile& engineIni)
 {
-    if (Engine != nullptr) Disabled = Engine->EngineIni->ReadBool("Sound", "Disabled", false);
+    Disabled = engineIni.ReadBool("Sound", "Disabled", false);
 }
 
 void TSoundManager::Update(float /*dt*/) {}

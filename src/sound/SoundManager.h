@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TIniFile;
 class TSceneNode;
 
 class TSoundManager {
@@ -22,8 +23,8 @@ public:
     bool Suspended = false;
     float MasterGain = 1.0f;
 
-    // Reads the engine's [Sound] section.
-    void Initialize();
+    // Reads [Sound] of the engine's Engine.ini.
+    void Initialize(const TIniFile& engineIni);
     // One sound step.
     void Update(float dt);
     // Nothing when sound is disabled.

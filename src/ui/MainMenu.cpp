@@ -3,9 +3,9 @@
 #include "app/Language.h"
 #include "app/MainWindow.h"
 #include "core/Console.h"
-#include "core/Engine.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
+#include "engine/Engine.h"
 #include "gui/GuiFramework.h"
 #include "gui/GuiLayoutFile.h"
 

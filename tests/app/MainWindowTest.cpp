@@ -5,8 +5,8 @@
 
 #include "app/InputManager.h"
 #include "core/Console.h"
-#include "core/Engine.h"
 #include "core/IniFile.h"
+#include "engine/Engine.h"
 #include "flow/GameManager.h"
 #include "flow/GameSession.h"
 #include "flow/NetSession.h"

@@ -1,6 +1,7 @@
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
+#include "core/MessageBoxHook.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -277,6 +278,27 @@ TEST_F(TConsoleTest, ListenerExceptionsInsideABatchShowTheMessageAndTheBatchGoes
     EXPECT_EQ(game.Calls[1], (TLines{"go", "on"}));
     EXPECT_EQ(game.Depths, (std::vector<int>{1, 1}));
     EXPECT_EQ(Subject->GetBatchDepth(), 0);
+}
+
+TEST_F(TConsoleTest, BatchFailuresGoToTheInstalledMessageBox)
+{
+    // The hook is a plain function: it records into a static.
+    static std::vector<std::pair<std::string, std::string>> shown;
+    shown.clear();
+    SetMessageBoxHook([](const std::string& title, const std::string& text) { shown.emplace_back(title, text); });
+    TRecordingListener game;
+    World.Write("Data/Run.batch", "fail rudder\n");
+    Run("def Game fail");
+    Subject->RegisterListener("Game", &game);
+    testing::internal::CaptureStderr();
+    Subject->RunBatch("Run.batch");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    SetMessageBoxHook(nullptr);
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "Unhandled exception");
+    EXPECT_EQ(shown[0].second, "TGame.Fail: broken rudder");
+    EXPECT_EQ(printed.find("broken rudder"), std::string::npos) << printed;
 }
 
 TEST_F(TConsoleTest, BatchWithNestedIncludes)

@@ -2,7 +2,7 @@
 
 #include "core/EngineError.h"
 #include "core/IniFile.h"
-#include "render/Camera.h"
+#include "core/Frustum.h"
 
 #include <gtest/gtest.h>
 

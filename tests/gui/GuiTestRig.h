@@ -3,8 +3,8 @@
 // manager and a framework of its own that is current, plus pixel readback.
 #pragma once
 
-#include "core/Engine.h"
 #include "core/ImageFileData.h"
+#include "engine/Engine.h"
 #include "gui/FontManager.h"
 #include "gui/GuiClassRegistry.h"
 #include "gui/GuiFramework.h"

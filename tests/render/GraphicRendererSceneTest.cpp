@@ -5,12 +5,12 @@
 #include "render/GraphicRenderer.h"
 
 #include "GraphicTestSupport.h"
-#include "core/Engine.h"
 #include "core/FileServices.h"
 #include "core/ImageFileData.h"
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
 #include "core/Scene.h"
+#include "engine/Engine.h"
 #include "platform/Application.h"
 #include "platform/PlatformWindow.h"
 #include "render/Camera.h"
@@ -96,7 +96,7 @@ protected:
         Instance = std::make_unique<TEngine>(demo + "Engine.ini");
         Instance->Initialize(Window.get());
         Instance->Resize();
-        Instance->Quadtree->Initialize();
+        Instance->Quadtree->Initialize(*Instance->EngineIni);
         BuildScene();
     }
     void TearDown() override

@@ -4,7 +4,7 @@
 #include "ui/MainMenu.h"
 
 #include "app/Root.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/ImageFileData.h"
 #include "flow/GameManager.h"
 #include "gui/GuiButton.h"

@@ -1,4 +1,4 @@
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 #include "core/Console.h"
 #include "core/EngineError.h"

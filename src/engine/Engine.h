@@ -20,6 +20,7 @@
 #pragma once
 
 #include "core/TimeManager.h"
+#include "render/RenderHost.h"
 
 #include <cstdint>
 #include <exception>
@@ -64,7 +65,7 @@ struct TPerformanceCounter {
 // smallest; 0 without any.
 int ChooseSampleCount(int wanted, const std::vector<int>& supported);
 
-class TEngine : public IEngineTiming {
+class TEngine : public IEngineTiming, public IRenderHost {
 public:
     using TUpdateEvent = std::function<void(TEngine& sender, double dt)>;
     using TFrameEvent = std::function<void(TEngine& sender, double frameTime)>;
@@ -133,6 +134,15 @@ public:
     float GetSpeedFactor() const override { return SpeedFactor; }
     bool IsPhysicsPaused() const override { return PhysicsPaused; }
 
+    // IRenderHost, for the subsystems below the engine.
+    TCamera* GetCamera() const override { return Camera; }
+    TQuadtreeScene* GetQuadtree() const override { return Quadtree.get(); }
+    IRenderEnvironment* GetRenderEnvironment() const override;
+    TTextureManager* GetTextureManager() const override { return TextureManager.get(); }
+    TGraphicRenderer* GetRenderer() const override { return Renderer.get(); }
+    TPlatformWindow* GetWindow() const override { return Window; }
+    const std::string& GetMaterialPath() const override { return MaterialPath; }
+
     std::string MaterialPath;
     int ViewportX = 0, ViewportY = 0, ViewportWidth = 0, ViewportHeight = 0;
     double UpdateAccumulator = 0;   // s not yet consumed by update steps
@@ -192,10 +202,6 @@ private:
 };
 
 extern TEngine* Engine;
-
-// The level-of-detail quality of rendering: [Environment] LodQuality, read by
-// Initialize.
-extern float LodQuality;
 
 // The version texts logged at start.
 extern const char* const GraphicVersion;

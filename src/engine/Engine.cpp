@@ -1,4 +1,4 @@
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 #include "core/Console.h"
 #include "core/Conversions.h"
@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
 #include "render/Camera.h"
+#include "render/GraphicObject.h"
 #include "render/GraphicRenderer.h"
 #include "render/MaterialLibrary.h"
 #include "render/MeshManager.h"
@@ -46,9 +47,6 @@ TEngine* Engine = nullptr;
 const char* const GraphicVersion = "0.9 18.4.2007";
 const char* const PhysicsVersion = "0.9 18.4.2007";
 const char* const SoundVersion = "0.7 10.4.2007";
-
-// The level-of-detail quality that rendering reads.
-float LodQuality = 1.0f;
 
 namespace {
 
@@ -113,15 +111,16 @@ TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter count
         throw EEngineError("high-resolution performance counters not supported by hardware");
     if (Engine != nullptr) throw EEngineError("can't create engine object");
     Engine = this;
+    RenderHost = this;
     try {
         EngineIni = std::make_unique<TIniFile>(engineIniFileName);
         TimeManager = std::make_unique<TTimeManager>(this);
-        TextureManager = std::make_unique<TTextureManager>();
-        MeshManager = std::make_unique<TMeshManager>();
+        TextureManager = std::make_unique<TTextureManager>(TimeManager.get());
+        MeshManager = std::make_unique<TMeshManager>(EngineIni.get());
         ParticleManager = std::make_unique<TParticleManager>();
-        Renderer = std::make_unique<TGraphicRenderer>();
+        Renderer = std::make_unique<TGraphicRenderer>(*EngineIni);
         PhysicsSolver = std::make_unique<TPhysicsSolver>();
-        PhysicalEnvironment = std::make_unique<TPhysicalEnvironment>();
+        PhysicalEnvironment = std::make_unique<TPhysicalEnvironment>(TimeManager.get());
         Environment = std::make_unique<TEnvironment>();
         StencilShadows = std::make_unique<TStencilShadows>();
         SoundSampleManager = std::make_unique<TSoundSampleManager>();
@@ -130,6 +129,7 @@ TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter count
     } catch (...) {
         // The members made so far go with the half-built object.
         Engine = nullptr;
+        RenderHost = nullptr;
         throw;
     }
     InstantFps = 25.0;
@@ -177,8 +177,11 @@ TEngine::~TEngine()
     TimeManager.reset();
     Quadtree.reset();
     if (Window != nullptr) Window->DestroyContext();
+    if (RenderHost == this) RenderHost = nullptr;
     if (Engine == this) Engine = nullptr;
 }
+
+IRenderEnvironment* TEngine::GetRenderEnvironment() const { return Environment.get(); }
 
 // Initialisation ----------------------------------------------------------------------
 
@@ -203,15 +206,15 @@ void TEngine::Initialize(TPlatformWindow* window)
     MaterialLibrary = std::make_unique<TMaterialLibrary>();
     // Without a MaterialFile there is no library file to read.
     const std::string materialFile = EngineIni->ReadString("Misc", "MaterialFile", "");
-    if (!materialFile.empty()) MaterialLibrary->Load(MaterialPath + materialFile);
+    if (!materialFile.empty()) MaterialLibrary->Load(MaterialPath + materialFile, MaterialPath);
 
     Environment->Initialize();
-    StencilShadows->Initialize();
-    SoundManager->Initialize();
+    StencilShadows->Initialize(*EngineIni);
+    SoundManager->Initialize(*EngineIni);
     if (FontManager != nullptr) FontManager->LoadFontResources(*EngineIni);
 
     LodQuality = static_cast<float>(EngineIni->ReadFloat("Environment", "LodQuality", 1.0));
-    TextureManager->LoadSettings();
+    TextureManager->LoadSettings(*EngineIni);
 
     OwnGuiFramework = TGuiFramework::CreateDefault();
     GuiFramework = OwnGuiFramework.get();

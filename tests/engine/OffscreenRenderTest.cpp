@@ -1,7 +1,7 @@
-#include "core/OffscreenRender.h"
+#include "engine/OffscreenRender.h"
 
-#include "core/Engine.h"
 #include "core/EngineError.h"
+#include "engine/Engine.h"
 #include "platform/GLExtensions.h"
 #include "platform/PlatformWindow.h"
 

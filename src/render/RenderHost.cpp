@@ -1,0 +1,3 @@
+#include "render/RenderHost.h"
+
+IRenderHost* RenderHost = nullptr;

@@ -12,6 +12,7 @@
 #include "environment/ParticleManager.h"
 #include "gui/FontManager.h"
 #include "gui/GuiFramework.h"
+#include "physics/ModelObjectLoaders.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsSolver.h"
 #include "platform/Application.h"
@@ -126,6 +127,7 @@ TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter count
         SoundSampleManager = std::make_unique<TSoundSampleManager>();
         SoundManager = std::make_unique<TSoundManager>();
         SoundEnvironment = std::make_unique<TSoundEnvironment>();
+        RegisterPhysicsObjectLoaders();
     } catch (...) {
         // The members made so far go with the half-built object.
         Engine = nullptr;
@@ -177,6 +179,7 @@ TEngine::~TEngine()
     TimeManager.reset();
     Quadtree.reset();
     if (Window != nullptr) Window->DestroyContext();
+    UnregisterPhysicsObjectLoaders();
     if (RenderHost == this) RenderHost = nullptr;
     if (Engine == this) Engine = nullptr;
 }

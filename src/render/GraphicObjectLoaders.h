@@ -2,10 +2,11 @@
 // models, chosen by the file's extension (".coll" collision shapes, ".phys"
 // physics bodies).
 //
-// The registry starts with the physics loaders of the engine registered and
-// may be changed by whoever adds a kind of object file (tests put their own
-// in). A loader finds the file through the file services itself and puts
-// what it makes on the node, which owns it from then on. Main thread only.
+// The registry starts empty: the engine registers the physics loaders
+// (physics/ModelObjectLoaders.h) when it is made, and whoever adds a kind of
+// object file registers its own (tests put theirs in). A loader finds the
+// file through the file services itself and puts what it makes on the node,
+// which owns it from then on. Main thread only.
 #pragma once
 
 #include <string>
@@ -29,7 +30,3 @@ void RegisterGraphicObjectLoader(const std::string& extension, TGraphicObjectLoa
 void UnregisterGraphicObjectLoader(const std::string& extension);
 // nullptr for an extension without a loader.
 TGraphicObjectLoader FindGraphicObjectLoader(const std::string& extension);
-
-// The loaders registered at start.
-void LoadCollisionShapeObject(TSceneNode* node, const std::string& fileName, TObjectLoadState& state);
-void LoadPhysicsBodyObject(TSceneNode* node, const std::string& fileName, TObjectLoadState& state);

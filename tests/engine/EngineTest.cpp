@@ -6,13 +6,20 @@
 #include "core/IniFile.h"
 #include "core/Scene.h"
 #include "core/TimeManager.h"
+#include "environment/Environment.h"
 #include "gui/GuiFramework.h"
+#include "physics/ModelObjectLoaders.h"
 #include "physics/PhysicsSolver.h"
 #include "platform/Application.h"
 #include "platform/PlatformWindow.h"
 #include "render/Camera.h"
+#include "render/GraphicObjectLoaders.h"
+#include "render/GraphicRenderer.h"
 #include "render/PostProductionEffect.h"
+#include "render/RenderHost.h"
+#include "render/RenderableMesh.h"
 #include "sound/SoundManager.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -228,9 +235,45 @@ TEST(TEngine, ConstructionFailuresLeaveNoEngineBehind)
         TSoundManager foreign;
         EXPECT_THROW(TEngine(""), EEngineError);
         EXPECT_EQ(Engine, nullptr);
+        EXPECT_EQ(RenderHost, nullptr);
     }
     TEngine later("");
     EXPECT_EQ(Engine, &later);
+}
+
+TEST(TEngine, WhileItLivesItHostsRenderingAndBringsThePhysicsModelLoaders)
+{
+    ASSERT_EQ(FindGraphicObjectLoader(".coll"), nullptr);
+    {
+        TEngine engine("");
+        EXPECT_EQ(RenderHost, &engine);
+        EXPECT_EQ(RenderHost->GetTextureManager(), engine.TextureManager.get());
+        EXPECT_EQ(RenderHost->GetRenderEnvironment(), engine.Environment.get());
+        EXPECT_EQ(RenderHost->GetRenderer(), engine.Renderer.get());
+        EXPECT_EQ(RenderHost->GetCamera(), nullptr);
+        EXPECT_EQ(FindGraphicObjectLoader(".coll"), LoadCollisionShapeObject);
+        EXPECT_EQ(FindGraphicObjectLoader(".phys"), LoadPhysicsBodyObject);
+    }
+    EXPECT_EQ(RenderHost, nullptr);
+    EXPECT_EQ(FindGraphicObjectLoader(".coll"), nullptr);
+    EXPECT_EQ(FindGraphicObjectLoader(".phys"), nullptr);
+}
+
+TEST(TEngine, ManagersMadeByTheConstructorReadItsEngineIni)
+{
+    const TTempFolder folder("engine-ini");
+    folder.Write("Engine.ini",
+                 "[GraphicRenderer]\nSortBlendedByDistance=0\nDisableObjectSorting=1\n"
+                 "[ObjectRenderer]\nUseDisplayLists=0\n");
+    const bool savedDisplayLists = UseDisplayLists;
+    UseDisplayLists = true;
+    {
+        TEngine engine(folder.Root + "Engine.ini");
+        EXPECT_FALSE(engine.Renderer->GetSortBlendedByDistance());
+        EXPECT_TRUE(engine.Renderer->GetDisableObjectSorting());
+        EXPECT_FALSE(UseDisplayLists);
+    }
+    UseDisplayLists = savedDisplayLists;
 }
 
 TEST(TEngine, InitializationErrorTextNamesTheExceptionClass)

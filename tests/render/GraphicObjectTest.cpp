@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "physics/BuoyObject.h"
 #include "physics/CollisionApprox.h"
+#include "physics/ModelObjectLoaders.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsSolver.h"
 #include "platform/GLExtensions.h"
@@ -275,8 +276,13 @@ TEST_F(TGraphicObjectTest, ReferencedObjectsGoThroughTheLoadersAndShareTheCurren
     EXPECT_EQ(calls, expected) << "the body carries over to later nodes, before they get their parents";
 }
 
-TEST_F(TGraphicObjectTest, ThePhysicsLoadersAreRegisteredAtStart)
+TEST_F(TGraphicObjectTest, ThePhysicsLoadersPutTheBodyAndItsShapeOnTheNode)
 {
+    // The engine registers them; this test stands in for it.
+    struct TLoaders {
+        TLoaders() { RegisterPhysicsObjectLoaders(); }
+        ~TLoaders() { UnregisterPhysicsObjectLoaders(); }
+    } loaders;
     const std::string physics = std::string(SEAWAY_FIXTURES_DIR) + "/physics/";
     Files->AddPath(physics, false);
     Files->AddPath(physics + "phys/", false);

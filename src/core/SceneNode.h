@@ -1,11 +1,14 @@
 // A node of the scene graph: a named transform with a parent, children,
 // named parameters and attached components (TSceneObject).
 //
-// Ownership: a node frees its children when it is freed (create them with new
-// and give them a parent; own a root node yourself). While OwnsAttached is
-// true (the default) it also frees its attached objects; otherwise it only
-// detaches them. The child and attached lists themselves hold borrowed
-// pointers: a child or object that is freed first removes itself.
+// Ownership: the scene graph is a parent-owned tree, the third of the
+// project's ownership forms next to std::unique_ptr and the intrusive counts
+// of managed resources (TManagedObject). A node frees its children when it is
+// freed (create them with new and give them a parent; own a root node
+// yourself, in a std::unique_ptr). While OwnsAttached is true (the default) it
+// also frees its attached objects; otherwise it only detaches them. The child
+// and attached lists themselves hold borrowed pointers: a child or object
+// that is freed first removes itself.
 //
 // Matrices follow the row-vector convention of VectorMath.h: rows 0-2 of the
 // local matrix are the node's X, Y and Z axes in its parent's space, row 3

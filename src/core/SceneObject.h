@@ -2,12 +2,12 @@
 // collision approximations, shadow volumes, sound sources ...).
 //
 // The object is owned by its creator, or by its node while the node's
-// OwnsAttached is true; it appears in its node's attached list while attached
-// and removes itself from it when moved or freed. TransformChanged is called
-// after its node's world matrix changed and after every SetNode; while the
-// base constructor and destructor run, C++ calls the base version only, so a
-// derived class that needs the call at attachment makes it in its own
-// constructor.
+// OwnsAttached is true (the parent-owned tree of SceneNode.h); it appears in
+// its node's attached list while attached and removes itself from it when
+// moved or freed. TransformChanged is called after its node's world matrix
+// changed and after every SetNode; while the base constructor and destructor
+// run, C++ calls the base version only, so a derived class that needs the
+// call at attachment makes it in its own constructor.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,8 @@
 // The root of the GUI component hierarchy: a named node with ordered children.
 //
-// Ownership: a component owns its children and frees them when it is freed;
+// Ownership: components form a parent-owned tree, the third of the project's
+// ownership forms next to std::unique_ptr and the intrusive counts of managed
+// resources. A component owns its children and frees them when it is freed;
 // a child leaves its parent's list when it is freed or re-parented. So a
 // component made with a parent belongs to that parent (make it with `new` and
 // never free it yourself unless you mean to remove it); one made without a

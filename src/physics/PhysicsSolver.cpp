@@ -70,15 +70,22 @@ void ApplyPairImpulse(TRigidBody& bodyA, TRigidBody* bodyB, TVec3 impulse, const
     }
 }
 
-// The part of the body's force that presses along -normal, taken away: the
-// support of a partner that does not give way.
-void BearForce(TRigidBody& body, const TVec3& normal)
+// The support of a partner that does not give way: a force along the normal
+// at the contact, as large as stops the contact point accelerating into the
+// partner (k: the contact's inverse effective mass). Under the centre of mass
+// it bears the pressing force whole; off that line it bears less and turns
+// the body, so a box that lands on an edge tips over onto a face.
+void BearForce(TRigidBody& body, const TVec3& normal, const TVec3& arm, float k)
 {
-    const float pressing = Vec3Dot(body.VectorToWorld(body.Force), normal);
-    if (!(pressing < 0)) return;
+    TVec3 turning, along;
+    Vec3TransformByMat3(body.VectorToWorld(body.Torque), body.WorldInverseInertia, turning);
+    Vec3Cross(turning, arm, along);
+    const float pressing =
+        Vec3Dot(body.VectorToWorld(body.Force), normal) * body.InverseMass + Vec3Dot(along, normal);
+    if (!(pressing < 0) || !(k > 0)) return;
     TVec3 support;
-    Vec3Scale(normal, -pressing, support);
-    Vec3AddInPlace(body.Force, body.VectorToLocal(support));
+    Vec3Scale(normal, -pressing / k, support);
+    body.AddForceAtPoint(body.VectorToLocal(arm), body.VectorToLocal(support));
 }
 
 }  // namespace
@@ -270,7 +277,7 @@ void TPhysicsSolver::ResolveContacts()
             Vec3Scale(n, -left / k, impulse);
             ApplyPairImpulse(*bodyA, bodyB, impulse, p);
         }
-        if (!bodyB) BearForce(*bodyA, n);
+        if (!bodyB) BearForce(*bodyA, n, armA, k);
     }
 }
 

@@ -400,6 +400,33 @@ TEST_F(TPhysicsSolverTest, BoxFallingOntoAStaticBoxComesToRestOnItAndSleeps)
     EXPECT_EQ(0, Solver.ContactCount);  // a sleeping body against a static one is not tested
 }
 
+TEST_F(TPhysicsSolverTest, BoxLandingOnAnEdgeTipsOverOntoAFace)
+{
+    // Cubes of edge 1 tilted about X (and turned about Z) dropped onto a
+    // plate whose top is at z = 0.5: the support at the edge they land on
+    // turns them down onto a face instead of holding them balanced.
+    MakeStaticBox({50, 50, 0}, {40, 40, 1});
+    const float tilts[] = {0.2f, 0.4f, -0.35f};
+    std::vector<TTestBody*> bodies;
+    for (int i = 0; i < 3; ++i) {
+        TTestBody* body;
+        TCollisionApprox* cube = MakeBoxBody({40 + 10.0f * static_cast<float>(i), 50, 2.5f}, 1, 1, &body);
+        TSceneNode* node = cube->GetNode();
+        node->RotateLocalX(tilts[i]);
+        node->RotateLocalZ(0.3f * static_cast<float>(i));
+        node->UpdateWorld(true);
+        body->Falls = true;
+        bodies.push_back(body);
+    }
+    StepMany(480);  // 6 s
+    for (TTestBody* body : bodies) {
+        const TSceneNode* node = body->GetNode();
+        SCOPED_TRACE(testing::Message() << "at x " << node->GetLocalPosition().x);
+        EXPECT_NEAR(1, node->GetLocalPosition().z, 0.02f);
+        EXPECT_NEAR(1, std::fabs(node->GetLocalZAxis().z), 1e-3f);
+    }
+}
+
 TEST_F(TPhysicsSolverTest, BoxThrownAtAStaticBoxBouncesOffIt)
 {
     // No gravity; a cube at 5 m/s along +X into a static cube: the meeting

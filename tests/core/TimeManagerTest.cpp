@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/EngineError.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -458,4 +459,52 @@ TEST(TTimeManager, ClearDuringPass)
     manager.UpdateTimers(1, 0.5f);
     EXPECT_EQ(log.size(), 1u);
     manager.UnregisterAnim(&b);
+}
+
+TEST(TTimeManager, PassesAllocateNothing)
+{
+    // Every zone busy, timers firing, and an object that hands over to a
+    // successor from its timer (unregistration and registration inside the
+    // pass): once the lists and records have grown, passes reuse them.
+    TTimeManager manager;
+    int calls = 0;
+    TProbe frame, update, relay, successor, physics;
+    for (TProbe* probe : {&frame, &update, &relay, &successor, &physics})
+        probe->OnAnimate = [&calls](int) { ++calls; };
+    manager.RegisterAnim(&frame, 0);
+    manager.RegisterAnim(&update, 1);
+    manager.RegisterAnim(&relay, 1);
+    manager.RegisterAnim(&physics, 2);
+    manager.AddTimer(&frame, 1, 0.05f, 0.0f);
+    manager.AddTimer(&update, 2, 0.025f, 0.0f);
+    manager.AddTimer(&update, 3, 0.1f, 0.5f);
+    const auto handOver = [&](TProbe& from, TProbe& to) {
+        from.OnAnimate = [&calls, &manager, self = &from, next = &to](int id) {
+            ++calls;
+            if (id != 7) return;
+            manager.UnregisterAnim(self);
+            manager.RegisterAnim(next, 1);
+            manager.AddTimer(next, 7, 0.075f, 0.0f);
+        };
+    };
+    handOver(relay, successor);
+    handOver(successor, relay);
+    manager.AddTimer(&relay, 7, 0.075f, 0.0f);
+
+    const auto run = [&](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            manager.UpdateTimers(0, 0.04f);
+            manager.UpdateTimers(1, 0.025f);
+            manager.UpdateTimers(2, 0.0125f);
+            manager.UpdateTimers(2, 0.0125f);
+        }
+    };
+    run(10);
+    const int warmCalls = calls;
+    const long before = AllocationCount();
+    run(100);
+    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_GT(calls - warmCalls, 500);  // the passes did run, hand-overs included
+    EXPECT_TRUE(manager.IsRegistered(&relay) != manager.IsRegistered(&successor));
+    manager.Clear();
 }

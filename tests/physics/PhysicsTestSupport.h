@@ -14,12 +14,9 @@
 #include "physics/PhysicalGround.h"
 #include "physics/PhysicsSolver.h"
 #include "physics/RigidBody.h"
+#include "support/AllocationCounter.h"
 
 namespace physics_test {
-
-// Allocations through operator new so far in this program (the test program
-// replaces the global operator new to count them).
-long AllocationCount();
 
 constexpr float Gravity = 9.8f;
 constexpr float StepTime = 0.0125f;

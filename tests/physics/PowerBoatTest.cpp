@@ -274,10 +274,10 @@ TEST_F(TPowerBoatTest, StepsAllocateNothing)
     boat->SetThrottle(1);
     boat->StartNitro();
     Simulate(1);
-    const long before = physics_test::AllocationCount();
+    const long before = AllocationCount();
     for (int i = 0; i < 200; ++i) {
         boat->SetRudder(0.3f);
         Simulate(StepTime);
     }
-    EXPECT_EQ(before, physics_test::AllocationCount());
+    EXPECT_EQ(before, AllocationCount());
 }

@@ -250,8 +250,8 @@ TEST_F(TRocketTest, HomingStepsDoNotAllocate)
     rocket->Thrust = 2500;
     rocket->Launch(target->GetNode(), target);
     Simulate(physics_test::StepTime);
-    const long before = physics_test::AllocationCount();
+    const long before = AllocationCount();
     for (int i = 0; i < 200; ++i) Simulate(physics_test::StepTime);
-    EXPECT_EQ(before, physics_test::AllocationCount());
+    EXPECT_EQ(before, AllocationCount());
     EXPECT_GT(rocket->BurnTimer, 0);
 }

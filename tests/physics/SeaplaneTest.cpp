@@ -296,12 +296,12 @@ TEST_F(TSeaplaneTest, FlightStepsDoNotAllocate)
     Solver.Camera = plane->GetNode();
     plane->SetThrottle(1);
     Simulate(1);
-    const long before = physics_test::AllocationCount();
+    const long before = AllocationCount();
     for (int i = 0; i < 200; ++i) {
         plane->RudderAngle = 0.1f;
         plane->AileronAngle = -0.05f;
         plane->ElevatorAngle = -0.1f;
         Simulate(physics_test::StepTime);
     }
-    EXPECT_EQ(before, physics_test::AllocationCount());
+    EXPECT_EQ(before, AllocationCount());
 }

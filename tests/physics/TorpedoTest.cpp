@@ -189,8 +189,8 @@ TEST_F(TTorpedoTest, RunningStepsDoNotAllocate)
     torpedo->Thrust = 100;
     torpedo->SetHeading({1, 1, 0});
     Simulate(physics_test::StepTime);
-    const long before = physics_test::AllocationCount();
+    const long before = AllocationCount();
     for (int i = 0; i < 200; ++i) Simulate(physics_test::StepTime);
-    EXPECT_EQ(before, physics_test::AllocationCount());
+    EXPECT_EQ(before, AllocationCount());
     EXPECT_FALSE(torpedo->NotYetInWater);
 }

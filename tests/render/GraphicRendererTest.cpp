@@ -11,6 +11,7 @@
 #include "render/GraphicObject.h"
 #include "render/MaterialLibrary.h"
 #include "render/RendererCapabilities.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,7 @@ protected:
     std::vector<std::string> Log;
     std::vector<std::unique_ptr<TFakeTexture>> Textures;
     std::vector<std::unique_ptr<TRecordingMaterial>> Materials;  // outside the library
+    std::vector<std::unique_ptr<TMaterial>> QuietMaterials;      // outside the library, drawing nothing
     std::unique_ptr<TMeshManager> Meshes;
     std::unique_ptr<TMaterialLibrary> Library;
     std::unique_ptr<TScene> Scene;
@@ -460,6 +462,59 @@ TEST_F(TGraphicRendererTest, SharedTexturesMeshesAndMaterialsAreSetOnce)
     EXPECT_EQ(renderer.DrawnCount, 0);
     EXPECT_EQ(renderer.ObjectSwitches + renderer.MeshSwitches + renderer.TextureSwitches + renderer.MaterialSwitches,
               0);
+}
+
+TEST_F(TGraphicRendererTest, FramesAfterTheFirstAllocateNothing)
+{
+    // A frame as the engine draws it: every queue filled through the graphic
+    // objects and drawn, sorted by texture and by distance, library and loose
+    // materials, several passes. The first frame grows the queues; the ones
+    // after it reuse their memory.
+    TGraphicRenderer& renderer = MakeRenderer();
+    const auto quiet = [&](uint8_t passes, uint8_t flags, bool inLibrary) {
+        auto material = std::make_unique<TMaterial>();
+        material->PassCount = passes;
+        material->Flags = flags;
+        TMaterial* result = material.get();
+        if (inLibrary)
+            Library->Add(material.release());
+        else
+            QuietMaterials.push_back(std::move(material));
+        return result;
+    };
+    const std::vector<TMaterial*> materials = {
+        quiet(1, 0, true), quiet(2, TMaterial::Reflective, true), quiet(1, 0, false), quiet(2, 0, false),
+        quiet(1, TMaterial::Blended, false), quiet(1, TMaterial::Blended | TMaterial::WaterClip, true)};
+    std::vector<TFakeTexture*> textures;  // without a log
+    for (int i = 0; i < 3; ++i) {
+        Textures.push_back(std::make_unique<TFakeTexture>("t" + std::to_string(i)));
+        textures.push_back(Textures.back().get());
+    }
+    std::vector<TGraphicObject*> objects;
+    for (int i = 0; i < 70; ++i) {  // more than one growth step of a queue
+        TGraphicSubObject& sub = Sub(materials[static_cast<size_t>(i) % materials.size()], {0, float(i % 9), 0});
+        if (i % 4 != 0) sub.SetTexture(0, textures[static_cast<size_t>(i) % textures.size()]);
+        sub.RenderGroup = static_cast<uint8_t>(i % 5 == 0);
+        objects.push_back(sub.GraphicObject);
+    }
+
+    const auto frame = [&] {
+        renderer.ResetStatistics();
+        renderer.BeginFrame();
+        for (TGraphicObject* object : objects) renderer.AddGraphicObject(object);
+        renderer.RenderOpaque();
+        renderer.RenderBlended();
+        renderer.RenderBlendedLate();
+        renderer.RenderWaterClipQueue();
+        renderer.RenderAll(0);
+    };
+    frame();
+    const int32_t drawn = renderer.DrawnCount;
+    const long before = AllocationCount();
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(renderer.DrawnCount, drawn) << "each frame draws the same";
+    EXPECT_GT(drawn, 70);
 }
 
 TEST_F(TGraphicRendererTest, WaitVerticalBlankSetsTheSwapInterval)

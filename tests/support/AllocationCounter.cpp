@@ -1,19 +1,19 @@
-// The global operator new of the physics test program counts its calls, so
-// tests can show that physics steps allocate nothing.
-#include "PhysicsTestSupport.h"
+#include "support/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-long Allocations = 0;
-}
+// Relaxed: only the count matters, and threads of other libraries may allocate.
+std::atomic<long> Allocations{0};
+}  // namespace
 
-long physics_test::AllocationCount() { return Allocations; }
+long AllocationCount() { return Allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size)
 {
-    ++Allocations;
+    Allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

@@ -1,14 +1,15 @@
 #include "core/Conversions.h"
 
+#include "support/TempFolder.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -139,12 +140,10 @@ public:
             Active = true;
             return;
         }
-        Folder = std::filesystem::temp_directory_path() / ("seaway-locale-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 '" + (Folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        Folder = std::make_unique<TTempFolder>("locale");
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + Folder->Root + "de_DE.UTF-8' >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0) {
-            setenv("LOCPATH", Folder.c_str(), 1);
+            setenv("LOCPATH", Folder->Root.c_str(), 1);
             Active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
         }
     }
@@ -152,17 +151,13 @@ public:
     ~CommaLocale()
     {
         std::setlocale(LC_ALL, "C");
-        if (!Folder.empty()) {
-            unsetenv("LOCPATH");
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder, ignored);
-        }
+        if (Folder) unsetenv("LOCPATH");
     }
 
     bool Active = false;
 
 private:
-    std::filesystem::path Folder;
+    std::unique_ptr<TTempFolder> Folder;  // only when the locale is generated
 };
 
 } // namespace

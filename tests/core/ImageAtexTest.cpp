@@ -9,7 +9,7 @@ using namespace ImageTest;
 
 TEST(TImageFileData, AtexLoadsHeaderFieldsAndEveryLayer)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     TAtexHeader header;
     header.Width = 3;
     header.Height = 2;
@@ -20,9 +20,9 @@ TEST(TImageFileData, AtexLoadsHeaderFieldsAndEveryLayer)
     header.Anisotropy = 8;
     std::vector<uint8_t> pixels(3 * 2 * 4 * 2);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7);
-    WriteBytes(dir.File("t.atex"), AtexBytes(header, pixels));
+    WriteBytes(dir.Path("t.atex"), AtexBytes(header, pixels));
 
-    const auto image = LoadATEX(dir.File("t.atex"));
+    const auto image = LoadATEX(dir.Path("t.atex"));
     EXPECT_EQ(image->Width, 3);
     EXPECT_EQ(image->Height, 2);
     EXPECT_EQ(image->Format, ImageFormatBGRA);
@@ -36,12 +36,12 @@ TEST(TImageFileData, AtexLoadsHeaderFieldsAndEveryLayer)
 
 TEST(TImageFileData, AtexAlphaOnlyHasOneBytePerPixel)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     TAtexHeader header;
     header.Format = ImageFormatAlpha;
     const std::vector<uint8_t> pixels = {10, 20, 30, 40};
-    WriteBytes(dir.File("a.atex"), AtexBytes(header, pixels));
-    const auto image = LoadATEX(dir.File("a.atex"));
+    WriteBytes(dir.Path("a.atex"), AtexBytes(header, pixels));
+    const auto image = LoadATEX(dir.Path("a.atex"));
     EXPECT_EQ(image->Format, ImageFormatAlpha);
     EXPECT_EQ(image->BytesPerPixel(), 1);
     EXPECT_EQ(image->Pixels, pixels);
@@ -49,8 +49,8 @@ TEST(TImageFileData, AtexAlphaOnlyHasOneBytePerPixel)
 
 TEST(TImageFileData, BadAtexFilesAreRefused)
 {
-    TTempDir dir;
-    const std::string name = dir.File("bad.atex");
+    TTempFolder dir("image");
+    const std::string name = dir.Path("bad.atex");
     const std::vector<uint8_t> pixels(2 * 2 * 4, 1);
     const struct {
         void (*Change)(TAtexHeader&);
@@ -80,8 +80,8 @@ TEST(TImageFileData, BadAtexFilesAreRefused)
 
 TEST(TImageFileData, AtexCutShortIsRefusedNamingTheFile)
 {
-    TTempDir dir;
-    const std::string name = dir.File("short.atex");
+    TTempFolder dir("image");
+    const std::string name = dir.Path("short.atex");
     const std::vector<uint8_t> whole = AtexBytes(TAtexHeader{}, std::vector<uint8_t>(2 * 2 * 4, 1));
     // Empty, inside the magic, inside the header fields, one pixel byte short.
     for (const size_t length : {size_t(0), size_t(3), size_t(21), whole.size() - 1}) {

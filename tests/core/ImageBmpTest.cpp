@@ -44,17 +44,17 @@ std::vector<uint8_t> SmallBmp(uint16_t bitCount, uint32_t compression, bool topD
 
 TEST(TImageFileData, BmpSixteenBitTopDownAndBitFieldsDecode)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     // 5-5-5 pixels, rows top-down: red, green / blue, white.
     const std::vector<uint8_t> rgb555 = {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0xFF, 0x7F};
-    WriteBytes(dir.File("a.bmp"), SmallBmp(16, 0, true, {}, rgb555));
+    WriteBytes(dir.Path("a.bmp"), SmallBmp(16, 0, true, {}, rgb555));
     // 5-6-5 bit fields, rows bottom-up: blue, white / red, green.
     const std::vector<uint8_t> rgb565 = {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07};
-    WriteBytes(dir.File("b.bmp"), SmallBmp(16, 3, false, {0xF800, 0x07E0, 0x001F}, rgb565));
+    WriteBytes(dir.Path("b.bmp"), SmallBmp(16, 3, false, {0xF800, 0x07E0, 0x001F}, rgb565));
     const std::vector<uint8_t> expected = {255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0};
     for (const char* name : {"a.bmp", "b.bmp"}) {
         SCOPED_TRACE(name);
-        const auto image = LoadBmpImage(dir.File(name));
+        const auto image = LoadBmpImage(dir.Path(name));
         EXPECT_EQ(image->Format, ImageFormatBGR);
         EXPECT_EQ(image->Pixels, expected);
     }
@@ -62,7 +62,7 @@ TEST(TImageFileData, BmpSixteenBitTopDownAndBitFieldsDecode)
 
 TEST(TImageFileData, SaveBmpWritesBitmapsThatReadBack)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     const struct {
         int32_t Format;
         uint16_t BitCount;
@@ -71,7 +71,7 @@ TEST(TImageFileData, SaveBmpWritesBitmapsThatReadBack)
         SCOPED_TRACE(c.Format);
         // Width 3 makes the rows of every depth but 32 need padding.
         const auto image = CountingImage(c.Format, 3, 2);
-        const std::string name = dir.File("out" + std::to_string(c.Format) + ".bmp");
+        const std::string name = dir.Path("out" + std::to_string(c.Format) + ".bmp");
         image->SaveBMP(name);
         const std::vector<uint8_t> bytes = ReadBytes(name);
         ASSERT_GE(bytes.size(), 54u);
@@ -114,8 +114,8 @@ TEST(TImageFileData, BadBmpHeadersAreRefusedNamingTheFile)
         {&good, 10, 0x7FFFFFFF, 4, "LoadBmpImage: unexpected end of file: "},
         {&palette, 46, 1000, 4, "LoadBmpImage: bad BMP palette size 1000: "},
     };
-    TTempDir dir;
-    const std::string name = dir.File("bad.bmp");
+    TTempFolder dir("image");
+    const std::string name = dir.Path("bad.bmp");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
         std::vector<uint8_t> bytes = *c.Base;
@@ -127,8 +127,8 @@ TEST(TImageFileData, BadBmpHeadersAreRefusedNamingTheFile)
 
 TEST(TImageFileData, SaveBmpRefusesTwoBytePixels)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     const auto image = CountingImage(ImageFormatTwoByte, 2, 2);
-    EXPECT_EQ(EngineErrorOf([&] { image->SaveBMP(dir.File("x.bmp")); }),
-              "SaveBMP: unsupported image format 2: " + dir.File("x.bmp"));
+    EXPECT_EQ(EngineErrorOf([&] { image->SaveBMP(dir.Path("x.bmp")); }),
+              "SaveBMP: unsupported image format 2: " + dir.Path("x.bmp"));
 }

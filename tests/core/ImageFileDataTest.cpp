@@ -36,7 +36,7 @@ std::vector<uint8_t> AlphasOf(const TImageFileData& image)
 
 TEST(TImageFileData, LoadImageFileChoosesTheReaderByExtension)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     const struct {
         const char* Source;
         const char* Name;
@@ -50,26 +50,26 @@ TEST(TImageFileData, LoadImageFileChoosesTheReaderByExtension)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::filesystem::copy_file(Fixture(c.Source), dir.File(c.Name));
-        const auto image = LoadImageFile(dir.File(c.Name));
+        std::filesystem::copy_file(Fixture(c.Source), dir.Path(c.Name));
+        const auto image = LoadImageFile(dir.Path(c.Name));
         EXPECT_EQ(image->Format, c.Format);
     }
     TAtexHeader header;
-    WriteBytes(dir.File("t.ATEX"), AtexBytes(header, std::vector<uint8_t>(16, 3)));
-    EXPECT_EQ(LoadImageFile(dir.File("t.ATEX"))->Format, ImageFormatBGRA);
+    WriteBytes(dir.Path("t.ATEX"), AtexBytes(header, std::vector<uint8_t>(16, 3)));
+    EXPECT_EQ(LoadImageFile(dir.Path("t.ATEX"))->Format, ImageFormatBGRA);
     // A TGA under a picture extension goes to the picture loader.
-    std::filesystem::copy_file(Fixture("rgb24_bottom.tga"), dir.File("wrong.png"));
-    EXPECT_THAT(EngineErrorOf([&] { LoadImageFile(dir.File("wrong.png")); }),
+    std::filesystem::copy_file(Fixture("rgb24_bottom.tga"), dir.Path("wrong.png"));
+    EXPECT_THAT(EngineErrorOf([&] { LoadImageFile(dir.Path("wrong.png")); }),
                 HasSubstr("unsupported picture format"));
 }
 
 TEST(TImageFileData, DataFileSpellingOfTheNameIsMapped)
 {
-    TTempDir dir;
-    std::filesystem::create_directory(dir.File("Textures"));
-    std::filesystem::copy_file(Fixture("rgb24_bottom.tga"), dir.File("Textures/Boat.tga"));
-    WriteText(dir.File("Textures/Boat.metadata"), "mipmap = 0\n");
-    const auto image = LoadImageFile(dir.Path + "\\textures\\BOAT.tga");
+    TTempFolder dir("image");
+    std::filesystem::create_directory(dir.Path("Textures"));
+    std::filesystem::copy_file(Fixture("rgb24_bottom.tga"), dir.Path("Textures/Boat.tga"));
+    WriteText(dir.Path("Textures/Boat.metadata"), "mipmap = 0\n");
+    const auto image = LoadImageFile(dir.Path("textures\\BOAT.tga"));
     ExpectPicture(*image, false);
     EXPECT_FALSE(image->Mipmap);
 }
@@ -99,12 +99,12 @@ TEST(TImageFileData, MetadataBesideTheImageIsApplied)
         {"disablecompression = 2\nalpha_mask = superblack\nmipmap = 0\n", 4, {255, 0, 255, 255}, false, true,
          false, 0},
     };
-    TTempDir dir;
-    KeyImage()->SaveTGA(dir.File("boat.tga"));
+    TTempFolder dir("image");
+    KeyImage()->SaveTGA(dir.Path("boat.tga"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        WriteText(dir.File("boat.metadata"), c.Text);
-        const auto image = LoadImageFile(dir.File("boat.tga"));
+        WriteText(dir.Path("boat.metadata"), c.Text);
+        const auto image = LoadImageFile(dir.Path("boat.tga"));
         EXPECT_EQ(image->Format, c.Format);
         if (c.Format == 4) {
             EXPECT_EQ(AlphasOf(*image), c.Alphas);
@@ -118,14 +118,14 @@ TEST(TImageFileData, MetadataBesideTheImageIsApplied)
 
 TEST(TImageFileData, MetadataFlagsStartFromTheImage)
 {
-    TTempDir dir;
-    WriteText(dir.File("a.metadata"), "alpha_mask = superblack\ndisablecompression = 1\n");
+    TTempFolder dir("image");
+    WriteText(dir.Path("a.metadata"), "alpha_mask = superblack\ndisablecompression = 1\n");
     auto image = KeyImage();
     image->Mipmap = false;
     image->ResizingSuppressed = true;
     image->Anisotropy = 4;
     const TImageFileData* before = image.get();
-    ApplyImageMetadata(dir.File("a.metadata"), image);
+    ApplyImageMetadata(dir.Path("a.metadata"), image);
     EXPECT_NE(image.get(), before);  // the colour key replaced the format-3 image
     EXPECT_EQ(image->Format, ImageFormatBGRA);
     EXPECT_FALSE(image->Mipmap);
@@ -136,8 +136,8 @@ TEST(TImageFileData, MetadataFlagsStartFromTheImage)
 
 TEST(TImageFileData, BadMetadataValuesAreErrors)
 {
-    TTempDir dir;
-    const std::string name = dir.File("m.metadata");
+    TTempFolder dir("image");
+    const std::string name = dir.Path("m.metadata");
     for (const char* value : {"red", "12345", "1234567", "12345g", ""}) {
         SCOPED_TRACE(value);
         WriteText(name, std::string("alpha_mask = ") + value + "\n");
@@ -306,8 +306,8 @@ TEST(TImageFileData, RescaleAveragesWhenShrinkingAndInterpolatesWhenEnlarging)
 
 TEST(TImageFileData, MissingFilesAreErrorsNamingTheFile)
 {
-    TTempDir dir;
-    const std::string missing = dir.File("missing");
+    TTempFolder dir("image");
+    const std::string missing = dir.Path("missing");
     const struct {
         const char* Extension;
         std::unique_ptr<TImageFileData> (*Load)(const std::string&);
@@ -317,8 +317,8 @@ TEST(TImageFileData, MissingFilesAreErrorsNamingTheFile)
         SCOPED_TRACE(l.Extension);
         EXPECT_THAT(EngineErrorOf([&] { l.Load(missing + l.Extension); }), HasSubstr(missing + l.Extension));
         // A folder is no image either.
-        std::filesystem::create_directory(dir.File(std::string("folder") + l.Extension));
-        EXPECT_THAT(EngineErrorOf([&] { l.Load(dir.File(std::string("folder") + l.Extension)); }),
+        std::filesystem::create_directory(dir.Path(std::string("folder") + l.Extension));
+        EXPECT_THAT(EngineErrorOf([&] { l.Load(dir.Path(std::string("folder") + l.Extension)); }),
                     HasSubstr("folder"));
     }
 }
@@ -327,7 +327,7 @@ TEST(TImageFileData, MissingFilesAreErrorsNamingTheFile)
 // either a sound image or an EEngineError naming the file; nothing else.
 TEST(TImageFileData, DamagedFilesOfEveryFormatNeverCrash)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     struct TSample {
         std::string Name;
         std::vector<uint8_t> Bytes;
@@ -358,7 +358,7 @@ TEST(TImageFileData, DamagedFilesOfEveryFormatNeverCrash)
     };
     for (const TSample& sample : samples) {
         SCOPED_TRACE(sample.Name);
-        const std::string name = dir.File("damaged_" + sample.Name);
+        const std::string name = dir.Path("damaged_" + sample.Name);
         const size_t size = sample.Bytes.size();
         // Cut into the header, the palette or the pixels: the picture is
         // incomplete in every case.

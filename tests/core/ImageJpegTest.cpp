@@ -138,11 +138,11 @@ TEST(TImageFileData, SaveJpegIsReadBackByLibjpegAndTheLoader)
         {ImageFormatLuminance, false, 1},
         {ImageFormatAlpha, true, 1},
     };
-    TTempDir dir;
+    TTempFolder dir("image");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Format) + (c.Progressive ? " progressive" : ""));
         const auto image = QuadrantImage(c.Format);
-        const std::string name = dir.File("out.jpg");
+        const std::string name = dir.Path("out.jpg");
         image->SaveJPEG(name, 95, c.Progressive);
 
         const TDecoded decoded = DecodeWithLibjpeg(ReadBytes(name));
@@ -166,12 +166,12 @@ TEST(TImageFileData, SaveJpegIsReadBackByLibjpegAndTheLoader)
 
 TEST(TImageFileData, SaveJpegQualityChangesTheFile)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     const auto image = QuadrantImage(ImageFormatBGR);
-    image->SaveJPEG(dir.File("low.jpg"), 5, false);
-    image->SaveJPEG(dir.File("high.jpg"), 100, false);
-    EXPECT_LT(ReadBytes(dir.File("low.jpg")).size(), ReadBytes(dir.File("high.jpg")).size());
-    ExpectQuadrants(*LoadPictureImage(dir.File("high.jpg")), 3);
+    image->SaveJPEG(dir.Path("low.jpg"), 5, false);
+    image->SaveJPEG(dir.Path("high.jpg"), 100, false);
+    EXPECT_LT(ReadBytes(dir.Path("low.jpg")).size(), ReadBytes(dir.Path("high.jpg")).size());
+    ExpectQuadrants(*LoadPictureImage(dir.Path("high.jpg")), 3);
 }
 
 TEST(TImageFileData, TruncatedAndDamagedJpegsAreRefusedNamingTheFile)
@@ -179,8 +179,8 @@ TEST(TImageFileData, TruncatedAndDamagedJpegsAreRefusedNamingTheFile)
     const std::vector<uint8_t> good = ReadBytes(Fixture("quad.jpg"));
     const size_t sof = FindMarker(good, 0xC0);
     ASSERT_NE(sof, std::string::npos);
-    TTempDir dir;
-    const std::string name = dir.File("bad.jpg");
+    TTempFolder dir("image");
+    const std::string name = dir.Path("bad.jpg");
     const auto expectRefused = [&](const std::vector<uint8_t>& bytes, const std::string& message) {
         WriteBytes(name, bytes);
         const std::string error = EngineErrorOf([&] { LoadPictureImage(name); });
@@ -218,8 +218,8 @@ TEST(TImageFileData, TruncatedAndDamagedJpegsAreRefusedNamingTheFile)
 
 TEST(TImageFileData, SaveJpegRefusesTwoBytePixels)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     const auto image = CountingImage(ImageFormatTwoByte, 2, 2);
-    EXPECT_EQ(EngineErrorOf([&] { image->SaveJPEG(dir.File("x.jpg"), 90, false); }),
-              "SaveJPEG: unsupported image format 2: " + dir.File("x.jpg"));
+    EXPECT_EQ(EngineErrorOf([&] { image->SaveJPEG(dir.Path("x.jpg"), 90, false); }),
+              "SaveJPEG: unsupported image format 2: " + dir.Path("x.jpg"));
 }

@@ -5,6 +5,7 @@
 
 #include "core/EngineError.h"
 #include "core/ImageFileData.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,28 +55,6 @@ inline void ExpectPicture(const TImageFileData& image, bool withAlpha)
             }
         }
 }
-
-// A folder under the system's temporary folder, removed with its contents.
-class TTempDir {
-public:
-    TTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "imagetest-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Path = pattern;
-    }
-    ~TTempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string File(const std::string& name) const { return Path + "/" + name; }
-
-    std::string Path;
-};
 
 inline std::vector<uint8_t> ReadBytes(const std::string& fileName)
 {

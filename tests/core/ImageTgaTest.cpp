@@ -39,14 +39,14 @@ TEST(TImageFileData, GreyTgaLoadsAsLuminance)
 
 TEST(TImageFileData, TgaSkipsIdentificationAndColourMapAndHonoursRightOrigin)
 {
-    TTempDir dir;
+    TTempFolder dir("image");
     // 2 x 1, 24-bit, a 3-byte id, a colour map of 2 entries of 15 bits (2
     // bytes each), origin at the top right.
     std::vector<uint8_t> file = {3, 1, 2, 0, 0, 2, 0, 15, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0x30};
     file.insert(file.end(), {'a', 'b', 'c', 9, 9, 9, 9});
     file.insert(file.end(), {1, 2, 3, 4, 5, 6});
-    WriteBytes(dir.File("x.tga"), file);
-    const auto image = LoadTgaImage(dir.File("x.tga"));
+    WriteBytes(dir.Path("x.tga"), file);
+    const auto image = LoadTgaImage(dir.Path("x.tga"));
     EXPECT_EQ(image->Pixels, (std::vector<uint8_t>{4, 5, 6, 1, 2, 3}));
 }
 
@@ -62,11 +62,11 @@ TEST(TImageFileData, SaveTgaWritesTheHeaderOfEachFormatAndReadsBack)
         {ImageFormatBGR, 2, 24, 0, ImageFormatBGR},
         {ImageFormatBGRA, 2, 32, 8, ImageFormatBGRA},
     };
-    TTempDir dir;
+    TTempFolder dir("image");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Format);
         const auto image = CountingImage(c.Format, 5, 3);
-        const std::string name = dir.File("out" + std::to_string(c.Format) + ".tga");
+        const std::string name = dir.Path("out" + std::to_string(c.Format) + ".tga");
         image->SaveTGA(name);
         const std::vector<uint8_t> bytes = ReadBytes(name);
         ASSERT_EQ(bytes.size(), 18 + image->Pixels.size());
@@ -107,8 +107,8 @@ TEST(TImageFileData, BadTgaHeadersAreRefusedNamingTheFile)
         {0, {255}, "LoadTgaImage: unexpected end of file: "},
         {1, {1, 2, 0, 0, 0xFF, 0xFF, 32}, "LoadTgaImage: unexpected end of file: "},
     };
-    TTempDir dir;
-    const std::string name = dir.File("bad.tga");
+    TTempFolder dir("image");
+    const std::string name = dir.Path("bad.tga");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
         std::vector<uint8_t> bytes = good;

@@ -1,13 +1,13 @@
 #include "core/IniFile.h"
 
 #include "core/EngineError.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,27 +23,14 @@ std::string ReadBytes(const std::string& fileName)
 // A private temporary folder per test, removed afterwards.
 class TIniFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("seaway-ini-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
-    }
-
     std::string Write(const std::string& name, const std::string& bytes) const
     {
-        const std::string fileName = (Folder / name).string();
-        std::ofstream(fileName, std::ios::binary) << bytes;
-        return fileName;
+        Temp.Write(name, bytes);
+        return Temp.Root + name;
     }
 
-    std::filesystem::path Folder;
+    TTempFolder Temp{"ini"};
+    const std::filesystem::path Folder = Temp.Root;
 };
 
 } // namespace

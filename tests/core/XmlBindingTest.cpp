@@ -1,14 +1,13 @@
 #include "core/XmlBinding.h"
 
 #include "core/EngineError.h"
+#include "support/TempFolder.h"
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -180,8 +179,8 @@ TEST(TXmlDocument, BrokenAndMissingFilesGiveClearErrors)
 
 TEST(TXmlDocument, WriterRoundTripKeepsWindows1252Text)
 {
-    const std::string fileName =
-        (std::filesystem::temp_directory_path() / ("seaway-xml-" + std::to_string(getpid()) + ".xml")).string();
+    const TTempFolder folder("xml");
+    const std::string fileName = folder.Root + "Profiles.xml";
     {
         const std::unique_ptr<TXmlDocument> document = TXmlDocument::Create("Profiles", fileName);
         const TXmlElement profile = document->DocumentElement().AddChild("Profile");
@@ -210,7 +209,6 @@ TEST(TXmlDocument, WriterRoundTripKeepsWindows1252Text)
     EXPECT_TRUE(profile.AttrBool("Active"));
     EXPECT_FALSE(profile.HasAttribute("Temp"));
     EXPECT_EQ("Caf\xE9 & more", profile.ChildString("Motto"));
-    std::filesystem::remove(fileName);
 
     const std::string unwritable = FixturesDir + "no-such-folder/out.xml";
     EXPECT_EQ(unwritable + ": cannot be written", EngineErrorOf([&] { loaded->SaveFile(unwritable); }));

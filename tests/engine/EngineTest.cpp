@@ -11,7 +11,6 @@
 #include "physics/ModelObjectLoaders.h"
 #include "physics/PhysicsSolver.h"
 #include "platform/Application.h"
-#include "platform/PlatformWindow.h"
 #include "render/Camera.h"
 #include "render/GraphicObjectLoaders.h"
 #include "render/GraphicRenderer.h"
@@ -19,6 +18,7 @@
 #include "render/RenderHost.h"
 #include "render/RenderableMesh.h"
 #include "sound/SoundManager.h"
+#include "support/GLContext.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -84,11 +84,7 @@ struct TEngineRig {
     explicit TEngineRig(int width = 64, int height = 48,
                         const std::vector<std::pair<std::string, std::string>>& settings = {})
     {
-        TPlatformWindowSettings windowSettings;
-        windowSettings.Title = "EngineTest";
-        windowSettings.Width = width;
-        windowSettings.Height = height;
-        Window = std::make_unique<TPlatformWindow>(windowSettings);
+        Window = MakeTestWindow("EngineTest", width, height);
         App.SetMainWindow(Window.get());
         Instance = std::make_unique<TEngine>("", Clock.Counter());
         for (const auto& [key, value] : settings) {
@@ -174,15 +170,6 @@ void ExpectSteps(const std::vector<double>& actual, const std::vector<double>& e
 std::vector<double> Widen(const std::vector<float>& steps)
 {
     return std::vector<double>(steps.begin(), steps.end());
-}
-
-std::filesystem::path TempDir()
-{
-    auto dir = std::filesystem::temp_directory_path() /
-               ("EngineTest-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 }  // namespace
@@ -499,14 +486,14 @@ TEST(TEngine, ScreenshotOfAClearedFrameHasTheClearColour)
 {
     // 61 pixels of 3 bytes: rows that are no multiple of 4 bytes.
     TEngineRig rig(61, 37, {{"Screenshots.JpegQuality", "100"}});
-    const std::filesystem::path dir = TempDir();
+    const TTempFolder dir("engine");
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);  // bytes 51, 102, 153
     struct TCase {
         const char* Name;
         int Tolerance;
     } cases[] = {{"shot.bmp", 0}, {"shot.TGA", 0}, {"shot.jpg", 4}, {"shot.jpeg", 4}};
     for (const TCase& c : cases) {
-        const std::string file = (dir / c.Name).string();
+        const std::string file = dir.Root + c.Name;
         rig.E().TakeScreenshot(file);
         const std::unique_ptr<TImageFileData> image = LoadImageFile(file);
         ASSERT_EQ(image->Width, 61) << c.Name;
@@ -519,15 +506,14 @@ TEST(TEngine, ScreenshotOfAClearedFrameHasTheClearColour)
         }
         EXPECT_LE(worst, c.Tolerance) << c.Name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TEngine, ScreenshotFormatsOtherThanJpegBmpTgaAreRefusedBeforeGrabbing)
 {
     TEngineRig rig;
-    const std::filesystem::path dir = TempDir();
+    const TTempFolder dir("engine");
     for (const char* name : {"shot.png", "shot"}) {
-        const std::string file = (dir / name).string();
+        const std::string file = dir.Root + name;
         try {
             rig.E().TakeScreenshot(file);
             ADD_FAILURE() << name << " accepted";
@@ -538,7 +524,6 @@ TEST(TEngine, ScreenshotFormatsOtherThanJpegBmpTgaAreRefusedBeforeGrabbing)
         }
         EXPECT_FALSE(std::filesystem::exists(file));
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TEngine, GuiOnlyFramesWithoutAFrameworkClearAndSwap)

@@ -3,7 +3,7 @@
 #include "core/EngineError.h"
 #include "engine/Engine.h"
 #include "platform/GLExtensions.h"
-#include "platform/PlatformWindow.h"
+#include "support/GLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,7 @@ namespace {
 struct TOffscreenRig {
     TOffscreenRig()
     {
-        TPlatformWindowSettings settings;
-        settings.Title = "OffscreenRenderTest";
-        settings.Width = 80;
-        settings.Height = 60;
-        Window = std::make_unique<TPlatformWindow>(settings);
+        Window = MakeTestWindow("OffscreenRenderTest", 80, 60);
         Instance = std::make_unique<TEngine>("");
         Instance->Initialize(Window.get());
         Instance->Resize();

@@ -154,7 +154,7 @@ TEST(TGuiModelViewer, DrawsTheModelInsideItsRectangle)
     rig.ClearScreen();
     rig.F().Render();
     const auto image = rig.Grab();
-    image->SaveTGA("/tmp/gui-model-viewer.tga");  // for a look
+    if (const std::string look = PictureFileName("gui-model-viewer.tga"); !look.empty()) image->SaveTGA(look);
     // The background fills the rectangle, the model lights up its middle.
     const TRgb corner = PixelAt(*image, 205, 105);
     EXPECT_TRUE(corner.B > 80 && corner.R < 30);

@@ -8,7 +8,7 @@
 #include "gui/FontManager.h"
 #include "gui/GuiClassRegistry.h"
 #include "gui/GuiFramework.h"
-#include "platform/PlatformWindow.h"
+#include "support/GLContext.h"
 #include "support/TempFolder.h"
 
 #include <GL/gl.h>
@@ -54,11 +54,7 @@ public:
     explicit TGuiRig(int width = 640, int height = 480, float guiWidth = 640, float guiHeight = 480)
     {
         RegisterGuiClasses();
-        TPlatformWindowSettings settings;
-        settings.Title = "GuiTest";
-        settings.Width = width;
-        settings.Height = height;
-        Window = std::make_unique<TPlatformWindow>(settings);
+        Window = MakeTestWindow("GuiTest", width, height);
         Fonts = std::make_unique<TFontManager>();
         Instance = std::make_unique<TEngine>("");
         Instance->Initialize(Window.get());

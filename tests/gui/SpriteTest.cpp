@@ -92,7 +92,7 @@ TEST(TSprite, AFrameOfSpritesDrawsWhereItsComponentsLie)
     rig.ClearScreen();
     rig.F().Render();
     const auto image = rig.Grab();
-    image->SaveTGA("/tmp/gui-sprites.tga");
+    if (const std::string look = PictureFileName("gui-sprites.tga"); !look.empty()) image->SaveTGA(look);
 
     // The picture, the right way up and stretched to 128 x 64.
     ExpectColor(*image, 40, 30, Red);

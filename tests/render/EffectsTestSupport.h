@@ -1,11 +1,12 @@
-// Shared by the render-target, screen-effect and shadow tests: one hidden
-// window of its own (larger than the material tests' one, with depth and
-// stencil) for the whole test program, pixel readers, and a way to save the
-// frame for a look (set SEAWAY_SAVE_IMAGES to a folder).
+// Shared by the render-target, screen-effect and shadow tests: one shared GL
+// context of its own (larger than the material tests' one) for the whole test
+// program, pixel readers, and a way to save the frame for a look (set
+// SEAWAY_SAVE_IMAGES to a folder).
 #pragma once
 
 #include "platform/GLExtensions.h"
-#include "platform/PlatformWindow.h"
+#include "support/GLContext.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +25,6 @@ namespace EffectsTest {
 constexpr int WindowWidth = 160;
 constexpr int WindowHeight = 120;
 
-class TEffectsWindow : public testing::Environment {
-public:
-    static void MakeCurrent()
-    {
-        if (!Window) {
-            TPlatformWindowSettings settings;
-            settings.Title = "EffectsTest";
-            settings.Width = WindowWidth;
-            settings.Height = WindowHeight;
-            Window = std::make_unique<TPlatformWindow>(settings);
-            Window->CreateContext(0);
-            ASSERT_TRUE(Window->MakeCurrent());
-            LoadGLExtensions();
-        }
-        ASSERT_TRUE(Window->MakeCurrent());
-    }
-    void TearDown() override { Window.reset(); }
-
-    static inline std::unique_ptr<TPlatformWindow> Window;
-};
-
-inline testing::Environment* const EffectsWindowEnvironment = testing::AddGlobalTestEnvironment(new TEffectsWindow);
-
 // Restores the extension flags a test changes.
 class TFlagsGuard {
 public:
@@ -57,18 +35,11 @@ private:
     TGLExtensionFlags Saved;
 };
 
-// On the effects window, the viewport over the whole window and GL errors
+// On the effects context, the viewport over the whole window and GL errors
 // cleared before and checked after each test.
-class TEffectsGLTest : public testing::Test {
+class TEffectsGLTest : public TGLContextTest {
 protected:
-    void SetUp() override
-    {
-        TEffectsWindow::MakeCurrent();
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        glViewport(0, 0, WindowWidth, WindowHeight);
-    }
-    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+    TEffectsGLTest() : TGLContextTest("EffectsTest", WindowWidth, WindowHeight) {}
 };
 
 struct TRGB {
@@ -108,12 +79,12 @@ inline int MaxStencil()
 // The back buffer as a PPM file in $SEAWAY_SAVE_IMAGES, when that is set.
 inline void SaveFrame(const std::string& name)
 {
-    const char* folder = std::getenv("SEAWAY_SAVE_IMAGES");
-    if (folder == nullptr || *folder == '\0') return;
+    const std::string fileName = PictureFileName(name + ".ppm");
+    if (fileName.empty()) return;
     std::vector<uint8_t> rgb(static_cast<size_t>(WindowWidth * WindowHeight * 3));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, WindowWidth, WindowHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    std::ofstream out(fileName, std::ios::binary);
     out << "P6\n" << WindowWidth << " " << WindowHeight << "\n255\n";
     for (int y = WindowHeight - 1; y >= 0; --y)
         out.write(reinterpret_cast<const char*>(&rgb[static_cast<size_t>(y * WindowWidth * 3)]), WindowWidth * 3);

@@ -1,6 +1,6 @@
 // A small scene of the demo world drawn by the engine's own frame: a ground
 // quad, two demo boats, a glass wall in front of them and a third boat behind
-// the camera. The screenshot is left in the temporary folder as
+// the camera. With SEAWAY_SAVE_IMAGES set, the screenshot is kept there as
 // "GraphicRendererScene.bmp" for a look.
 #include "render/GraphicRenderer.h"
 
@@ -12,10 +12,11 @@
 #include "core/Scene.h"
 #include "engine/Engine.h"
 #include "platform/Application.h"
-#include "platform/PlatformWindow.h"
 #include "render/Camera.h"
 #include "render/GraphicObject.h"
 #include "render/MeshManager.h"
+#include "support/GLContext.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +88,7 @@ protected:
         const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
         Files = std::make_unique<TFileServices>(demo);
         Files->SetDefaultPaths();
-        TPlatformWindowSettings settings;
-        settings.Title = "Scene";
-        settings.Width = Width;
-        settings.Height = Height;
-        Window = std::make_unique<TPlatformWindow>(settings);
+        Window = MakeTestWindow("Scene", Width, Height);
         App.SetMainWindow(Window.get());
         Instance = std::make_unique<TEngine>(demo + "Engine.ini");
         Instance->Initialize(Window.get());
@@ -193,9 +190,12 @@ TEST_F(TGraphicRendererSceneTest, TheEngineFrameDrawsOpaqueThenBlendedAndCullsOu
     EXPECT_EQ(renderer.QueuedObjectCount, 4);
     EXPECT_GT(renderer.DrawnCount, 4);
     const std::unique_ptr<TImageFileData> full = Instance->GrabFrame();
-    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "GraphicRendererScene.bmp";
-    Instance->TakeScreenshot(shot.string());
+    const TTempFolder folder("scene");
+    const std::string shot = folder.Path("GraphicRendererScene.bmp");
+    Instance->TakeScreenshot(shot);
     EXPECT_TRUE(std::filesystem::exists(shot));
+    if (const std::string look = PictureFileName("GraphicRendererScene.bmp"); !look.empty())
+        std::filesystem::copy_file(shot, look, std::filesystem::copy_options::overwrite_existing);
 
     EXPECT_NE(BoatA->GetGraphicObject(0)->GetQuadtreeCell(), nullptr) << "placed at its first transform change";
     std::set<const TGraphicObject*> queued;

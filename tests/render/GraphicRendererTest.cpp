@@ -522,7 +522,7 @@ TEST_F(TGraphicRendererTest, WaitVerticalBlankSetsTheSwapInterval)
     if (!GLExt.WGL_EXT_swap_control) GTEST_SKIP() << "the driver does not let the swap interval be set";
     for (const auto& [setting, interval] : {std::pair{"0", 0}, std::pair{"1", 1}}) {
         Ini.WriteString("GraphicRenderer", "WaitVerticalBlank", setting);
-        InitializeRendererCapabilities(Ini, TGLWindow::Window.get());
+        InitializeRendererCapabilities(Ini, &Context().Window());
         EXPECT_EQ(SDL_GL_GetSwapInterval(), interval) << setting;
     }
     SDL_GL_SetSwapInterval(0);

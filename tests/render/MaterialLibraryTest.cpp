@@ -33,7 +33,7 @@ protected:
     // Loads the text as a library file and returns the error it raises.
     std::string LoadError(const std::string& body)
     {
-        const std::string file = Dir.File("lib.xml");
+        const std::string file = Dir.Path("lib.xml");
         ImageTest::WriteText(file, "<MaterialLibrary>" + body + "</MaterialLibrary>");
         try {
             Library.Load(file, FixturesDir);
@@ -44,7 +44,7 @@ protected:
     }
 
     TGLExtensionFlags Saved = GLExt;
-    ImageTest::TTempDir Dir;
+    TTempFolder Dir{"image"};
     TMaterialLibrary Library;
 };
 
@@ -180,7 +180,7 @@ TEST_F(TMaterialLibraryTest, ErrorTexts)
 TEST_F(TMaterialLibraryTest, MissingAndMalformedFilesNameTheFile)
 {
     SetShaderSupport(false);
-    const std::string file = Dir.File("lib.xml");
+    const std::string file = Dir.Path("lib.xml");
     struct TCase {
         const char* Body;
         const char* Fragment;
@@ -208,10 +208,10 @@ TEST_F(TMaterialLibraryTest, MissingAndMalformedFilesNameTheFile)
         EXPECT_THAT(error.what(), HasSubstr("MaterialLibrary"));
     }
     try {
-        Library.Load(Dir.File("none.xml"), FixturesDir);
+        Library.Load(Dir.Path("none.xml"), FixturesDir);
         ADD_FAILURE() << "loaded";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "File not found: " + Dir.File("none.xml"));
+        EXPECT_EQ(std::string(error.what()), "File not found: " + Dir.Path("none.xml"));
     }
 }
 

@@ -242,10 +242,10 @@ TEST_F(TMaterialGL, EnvironmentCubeMapOnItsUnitOnlyWhenThereIsOne)
     GL.ActiveTextureARB(GL_TEXTURE0_ARB);
     green->EndPass(0);
 
-    ImageTest::TTempDir dir;
+    TTempFolder dir("image");
     std::string files[6];
     for (std::string& file : files) {
-        file = dir.File("side" + std::to_string(&file - files) + ".tga");
+        file = dir.Path("side" + std::to_string(&file - files) + ".tga");
         ImageTest::CountingImage(ImageFormatBGR, 4, 4)->SaveTGA(file);
     }
     TTextureManager manager;
@@ -277,8 +277,8 @@ TEST_F(TMaterialGL, EnvironmentCubeMapOnItsUnitOnlyWhenThereIsOne)
 
 TEST_F(TMaterialGL, ShaderCompileFailuresNameTheMaterial)
 {
-    ImageTest::TTempDir dir;
-    const std::string file = dir.File("lib.xml");
+    TTempFolder dir("image");
+    const std::string file = dir.Path("lib.xml");
     struct TCase {
         const char* Body;
         const char* Start;

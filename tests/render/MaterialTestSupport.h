@@ -1,11 +1,11 @@
-// Shared by the camera, texture, shader and material tests: one hidden
-// offscreen window with a GL context for the whole test program (a context
-// costs), a console whose lines the test can read, and small GL helpers.
+// Shared by the camera, texture, shader and material tests: one shared 64 x 64
+// GL context for the whole test program, a console whose lines the test can
+// read, and small GL helpers.
 #pragma once
 
 #include "core/Console.h"
 #include "platform/GLExtensions.h"
-#include "platform/PlatformWindow.h"
+#include "support/GLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +18,6 @@
 #include <vector>
 
 namespace MaterialTest {
-
-// Made on first use, freed when the test program ends.
-class TGLWindow : public testing::Environment {
-public:
-    static void MakeCurrent()
-    {
-        if (!Window) {
-            TPlatformWindowSettings settings;
-            settings.Title = "RenderTest";
-            settings.Width = 64;
-            settings.Height = 64;
-            Window = std::make_unique<TPlatformWindow>(settings);
-            Window->CreateContext(0);
-            ASSERT_TRUE(Window->MakeCurrent());
-            LoadGLExtensions();
-        }
-        ASSERT_TRUE(Window->MakeCurrent());
-    }
-    void TearDown() override { Window.reset(); }
-
-    static inline std::unique_ptr<TPlatformWindow> Window;
-};
-
-inline testing::Environment* const GLWindowEnvironment = testing::AddGlobalTestEnvironment(new TGLWindow);
 
 // Collects the console's lines while it lives.
 class TLogCapture : public IConsoleOutListener {
@@ -65,15 +41,9 @@ private:
 
 // A fixture whose tests run on the shared context with GL errors cleared
 // before and checked after.
-class TGLTest : public testing::Test {
+class TGLTest : public TGLContextTest {
 protected:
-    void SetUp() override
-    {
-        TGLWindow::MakeCurrent();
-        while (glGetError() != GL_NO_ERROR) {
-        }
-    }
-    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+    TGLTest() : TGLContextTest("RenderTest", 64, 64) {}
 };
 
 // The back buffer's pixel at (x, y) from the bottom left, RGBA.

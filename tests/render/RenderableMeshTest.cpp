@@ -5,7 +5,7 @@
 #include "ModelTestSupport.h"
 #include "core/EngineError.h"
 #include "platform/GLExtensions.h"
-#include "platform/PlatformWindow.h"
+#include "support/GLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -37,20 +37,14 @@ protected:
 
     static void SetUpTestSuite()
     {
-        TPlatformWindowSettings settings;
-        settings.Title = "Meshes";
-        settings.Width = Width;
-        settings.Height = Height;
-        Window = std::make_unique<TPlatformWindow>(settings);
-        Window->CreateContext(0);
-        LoadGLExtensions();
+        Context = std::make_unique<TGLContext>("Meshes", Width, Height);
         BufferObjectsOffered = GLExt.ARB_vertex_buffer_object;
     }
-    static void TearDownTestSuite() { Window.reset(); }
+    static void TearDownTestSuite() { Context.reset(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(Window->MakeCurrent());
+        Context->MakeCurrent();
         SavedDisplayLists = UseDisplayLists;
         glViewport(0, 0, Width, Height);
         glMatrixMode(GL_PROJECTION);
@@ -103,7 +97,7 @@ protected:
         mesh.EndRender();
     }
 
-    static inline std::unique_ptr<TPlatformWindow> Window;
+    static inline std::unique_ptr<TGLContext> Context;
     static inline bool BufferObjectsOffered = false;
     bool SavedDisplayLists = false;
 };

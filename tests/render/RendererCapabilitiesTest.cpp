@@ -105,7 +105,7 @@ TEST_F(TRendererCapabilitiesGL, AcceptsTheDriverAndReadsItsLimits)
     LoadGLExtensions();
     MaterialTest::TLogCapture log;
     TIniFile ini("");
-    InitializeRendererCapabilities(ini, MaterialTest::TGLWindow::Window.get());
+    InitializeRendererCapabilities(ini, &Context().Window());
     EXPECT_GE(RendererCapabilities.GLMajorVersion, 2);
     EXPECT_FALSE(log.Has("GraphicRenderer: unknown GL version string format!"));
     EXPECT_GE(RendererCapabilities.MaxTextureUnits, 2u);

@@ -20,7 +20,6 @@
 
 namespace {
 
-using ImageTest::TTempDir;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -156,14 +155,14 @@ protected:
     }
 
     TGLExtensionFlags SavedFlags;
-    TTempDir Dir;
+    TTempFolder Dir{"image"};
     MaterialTest::TLogCapture Log;
 };
 
 TEST_F(TTextureManagerGL, UploadsReadBackAndTheCacheSharesByKey)
 {
     auto image = ImageTest::CountingImage(ImageFormatBGRA, 4, 2);
-    const std::string file = Dir.File("count.tga");
+    const std::string file = Dir.Path("count.tga");
     image->SaveTGA(file);
     auto manager = DefaultManager();
     {
@@ -219,7 +218,7 @@ TEST_F(TTextureManagerGL, UploadsReadBackAndTheCacheSharesByKey)
 
 TEST_F(TTextureManagerGL, PixelTransferModesAdjustColourButNotAlpha)
 {
-    const std::string file = Dir.File("grey.tga");
+    const std::string file = Dir.Path("grey.tga");
     SolidImage(2, 2, 0, 128, 255, 77)->SaveTGA(file);
     auto manager = DefaultManager();
     for (int mode : {0, 1, 2}) {
@@ -254,7 +253,7 @@ TEST_F(TTextureManagerGL, AnAnimatedAtexCyclesItsLayersOnItsTimer)
     ImageTest::TAtexHeader header;
     header.LayerCount = 3;
     header.Mipmap = 0;
-    const std::string file = Dir.File("anim.atex");
+    const std::string file = Dir.Path("anim.atex");
     ImageTest::WriteBytes(file, ImageTest::AtexBytes(header, pixels));
 
     auto manager = DefaultManager();
@@ -288,7 +287,7 @@ TEST_F(TTextureManagerGL, UnusableImagesAreErrorsAndNothingIsCached)
     auto manager = DefaultManager();
     ImageTest::TAtexHeader header;
     header.Format = ImageFormatTwoByte;
-    const std::string twoBytes = Dir.File("two.atex");
+    const std::string twoBytes = Dir.Path("two.atex");
     ImageTest::WriteBytes(twoBytes, ImageTest::AtexBytes(header, std::vector<uint8_t>(2 * 2 * 2, 7)));
     try {
         manager->FindOrLoadTexture(twoBytes);
@@ -298,7 +297,7 @@ TEST_F(TTextureManagerGL, UnusableImagesAreErrorsAndNothingIsCached)
         EXPECT_THAT(error.what(), HasSubstr("2 bytes per pixel"));
     }
 
-    const std::string odd = Dir.File("odd.tga");
+    const std::string odd = Dir.Path("odd.tga");
     SolidImage(3, 2, 1, 2, 3, 4)->SaveTGA(odd);
     try {
         manager->GetTexture(odd, false, false, 0, false);
@@ -308,19 +307,19 @@ TEST_F(TTextureManagerGL, UnusableImagesAreErrorsAndNothingIsCached)
     }
 
     try {
-        manager->FindOrLoadTexture(Dir.File("none.tga"));
+        manager->FindOrLoadTexture(Dir.Path("none.tga"));
         ADD_FAILURE() << "loaded";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "File not found: " + Dir.File("none.tga"));
+        EXPECT_EQ(std::string(error.what()), "File not found: " + Dir.Path("none.tga"));
     }
     EXPECT_EQ(manager->GetCount(), 0);
 }
 
 TEST_F(TTextureManagerGL, PlainUploadAndTooLargeImages)
 {
-    const std::string file = Dir.File("big.tga");
+    const std::string file = Dir.Path("big.tga");
     SolidImage(64, 16, 9, 8, 7, 255)->SaveTGA(file);
-    ImageTest::WriteText(Dir.File("big.metadata"), "mipmap = 1\nanisotropy = 4\n");
+    ImageTest::WriteText(Dir.Path("big.metadata"), "mipmap = 1\nanisotropy = 4\n");
     auto manager = DefaultManager(32);
     manager->PlainUpload = true;
     TTextureRef texture = manager->FindOrLoadTexture(file);
@@ -348,7 +347,7 @@ TEST_F(TTextureManagerGL, CubeMapFacesAndSideSizes)
     const char* names[] = {"left", "right", "top", "bottom", "front", "back"};
     std::vector<std::string> files;
     for (int i = 0; i < 6; ++i) {
-        files.push_back(Dir.File(std::string(names[i]) + ".tga"));
+        files.push_back(Dir.Path(std::string(names[i]) + ".tga"));
         SolidImage(8, 8, uint8_t(i * 40), 0, 0, 255)->SaveTGA(files.back());
     }
     auto manager = DefaultManager();

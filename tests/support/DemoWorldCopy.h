@@ -14,7 +14,6 @@ public:
 
     // The data root, ending in "/".
     const std::string& RootPath() const { return Root; }
-    std::string Path(const std::string& relative) const { return Root + relative; }
     void Remove(const std::string& relative) const;
     std::string Log() const { return Read("Log.txt"); }
 };

@@ -34,6 +34,13 @@ std::string TTempFolder::Read(const std::string& relative) const
     return text.str();
 }
 
+std::string PictureFileName(const std::string& name)
+{
+    const char* folder = std::getenv("SEAWAY_SAVE_IMAGES");
+    if (folder == nullptr || *folder == '\0') return std::string();
+    return (std::filesystem::path(folder) / name).string();
+}
+
 bool TTempFolder::Exists(const std::string& relative) const
 {
     return std::filesystem::exists(Root + relative);

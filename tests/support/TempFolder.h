@@ -18,7 +18,14 @@ public:
     // The whole file, or "" when it cannot be read.
     std::string Read(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
+    std::string Path(const std::string& relative) const { return Root + relative; }
 
     // The folder, ending in "/".
     std::string Root;
 };
+
+// Where a test saves a picture for a person to look at: name in the folder
+// that $SEAWAY_SAVE_IMAGES gives, or "" when that is not set and nothing is to
+// be saved. A fixed name in the shared temporary folder would be overwritten
+// by the same test running for another checkout.
+std::string PictureFileName(const std::string& name);

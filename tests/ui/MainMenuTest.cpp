@@ -126,8 +126,8 @@ TEST(TMainMenu, TheMenuScreenshotShowsBackgroundTitleButtonsAndTexts)
     const std::unique_ptr<TImageFileData> image = LoadImageFile(shot);
     ASSERT_EQ(image->Width, 1280);
     ASSERT_EQ(image->Height, 720);
-    // Kept for a look.
-    fs::copy_file(shot, fs::temp_directory_path() / "seaway-main-menu.bmp", fs::copy_options::overwrite_existing);
+    if (const std::string look = PictureFileName("main-menu.bmp"); !look.empty())
+        fs::copy_file(shot, look, fs::copy_options::overwrite_existing);
 
     auto px = [](float unitsX) { return int(160 + unitsX * 1.5f); };
     auto py = [](float unitsY) { return int(unitsY * 1.5f); };

@@ -121,13 +121,9 @@ TEST_F(TGameDataBaseTest, WrongKindReadFailsItsAssertion)
     };
     for (const TCase& c : cases) {
         const TDataAttrib& attribute = Value(c.Attrib);
-        try {
-            c.Read(attribute);
-            ADD_FAILURE() << c.Attrib << c.Ending << ": no assertion";
-        } catch (const EAssertionFailed& failure) {
-            EXPECT_THAT(failure.what(),
-                        StartsWith("DataBase: Bad use of " + attribute.Name + c.Ending + " (GameDataBase.cpp, line "));
-        }
+        const std::string message = ErrorOf<EAssertionFailed>([&] { c.Read(attribute); });
+        EXPECT_THAT(message,
+                    StartsWith("DataBase: Bad use of " + attribute.Name + c.Ending + " (GameDataBase.cpp, line "));
     }
     // A list is no entity, an entity no list.
     EXPECT_THAT(ErrorOf([&] { Data.GetEntity("Catalogue").GetAttrib("Boats").GetAttrib("Speedy"); }),
@@ -218,13 +214,9 @@ TEST_F(TGameDataBaseTest, BrokenDataSetsNameTheFile)
         {"MissingAttrib.xml", "missing attribute \"Attrib\""},
     };
     for (const auto& c : cases) {
-        try {
-            Data.LoadDataSet(c.File);
-            ADD_FAILURE() << c.File << ": loaded";
-        } catch (const EEngineError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(c.File));
-            EXPECT_THAT(error.what(), HasSubstr(c.Detail));
-        }
+        const std::string message = ErrorOf<EEngineError>([&] { Data.LoadDataSet(c.File); });
+        EXPECT_THAT(message, HasSubstr(c.File));
+        EXPECT_THAT(message, HasSubstr(c.Detail));
     }
     // The entity before the bad one stayed.
     EXPECT_EQ(Data.GetEntity("Good").GetAttrib("Laps").AsInt(), 3);

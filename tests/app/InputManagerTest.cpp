@@ -5,6 +5,7 @@
 #include "core/NonRefInterfacedObject.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformWindow.h"
+#include "support/ErrorOf.h"
 
 #include <SDL_events.h>
 
@@ -122,12 +123,8 @@ TEST_F(TInputManagerTest, NumbersReadersAcrossGroups)
     }
     for (int index : {0, 6, -1}) {
         EXPECT_FALSE(Input.IsPressed(index));
-        try {
-            Input.GetReader(index);
-            ADD_FAILURE() << "no error for reader " << index;
-        } catch (const EEngineError& error) {
-            EXPECT_THAT(error.what(), HasSubstr("TInputManager.GetReader: no reader " + std::to_string(index)));
-        }
+        EXPECT_THAT(ErrorOf<EEngineError>([&] { Input.GetReader(index); }),
+                    HasSubstr("TInputManager.GetReader: no reader " + std::to_string(index)));
     }
 }
 
@@ -389,12 +386,7 @@ TEST_F(TInputManagerTest, ReplacingReadersDuringDispatchIsRefused)
     Apply("default");
     Menu.Action = [&](const TInputReader&) { Apply("swapped"); };
     Input.BindListener(1, &Menu);
-    try {
-        Down(VK_UP, 0);
-        ADD_FAILURE() << "no error";
-    } catch (const EAssertionFailed& error) {
-        EXPECT_THAT(error.what(), HasSubstr("TInputManager.ApplyScheme"));
-    }
+    EXPECT_THAT(ErrorOf<EAssertionFailed>([&] { Down(VK_UP, 0); }), HasSubstr("TInputManager.ApplyScheme"));
     EXPECT_EQ(Keyboard(1).KeyCode, VK_UP);
     Menu.Action = nullptr;
     Apply("swapped"); // outside a dispatch it works again
@@ -403,12 +395,8 @@ TEST_F(TInputManagerTest, ReplacingReadersDuringDispatchIsRefused)
 
 TEST_F(TInputManagerTest, SecondInstanceIsRefused)
 {
-    try {
-        TInputManager second;
-        ADD_FAILURE() << "second instance made";
-    } catch (const EAssertionFailed& error) {
-        EXPECT_THAT(error.what(), HasSubstr("Only one instance of TInputManager allowed"));
-    }
+    EXPECT_THAT(ErrorOf<EAssertionFailed>([&] { TInputManager second; }),
+                HasSubstr("Only one instance of TInputManager allowed"));
     EXPECT_EQ(InputManager, &Input);
 }
 

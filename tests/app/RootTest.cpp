@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include "support/DemoWorldCopy.h"
+#include "support/ErrorOf.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -112,12 +113,7 @@ TEST(TRoot, FailingStartupBatchLeavesStartup)
     TWorldCopy world;
     world.Write("Data/Commands.batch", std::string(RootDefinitions) + "include Missing.batch\n");
     TRoot root(world.RootPath());
-    try {
-        root.Startup();
-        FAIL() << "Startup went on";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "File not found: Missing.batch");
-    }
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { root.Startup(); }), "File not found: Missing.batch");
     // Nothing was brought up after the batch.
     EXPECT_EQ(Engine->Window, nullptr);
 }
@@ -207,13 +203,8 @@ TEST(TRoot, OneRootAndNothingLeftBehindByAFailedOne)
     TWorldCopy world;
     {
         TRoot root(world.RootPath());
-        try {
-            TRoot second(world.RootPath());
-            FAIL() << "a second root was made";
-        } catch (const EAssertionFailed& error) {
-            EXPECT_EQ(std::string(error.what()).rfind("Only one instance of TRoot allowed (Root.cpp, line ", 0), 0u)
-                << error.what();
-        }
+        const std::string message = ErrorOf<EAssertionFailed>([&] { TRoot second(world.RootPath()); });
+        EXPECT_EQ(message.rfind("Only one instance of TRoot allowed (Root.cpp, line ", 0), 0u) << message;
         EXPECT_EQ(Root, &root);
     }
     EXPECT_EQ(Root, nullptr);
@@ -227,12 +218,7 @@ TEST(TRoot, OneRootAndNothingLeftBehindByAFailedOne)
         SCOPED_TRACE(c.Missing);
         TWorldCopy broken;
         broken.Remove(c.Missing);
-        try {
-            TRoot root(broken.RootPath());
-            FAIL() << "the root was made";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), c.Message);
-        }
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { TRoot root(broken.RootPath()); }), c.Message);
         // No global points at a freed object, so a new root can start.
         EXPECT_EQ(Root, nullptr);
         EXPECT_EQ(Console, nullptr);
@@ -248,12 +234,7 @@ TEST(TRoot, EngineThatCannotBeMadeEndsTheStart)
     TWorldCopy world;
     // A second engine is refused, as any failing engine constructor.
     TEngine first("");
-    try {
-        TRoot root(world.RootPath());
-        FAIL() << "the root was made";
-    } catch (const EEngineCreationError& error) {
-        EXPECT_STREQ(error.what(), "can't create engine object");
-    }
+    EXPECT_EQ(ErrorOf<EEngineCreationError>([&] { TRoot root(world.RootPath()); }), "can't create engine object");
     EXPECT_EQ(Engine, &first);
     EXPECT_EQ(Root, nullptr);
     EXPECT_EQ(Console, nullptr);

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -332,12 +333,8 @@ TEST_F(TConsoleTest, BatchWithNestedIncludes)
 
 TEST_F(TConsoleTest, MissingBatchFile)
 {
-    try {
-        Subject->RunBatch("Commands.batch");
-        FAIL() << "ran a missing batch";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "File not found: Commands.batch");
-    }
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Subject->RunBatch("Commands.batch"); }),
+              "File not found: Commands.batch");
     EXPECT_EQ(Subject->GetBatchDepth(), 0);
 }
 
@@ -346,12 +343,7 @@ TEST_F(TConsoleTest, MissingIncludeRestoresDepthAndClosesTheFiles)
     World.Write("Data/Outer.batch", "echo before\ninclude Middle.batch\necho after\n");
     World.Write("Data/Middle.batch", "include Missing.batch\necho middle-after\n");
     const int descriptorsBefore = OpenDescriptorCount();
-    try {
-        Subject->RunBatch("Outer.batch");
-        FAIL() << "the missing include went unnoticed";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "File not found: Missing.batch");
-    }
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Subject->RunBatch("Outer.batch"); }), "File not found: Missing.batch");
     EXPECT_EQ(Subject->GetBatchDepth(), 0);
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
     EXPECT_EQ(Output.Take(), (TLines{

@@ -4,6 +4,7 @@
 #include "core/PathMapping.h"
 
 #include <gtest/gtest.h>
+#include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 #include <unistd.h>
 
@@ -118,12 +119,8 @@ TEST(TFileServices, FindUserFilePrefersUserFolderThenGameThenAlbum)
         if (c.Expected) {
             EXPECT_EQ(files.FindUserFile("Photo.jpg"), files.GetUserPath() + c.Expected);
         } else {
-            try {
-                files.FindUserFile("Photo.jpg");
-                ADD_FAILURE() << "found a missing user file";
-            } catch (const std::runtime_error& error) {
-                EXPECT_STREQ(error.what(), "File not found: Photo.jpg");
-            }
+            EXPECT_EQ(ErrorOf<std::runtime_error>([&] { files.FindUserFile("Photo.jpg"); }),
+                      "File not found: Photo.jpg");
         }
     }
 }

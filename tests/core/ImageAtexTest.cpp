@@ -74,7 +74,7 @@ TEST(TImageFileData, BadAtexFilesAreRefused)
         c.Change(header);
         WriteBytes(name, AtexBytes(header, pixels));
         const std::string expected = c.Message.ends_with(": ") ? c.Message + name : c.Message;
-        EXPECT_EQ(EngineErrorOf([&] { LoadATEX(name); }), expected);
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadATEX(name); }), expected);
     }
 }
 
@@ -87,6 +87,6 @@ TEST(TImageFileData, AtexCutShortIsRefusedNamingTheFile)
     for (const size_t length : {size_t(0), size_t(3), size_t(21), whole.size() - 1}) {
         SCOPED_TRACE(length);
         WriteBytes(name, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(length)));
-        EXPECT_EQ(EngineErrorOf([&] { LoadATEX(name); }), "LoadATEX: unexpected end of file: " + name);
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadATEX(name); }), "LoadATEX: unexpected end of file: " + name);
     }
 }

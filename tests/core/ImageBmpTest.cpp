@@ -121,7 +121,7 @@ TEST(TImageFileData, BadBmpHeadersAreRefusedNamingTheFile)
         std::vector<uint8_t> bytes = *c.Base;
         SetLE(bytes, c.Offset, c.Value, c.Bytes);
         WriteBytes(name, bytes);
-        EXPECT_EQ(EngineErrorOf([&] { LoadBmpImage(name); }), c.Message + name);
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadBmpImage(name); }), c.Message + name);
     }
 }
 
@@ -129,6 +129,6 @@ TEST(TImageFileData, SaveBmpRefusesTwoBytePixels)
 {
     TTempFolder dir("image");
     const auto image = CountingImage(ImageFormatTwoByte, 2, 2);
-    EXPECT_EQ(EngineErrorOf([&] { image->SaveBMP(dir.Path("x.bmp")); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { image->SaveBMP(dir.Path("x.bmp")); }),
               "SaveBMP: unsupported image format 2: " + dir.Path("x.bmp"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "ImageTestSupport.h"
+#include "support/ErrorOf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(TImageFileData, LoadImageFileChoosesTheReaderByExtension)
     EXPECT_EQ(LoadImageFile(dir.Path("t.ATEX"))->Format, ImageFormatBGRA);
     // A TGA under a picture extension goes to the picture loader.
     std::filesystem::copy_file(Fixture("rgb24_bottom.tga"), dir.Path("wrong.png"));
-    EXPECT_THAT(EngineErrorOf([&] { LoadImageFile(dir.Path("wrong.png")); }),
+    EXPECT_THAT(ErrorOf<EEngineError>([&] { LoadImageFile(dir.Path("wrong.png")); }),
                 HasSubstr("unsupported picture format"));
 }
 
@@ -142,24 +143,19 @@ TEST(TImageFileData, BadMetadataValuesAreErrors)
         SCOPED_TRACE(value);
         WriteText(name, std::string("alpha_mask = ") + value + "\n");
         auto image = KeyImage();
-        EXPECT_EQ(EngineErrorOf([&] { ApplyImageMetadata(name, image); }),
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { ApplyImageMetadata(name, image); }),
                   std::string("Bad color format ") + value + " (in file " + name + ")");
     }
     for (const char* text : {"mipmap =\n", "anisotropy = abc\n", "alpha_value = 1.5\n"}) {
         SCOPED_TRACE(text);
         WriteText(name, text);
         auto image = KeyImage();
-        try {
-            ApplyImageMetadata(name, image);
-            ADD_FAILURE() << "no conversion error";
-        } catch (const EConvertError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(name));
-        }
+        EXPECT_THAT(ErrorOf<EConvertError>([&] { ApplyImageMetadata(name, image); }), HasSubstr(name));
     }
     // A colour key on a grey image.
     WriteText(name, "alpha_mask = topleftpixel\n");
     auto grey = LoadTgaImage(Fixture("grey8.tga"));
-    EXPECT_EQ(EngineErrorOf([&] { ApplyImageMetadata(name, grey); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { ApplyImageMetadata(name, grey); }),
               "CreateAlpha may be used only for RGB and RGBA images");
 }
 
@@ -184,7 +180,7 @@ TEST(TImageFileData, CreateAlphaRefusesImagesWithoutColour)
     for (int32_t format : {ImageFormatLuminance, ImageFormatTwoByte, ImageFormatAlpha}) {
         SCOPED_TRACE(format);
         auto image = CountingImage(format, 2, 2);
-        EXPECT_EQ(EngineErrorOf([&] { CreateAlpha(image, 0, {0, 1, 2}); }),
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { CreateAlpha(image, 0, {0, 1, 2}); }),
                   "CreateAlpha may be used only for RGB and RGBA images");
         EXPECT_EQ(image->Format, format);
     }
@@ -315,10 +311,10 @@ TEST(TImageFileData, MissingFilesAreErrorsNamingTheFile)
                    {".tga", LoadImageFile}, {".jpg", LoadImageFile}};
     for (const auto& l : loaders) {
         SCOPED_TRACE(l.Extension);
-        EXPECT_THAT(EngineErrorOf([&] { l.Load(missing + l.Extension); }), HasSubstr(missing + l.Extension));
+        EXPECT_THAT(ErrorOf<EEngineError>([&] { l.Load(missing + l.Extension); }), HasSubstr(missing + l.Extension));
         // A folder is no image either.
         std::filesystem::create_directory(dir.Path(std::string("folder") + l.Extension));
-        EXPECT_THAT(EngineErrorOf([&] { l.Load(dir.Path(std::string("folder") + l.Extension)); }),
+        EXPECT_THAT(ErrorOf<EEngineError>([&] { l.Load(dir.Path(std::string("folder") + l.Extension)); }),
                     HasSubstr("folder"));
     }
 }

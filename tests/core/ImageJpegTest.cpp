@@ -183,7 +183,7 @@ TEST(TImageFileData, TruncatedAndDamagedJpegsAreRefusedNamingTheFile)
     const std::string name = dir.Path("bad.jpg");
     const auto expectRefused = [&](const std::vector<uint8_t>& bytes, const std::string& message) {
         WriteBytes(name, bytes);
-        const std::string error = EngineErrorOf([&] { LoadPictureImage(name); });
+        const std::string error = ErrorOf<EEngineError>([&] { LoadPictureImage(name); });
         EXPECT_THAT(error, HasSubstr(message));
         EXPECT_THAT(error, HasSubstr(name));
     };
@@ -220,6 +220,6 @@ TEST(TImageFileData, SaveJpegRefusesTwoBytePixels)
 {
     TTempFolder dir("image");
     const auto image = CountingImage(ImageFormatTwoByte, 2, 2);
-    EXPECT_EQ(EngineErrorOf([&] { image->SaveJPEG(dir.Path("x.jpg"), 90, false); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { image->SaveJPEG(dir.Path("x.jpg"), 90, false); }),
               "SaveJPEG: unsupported image format 2: " + dir.Path("x.jpg"));
 }

@@ -5,6 +5,7 @@
 
 #include "core/EngineError.h"
 #include "core/ImageFileData.h"
+#include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -122,23 +123,6 @@ inline std::unique_ptr<TImageFileData> CountingImage(int32_t format, int32_t wid
     image->Pixels.resize(size_t(width) * size_t(height) * size_t(image->BytesPerPixel()));
     for (size_t i = 0; i < image->Pixels.size(); ++i) image->Pixels[i] = uint8_t(i % 251);
     return image;
-}
-
-// Runs the call and returns the EEngineError's message; fails the test when
-// nothing or something else is thrown.
-template <typename Call>
-std::string EngineErrorOf(Call&& call)
-{
-    try {
-        call();
-    } catch (const EEngineError& error) {
-        return error.what();
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << "unexpected exception: " << error.what();
-        return {};
-    }
-    ADD_FAILURE() << "no EEngineError";
-    return {};
 }
 
 } // namespace ImageTest

@@ -114,9 +114,9 @@ TEST(TImageFileData, BadTgaHeadersAreRefusedNamingTheFile)
         std::vector<uint8_t> bytes = good;
         std::copy(c.Bytes.begin(), c.Bytes.end(), bytes.begin() + std::ptrdiff_t(c.Offset));
         WriteBytes(name, bytes);
-        EXPECT_EQ(EngineErrorOf([&] { LoadTgaImage(name); }), c.Message + name);
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadTgaImage(name); }), c.Message + name);
     }
-    EXPECT_EQ(EngineErrorOf([&] { LoadTgaImage(Fixture("rle24.tga")); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadTgaImage(Fixture("rle24.tga")); }),
               "LoadTgaImage: unsupported TGA image type 10: " + Fixture("rle24.tga"));
 }
 
@@ -124,5 +124,5 @@ TEST(TImageFileData, SaveTgaFailureNamesTheFile)
 {
     const auto image = CountingImage(ImageFormatBGR, 2, 2);
     const std::string name = "/nonexistent-folder/x.tga";
-    EXPECT_THAT(EngineErrorOf([&] { image->SaveTGA(name); }), HasSubstr(name));
+    EXPECT_THAT(ErrorOf<EEngineError>([&] { image->SaveTGA(name); }), HasSubstr(name));
 }

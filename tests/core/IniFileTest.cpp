@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -131,12 +132,7 @@ TEST_F(TIniFileTest, MissingFileReadsAsEmptyAndUnwritableFileRaises)
     const std::string unwritable = (Folder / "no-such-folder" / "x.ini").string();
     TIniFile bad(unwritable);
     bad.WriteString("General", "Key", "Value");
-    try {
-        bad.UpdateFile();
-        ADD_FAILURE() << "writing into a missing folder succeeded";
-    } catch (const EEngineError& error) {
-        EXPECT_EQ(unwritable + ": cannot be written", error.what());
-    }
+    EXPECT_EQ(unwritable + ": cannot be written", ErrorOf<EEngineError>([&] { bad.UpdateFile(); }));
 
     TIniFile unnamed("");
     unnamed.WriteString("General", "Key", "Value");

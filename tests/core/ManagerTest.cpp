@@ -8,6 +8,7 @@
 
 #include "core/EngineError.h"
 #include "core/ManagedObject.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
@@ -59,12 +60,8 @@ TEST(TManager, DuplicateLeavesObjectUnregistered)
     auto* first = new TResource(&freed);
     auto* second = new TResource(&freed);
     manager.Register("Boat.am", first);
-    try {
-        manager.Register("BOAT.am", second);
-        FAIL() << "duplicate accepted";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "String list does not allow duplicates");
-    }
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { manager.Register("BOAT.am", second); }),
+              "String list does not allow duplicates");
     EXPECT_EQ(second->GetManager(), nullptr);
     EXPECT_EQ(second->GetName(), "");
     // Freeing the refused object must not remove the first one's entry.
@@ -84,12 +81,7 @@ TEST(TManager, UnregisterWorksByIdentity)
     auto* foreign = new TResource(&freed);
     manager.Register("Rock", registered);
     other.Register("Rock", foreign);
-    try {
-        manager.Unregister(foreign);
-        FAIL() << "foreign object unregistered";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "Can't unload object obj Rock");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.Unregister(foreign); }), "Can't unload object obj Rock");
     EXPECT_EQ(manager.Find("Rock"), registered);
     EXPECT_EQ(other.Find("Rock"), foreign);
     // One object, one entry: a second registration would leave a stale one.

@@ -3,6 +3,7 @@
 #include "core/EngineError.h"
 #include "core/IniFile.h"
 #include "core/Frustum.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -132,12 +133,8 @@ TEST(TQuadtreeScene, SegmentsThatAreNoPowerOfTwoAreRefused)
 {
     for (const char* segments : {"0", "3", "6", "-4", "12"}) {
         TQuadtreeScene quadtree;
-        try {
-            quadtree.Initialize(*QuadtreeIni("1024", "100", segments));
-            ADD_FAILURE() << segments << " accepted";
-        } catch (const EEngineError& e) {
-            EXPECT_STREQ(e.what(), "SceneQuadsWidth must be power of 2") << segments;
-        }
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { quadtree.Initialize(*QuadtreeIni("1024", "100", segments)); }),
+                  "SceneQuadsWidth must be power of 2") << segments;
     }
     // The key is required: its default 0 is refused too.
     TQuadtreeScene quadtree;
@@ -269,12 +266,8 @@ TEST(TQuadtreeScene, SelectionNeedsACallback)
 {
     TQuadtreeFixture f;
     TQuadtreeScene& quadtree = f.Quadtree;
-    try {
-        quadtree.SelectObjects(BoxFrustum(0, 1, 0, 1, 0, 1), nullptr, nullptr);
-        FAIL() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "QuadtreeScene.SelectObjects: AddObjectCallBack must be assigned! ");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { quadtree.SelectObjects(BoxFrustum(0, 1, 0, 1, 0, 1), nullptr, nullptr); }),
+              "QuadtreeScene.SelectObjects: AddObjectCallBack must be assigned! ");
 }
 
 TEST(TQuadtreeScene, AnObjectOutlivingItsQuadtreeKeepsNoCell)

@@ -11,6 +11,7 @@
 #include "core/EngineError.h"
 #include "core/Scene.h"
 #include "core/SceneObject.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
@@ -127,12 +128,8 @@ TEST(TSceneNode, IntegerKeysWorkByPositionInNameOrder)
     EXPECT_EQ(node.GetParameter("B"), TVariant("two"));
 
     for (int key : {3, 5, -1}) {
-        try {
-            node.SetParameter(key, 9);
-            FAIL() << "index " << key << " accepted";
-        } catch (const EEngineError& error) {
-            EXPECT_STREQ(error.what(), "TSceneNode.SetParameter, index out of range. ");
-        }
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { node.SetParameter(key, 9); }),
+                  "TSceneNode.SetParameter, index out of range. ");
     }
     EXPECT_EQ(node.GetParameters()->Count(), 3);
 

@@ -4,6 +4,7 @@
 
 #include "core/EngineError.h"
 #include "core/SceneNode.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
@@ -58,12 +59,8 @@ TEST(TSceneObject, ParametersFollowTheNodeRules)
     EXPECT_TRUE(object.GetParameter("Mass").IsNull());
     object.SetParameter("Mass", 2.5);
     EXPECT_EQ(object.GetParameter("MASS"), TVariant(2.5));
-    try {
-        object.SetParameter(1, 0);
-        FAIL() << "index accepted";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "TSceneNode.SetParameter, index out of range. ");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { object.SetParameter(1, 0); }),
+              "TSceneNode.SetParameter, index out of range. ");
     object.SetParameter("mass", TVariant::Unassigned());
     EXPECT_EQ(object.GetParameters(), nullptr);
     object.SetParameter("a", 1);

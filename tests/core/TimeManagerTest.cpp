@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -53,17 +54,6 @@ std::vector<std::pair<int, float>> TimerFirings(const std::vector<TCall>& log)
     for (const TCall& call : log)
         if (call.TimerId >= 0) firings.emplace_back(call.Step, call.Dt);
     return firings;
-}
-
-template <typename T>
-std::string Message(T&& action)
-{
-    try {
-        action();
-    } catch (const EEngineError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 }  // namespace
@@ -171,22 +161,22 @@ TEST(TTimeManager, ErrorsLeaveStateUnchanged)
     manager.RegisterAnim(&registered, 2);
     manager.AddTimer(&registered, 5, 1.0f, 0.0f);
 
-    EXPECT_EQ(Message([&] { manager.RegisterAnim(&registered, 0); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.RegisterAnim(&registered, 0); }),
               "TAnimationManager.RegisterAnim: object already managed. ");
     EXPECT_EQ(registered.GetReserved()->Zone, 2);
-    EXPECT_EQ(Message([&] { manager.AddTimer(&stranger, 1, 1.0f, 0.0f); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.AddTimer(&stranger, 1, 1.0f, 0.0f); }),
               "TAnimationManager.AddTimer: anim not registered. ");
-    EXPECT_EQ(Message([&] { manager.RemoveTimer(&stranger, 1); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.RemoveTimer(&stranger, 1); }),
               "TAnimationManager.RemoveTimer: anim not registered. ");
-    EXPECT_EQ(Message([&] { manager.SetTimerInterval(&stranger, 1, 1.0f, 0.0f); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.SetTimerInterval(&stranger, 1, 1.0f, 0.0f); }),
               "TAnimationManager.SetTimerInterval: anim not registered. ");
-    EXPECT_EQ(Message([&] { manager.AddTimer(nullptr, 1, 1.0f, 0.0f); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.AddTimer(nullptr, 1, 1.0f, 0.0f); }),
               "TAnimationManager.AddTimer: anim not registered. ");
-    EXPECT_EQ(Message([&] { manager.AddTimer(&registered, 5, 9.0f, 0.0f); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.AddTimer(&registered, 5, 9.0f, 0.0f); }),
               "TAnimableReserved.AddTimer: Timer 5 exists");
-    EXPECT_EQ(Message([&] { manager.RemoveTimer(&registered, 6); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.RemoveTimer(&registered, 6); }),
               "TAnimableReserved.RemoveTimer: Timer 6 not found");
-    EXPECT_EQ(Message([&] { manager.SetTimerInterval(&registered, 6, 1.0f, 0.0f); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.SetTimerInterval(&registered, 6, 1.0f, 0.0f); }),
               "TAnimableReserved.SetTimerInterval: Timer 6 not found");
     ASSERT_EQ(registered.GetReserved()->TimerCount(), 1);
     EXPECT_FLOAT_EQ(registered.GetReserved()->Timers[0].Interval, 1.0f);

@@ -1,6 +1,7 @@
 #include "core/XmlBinding.h"
 
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 
 #include <fstream>
@@ -33,21 +34,6 @@ std::string ReadBytes(const std::string& fileName)
 {
     std::ifstream stream(fileName, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
-
-// The message of the EEngineError that `action` raises, or "" when it raises
-// nothing or something else.
-template <class Action>
-std::string EngineErrorOf(Action action)
-{
-    try {
-        action();
-    } catch (const EEngineError& error) {
-        return error.what();
-    } catch (...) {
-        return "(other exception)";
-    }
-    return "";
 }
 
 class TXmlBindingTest : public testing::Test {
@@ -123,7 +109,7 @@ TEST_F(TXmlBindingTest, MalformedValuesRaiseNamingFileElementAndAttribute)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string message = EngineErrorOf(c.read);
+        const std::string message = ErrorOf<EEngineError>(c.read);
         EXPECT_EQ(0u, message.find(FleetFile + ": " + c.path + ": ")) << message;
         EXPECT_NE(std::string::npos, message.find(c.item)) << message;
         EXPECT_NE(std::string::npos, message.find(c.text)) << message;
@@ -151,18 +137,18 @@ TEST_F(TXmlBindingTest, PresenceTestsNeverChangeTheDocument)
 TEST_F(TXmlBindingTest, RootNameIsChecked)
 {
     EXPECT_EQ(FleetFile + ": root element is <Fleet>, expected <Boats>",
-              EngineErrorOf([&] { Document->Root("Boats"); }));
+              ErrorOf<EEngineError>([&] { Document->Root("Boats"); }));
 }
 
 TEST(TXmlDocument, BrokenAndMissingFilesGiveClearErrors)
 {
     const std::string truncated = FixturesDir + "Truncated.xml";
-    const std::string message = EngineErrorOf([&] { TXmlDocument::LoadFile(truncated); });
+    const std::string message = ErrorOf<EEngineError>([&] { TXmlDocument::LoadFile(truncated); });
     EXPECT_EQ(0u, message.find(truncated + ": XML error: ")) << message;
 
     // No element at all, or nothing: still an error naming the source.
     for (const char* text : {"<!-- nothing -->", "", "<?xml version=\"1.0\"?>"}) {
-        const std::string noRoot = EngineErrorOf([&] { TXmlDocument::LoadText(text, "memory.xml"); });
+        const std::string noRoot = ErrorOf<EEngineError>([&] { TXmlDocument::LoadText(text, "memory.xml"); });
         EXPECT_EQ(0u, noRoot.find("memory.xml: XML error: ")) << noRoot;
     }
 
@@ -211,5 +197,5 @@ TEST(TXmlDocument, WriterRoundTripKeepsWindows1252Text)
     EXPECT_EQ("Caf\xE9 & more", profile.ChildString("Motto"));
 
     const std::string unwritable = FixturesDir + "no-such-folder/out.xml";
-    EXPECT_EQ(unwritable + ": cannot be written", EngineErrorOf([&] { loaded->SaveFile(unwritable); }));
+    EXPECT_EQ(unwritable + ": cannot be written", ErrorOf<EEngineError>([&] { loaded->SaveFile(unwritable); }));
 }

@@ -18,6 +18,7 @@
 #include "render/RenderHost.h"
 #include "render/RenderableMesh.h"
 #include "sound/SoundManager.h"
+#include "support/ErrorOf.h"
 #include "support/GLContext.h"
 #include "support/TempFolder.h"
 
@@ -195,23 +196,14 @@ TEST(TEngine, ConstructionFailuresLeaveNoEngineBehind)
 {
     TFakeCounter noCounter;
     noCounter.Available = false;
-    try {
-        TEngine engine("", noCounter.Counter());
-        FAIL() << "constructed without a counter";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "high-resolution performance counters not supported by hardware");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { TEngine engine("", noCounter.Counter()); }),
+              "high-resolution performance counters not supported by hardware");
     EXPECT_EQ(Engine, nullptr);
 
     {
         TEngine first("");
         EXPECT_EQ(Engine, &first);
-        try {
-            TEngine second("");
-            FAIL() << "a second engine";
-        } catch (const EEngineError& e) {
-            EXPECT_STREQ(e.what(), "can't create engine object");
-        }
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { TEngine second(""); }), "can't create engine object");
         EXPECT_EQ(Engine, &first);
     }
     EXPECT_EQ(Engine, nullptr);
@@ -426,13 +418,8 @@ TEST(TEngine, LoadingStartedInsideAFrameSwitchesAtItsEnd)
 TEST(TEngine, AnEmptyLoaderFailsAnAssertion)
 {
     TEngineRig rig;
-    try {
-        rig.E().StartLoading(nullptr);
-        FAIL() << "accepted";
-    } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("TEngine.StartLoading: OnLoadEvent must be assigned.", 0), 0u)
-            << e.what();
-    }
+    const std::string message = ErrorOf<EAssertionFailed>([&] { rig.E().StartLoading(nullptr); });
+    EXPECT_EQ(message.rfind("TEngine.StartLoading: OnLoadEvent must be assigned.", 0), 0u) << message;
     EXPECT_FALSE(rig.App.HasOnIdle());
 }
 
@@ -514,14 +501,10 @@ TEST(TEngine, ScreenshotFormatsOtherThanJpegBmpTgaAreRefusedBeforeGrabbing)
     const TTempFolder dir("engine");
     for (const char* name : {"shot.png", "shot"}) {
         const std::string file = dir.Root + name;
-        try {
-            rig.E().TakeScreenshot(file);
-            ADD_FAILURE() << name << " accepted";
-        } catch (const EEngineError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      std::string("TEngine.TakeScreenshot: unsupported image file format ") +
-                          std::filesystem::path(name).extension().string());
-        }
+        const std::string message = ErrorOf<EEngineError>([&] { rig.E().TakeScreenshot(file); });
+        EXPECT_EQ(message,
+                  std::string("TEngine.TakeScreenshot: unsupported image file format ") +
+                      std::filesystem::path(name).extension().string());
         EXPECT_FALSE(std::filesystem::exists(file));
     }
 }

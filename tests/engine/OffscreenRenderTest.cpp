@@ -3,6 +3,7 @@
 #include "core/EngineError.h"
 #include "engine/Engine.h"
 #include "platform/GLExtensions.h"
+#include "support/ErrorOf.h"
 #include "support/GLContext.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,8 @@ TEST(OffscreenRender, WidthMustBeAPowerOfTwo)
     TOffscreenRig rig;
     ASSERT_TRUE(GLExt.EXT_framebuffer_object);
     for (int width : {100, 0, -64, 96}) {
-        try {
-            BeginMemoryRender(width, 0, 32, 0, 0, 0, 0, 0);
-            ADD_FAILURE() << width << " accepted";
-        } catch (const EEngineError& e) {
-            EXPECT_STREQ(e.what(), "BeginMemoryRender: Width must be power of 2. ");
-        }
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { BeginMemoryRender(width, 0, 32, 0, 0, 0, 0, 0); }),
+                  "BeginMemoryRender: Width must be power of 2. ");
     }
     EXPECT_EQ(MemoryRenderCount(), 0);
     ExpectWindowIsTarget();
@@ -101,21 +98,11 @@ TEST(OffscreenRender, DrawsIntoASquareTargetUntilEnded)
 TEST(OffscreenRender, EndingAnIndexOutOfRangeStillRestoresTheWindow)
 {
     TOffscreenRig rig;
-    try {
-        EndMemoryRender(1);
-        ADD_FAILURE() << "ended on an empty list";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "EndMemoryRender: mr out of range");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { EndMemoryRender(1); }), "EndMemoryRender: mr out of range");
 
     ASSERT_EQ(BeginMemoryRender(128, 0, 32, 0, 0, 0, 0, 0), 1);
     for (int index : {2, 0, -1}) {
-        try {
-            EndMemoryRender(index);
-            ADD_FAILURE() << index << " accepted";
-        } catch (const EEngineError& e) {
-            EXPECT_STREQ(e.what(), "EndMemoryRender: mr out of range");
-        }
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { EndMemoryRender(index); }), "EndMemoryRender: mr out of range");
         ExpectWindowIsTarget();
         EXPECT_EQ(MemoryRenderCount(), 1);
     }

@@ -3,6 +3,7 @@
 #include "GuiTestRig.h"
 #include "gui/BitmapFont.h"
 #include "gui/Sprite.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -153,10 +154,6 @@ TEST(TGuiButton, TheIconFollowsItsPictureAndIsFreedWithTheButton)
     rig.F().Clear();
 
     TGuiButton other("other", nullptr);
-    try {
-        other.Assign(TSprite("sprite", nullptr));
-        ADD_FAILURE() << "assigned";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "TGuiButton.Assign: Source must be TGuiButton");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { other.Assign(TSprite("sprite", nullptr)); }),
+              "TGuiButton.Assign: Source must be TGuiButton");
 }

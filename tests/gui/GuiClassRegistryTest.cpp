@@ -3,6 +3,7 @@
 #include "core/EngineError.h"
 #include "gui/Sprite.h"
 #include "gui/TextSprite.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,8 @@ TEST(GuiClassRegistry, FindsClassesByNameInAnyCaseAndKeepsTheFirstEntry)
     UnRegisterGuiComponentClass("MyAlias");
     EXPECT_EQ(FindGuiComponentClass("MyAlias"), nullptr);
 
-    try {
-        UnRegisterGuiComponentClass("MyAlias");
-        FAIL() << "no error";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "failed UnRegisterGuiComponentClass: MyAlias");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { UnRegisterGuiComponentClass("MyAlias"); }),
+              "failed UnRegisterGuiComponentClass: MyAlias");
 
     // Unregistered classes have no name, so their components cannot be written.
     UnregisterGuiClasses();

@@ -5,6 +5,7 @@
 #include "gui/GuiFrame.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformWindow.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -246,14 +247,6 @@ TEST(TGuiEdit, InternalSpritesAreFreedOnceWithTheEdit)
     EXPECT_EQ(rig.F().GetFrameCount(), 0);
 
     TGuiEdit other("other", nullptr);
-    EXPECT_THROW(
-        {
-            try {
-                other.Assign(TSprite("sprite", nullptr));
-            } catch (const EEngineError& error) {
-                EXPECT_STREQ(error.what(), "TGuiEdit.Assign: Source must be TGuiEdit");
-                throw;
-            }
-        },
-        EEngineError);
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { other.Assign(TSprite("sprite", nullptr)); }),
+              "TGuiEdit.Assign: Source must be TGuiEdit");
 }

@@ -9,6 +9,7 @@
 #include "render/MaterialLibrary.h"
 #include "render/ModelWriters.h"
 #include "render/RenderableMesh.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -134,12 +135,8 @@ TEST(TGuiModelViewer, TheViewportLiesAtTheAbsolutePositionIgnoringRotation)
     EXPECT_EQ(viewport[3], 200);
 
     TGuiModelViewer other("other", nullptr);
-    try {
-        other.Assign(TSprite("sprite", nullptr));
-        ADD_FAILURE() << "assigned";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "TGuiModelViewer.Assign: Source must be TGuiModelViewer");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { other.Assign(TSprite("sprite", nullptr)); }),
+              "TGuiModelViewer.Assign: Source must be TGuiModelViewer");
 }
 
 // The model drawn over the viewer's background, in the viewer's rectangle.

@@ -1,6 +1,7 @@
 #include "gui/Minimap.h"
 
 #include "GuiTestRig.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -111,13 +112,11 @@ TEST(TMinimap, MapAndIconSettersTakeOnlyTheirTwoIndexes)
     EXPECT_EQ(minimap.GetMapSprite()->GetChild(0), minimap.GetIconSprite());
     EXPECT_FALSE(minimap.GetMapSprite()->Visible);
 
-    try {
+    const std::string message = ErrorOf<EEngineError>([&] {
         TMinimap other("other", nullptr);
         other.Assign(TSprite("sprite", nullptr));
-        ADD_FAILURE() << "assigned";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "TMinimap.Assign: Source must be TMinimap");
-    }
+    });
+    EXPECT_EQ(message, "TMinimap.Assign: Source must be TMinimap");
 }
 
 // A round mask over a 100 x 100 minimap at (100, 100): the green map covers

@@ -7,6 +7,7 @@
 #include "core/FileServices.h"
 #include "gui/GuiFramework.h"
 #include "gui/TextSprite.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,8 @@ TEST_F(TTranslateGuiTest, LocalisedTextSpritesOfEveryFrameGetTheirTranslation)
 TEST_F(TTranslateGuiTest, FailsWithoutFrameworkOrTranslation)
 {
     SetGuiFramework(nullptr);
-    try {
-        Texts.TranslateGui();
-        FAIL() << "no error";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "TLanguage.TranslateGui: TGuiFramework not assigned.");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { Texts.TranslateGui(); }),
+              "TLanguage.TranslateGui: TGuiFramework not assigned.");
 
     TGuiFramework framework(640, 480);  // current now
     auto* sprite = new TTextSprite("t", framework.GetActiveFrame());

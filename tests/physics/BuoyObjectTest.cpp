@@ -8,6 +8,7 @@
 
 #include "FloatingTestSupport.h"
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 
 using namespace floating_test;
 using physics_test::ExpectVec;
@@ -72,14 +73,10 @@ TEST_F(TBuoyObjectTest, MassMustBePositive)
                                      Vector("Vect2", ZAxis) + "</InertiaTensor></BuoyObject></PhysicalObject>",
                                      "mass.phys");
         TBuoyObject body(MakeNode({0, 0, 0}));
-        try {
-            body.ReadFromXml(parsed.Root.BuoyObject());
-            ADD_FAILURE() << "no error";
-        } catch (const EEngineError& e) {
-            EXPECT_EQ(0u, std::string(e.what()).find("mass.phys: /PhysicalObject/BuoyObject: TBuoyObject.ReadFromXml: "
-                                                      "<Mass> must be a positive number"))
-                << e.what();
-        }
+        const std::string message = ErrorOf<EEngineError>([&] { body.ReadFromXml(parsed.Root.BuoyObject()); });
+        EXPECT_EQ(0u, message.find("mass.phys: /PhysicalObject/BuoyObject: TBuoyObject.ReadFromXml: "
+                                   "<Mass> must be a positive number"))
+            << message;
     }
 }
 
@@ -224,12 +221,8 @@ TEST_F(TBuoyObjectTest, AssignParamsCopiesAPrototype)
 
     TSceneNode* other = MakeNode({0, 0, 0});
     physics_test::TTestBody notFloating(other);
-    try {
-        copy->AssignParams(notFloating);
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ("TBuoyObject.AssignParams: parameter must be buoy object", e.what());
-    }
+    EXPECT_EQ("TBuoyObject.AssignParams: parameter must be buoy object",
+              ErrorOf<EEngineError>([&] { copy->AssignParams(notFloating); }));
 }
 
 TEST_F(TBuoyObjectTest, SolverPairsRegisterTheProbesWithTheWater)

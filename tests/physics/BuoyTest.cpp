@@ -7,6 +7,7 @@
 
 #include "FloatingTestSupport.h"
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 
 using namespace floating_test;
 using physics_test::ExpectVec;
@@ -217,14 +218,9 @@ TEST_F(TBuoyTest, HullsWithoutVolumeAreRefusedNamingTheFileAndProbe)
                                                                                BoxProbe(CubeLow, CubeHigh) + c.Probe)),
                                      "hulls.phys");
         TBuoyObject body(MakeNode({0, 0, 0}));
-        try {
-            body.ReadFromXml(parsed.Root.BuoyObject());
-            ADD_FAILURE() << "no error";
-        } catch (const EEngineError& e) {
-            const std::string message = e.what();
-            EXPECT_EQ(0u, message.find("hulls.phys: /PhysicalObject/BuoyObject/Buoy[2]: TBuoy.Create:")) << message;
-            EXPECT_NE(std::string::npos, message.find("counter-clockwise")) << message;
-        }
+        const std::string message = ErrorOf<EEngineError>([&] { body.ReadFromXml(parsed.Root.BuoyObject()); });
+        EXPECT_EQ(0u, message.find("hulls.phys: /PhysicalObject/BuoyObject/Buoy[2]: TBuoy.Create:")) << message;
+        EXPECT_NE(std::string::npos, message.find("counter-clockwise")) << message;
         // Neither the refused probe nor the good one before it stays.
         EXPECT_EQ(0, body.GetBuoyCount());
         EXPECT_TRUE(Water().GetCandidates().empty());

@@ -8,6 +8,7 @@
 #include "PhysicsTestSupport.h"
 #include "core/EngineError.h"
 #include "physics/CollisionLayer.h"
+#include "support/ErrorOf.h"
 
 using namespace physics_test;
 
@@ -103,25 +104,19 @@ TEST_F(TCollisionApproxFormatTest, BadFilesRaiseAndLeaveNothingRegistered)
         const std::string file = Fixture(c.File);
         SCOPED_TRACE(file);
         TSceneNode* node = MakeNode({0, 0, 0});
-        try {
+        const std::string message = ErrorOf<EEngineError>([&] {
             // Layer 3 would create layers 1 to 3.
             BuildCollisionApprox(node, 3, new TTestBody(node), file);
-            ADD_FAILURE() << "built";
-        } catch (const EEngineError& e) {
-            const std::string message = e.what();
-            EXPECT_EQ(0u, message.find(file + c.Message)) << message;
-        }
+        });
+        EXPECT_EQ(0u, message.find(file + c.Message)) << message;
         EXPECT_EQ(1, Solver.GetCollisionLayerCount());
         EXPECT_TRUE(Solver.GetCollisionLayer(0)->IsEmpty());
         EXPECT_EQ(1, node->GetAttachedCount());  // only the body
     }
 
-    try {
-        BuildCollisionApprox(MakeNode({0, 0, 0}), 0, nullptr, Fixture("Missing.coll"));
-        ADD_FAILURE() << "built";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ("File not found: " + Fixture("Missing.coll"), std::string(e.what()));
-    }
+    EXPECT_EQ("File not found: " + Fixture("Missing.coll"),
+              ErrorOf<std::runtime_error>(
+                  [&] { BuildCollisionApprox(MakeNode({0, 0, 0}), 0, nullptr, Fixture("Missing.coll")); }));
 
     // An invalid layer is refused by the solver before anything joins.
     TSceneNode* node = MakeNode({0, 0, 0});

@@ -145,13 +145,8 @@ TEST_F(TPhysicalEnvironmentTest, MapsThatAreNotRgbAreRefusedAndDropped)
         SCOPED_TRACE(bad);
 
         Environment.LoadGroundFirctionReflectionMap(good);
-        try {
-            Environment.LoadGroundFirctionReflectionMap(bad);
-            ADD_FAILURE() << "accepted";
-        } catch (const EEngineError& e) {
-            EXPECT_EQ("TPhysicalEnvironment.LoadGroundFirctionReflectionMap: " + bad + " must be RGB",
-                      std::string(e.what()));
-        }
+        EXPECT_EQ("TPhysicalEnvironment.LoadGroundFirctionReflectionMap: " + bad + " must be RGB",
+                  ErrorOf<EEngineError>([&] { Environment.LoadGroundFirctionReflectionMap(bad); }));
         // Neither the old map nor the refused one is read afterwards.
         EXPECT_EQ(nullptr, Environment.GroundMap);
         float reflection, friction;
@@ -159,23 +154,15 @@ TEST_F(TPhysicalEnvironmentTest, MapsThatAreNotRgbAreRefusedAndDropped)
         EXPECT_EQ(Environment.MaxFrictionFactor, friction);
 
         Environment.LoadBushMap(good);
-        try {
-            Environment.LoadBushMap(bad);
-            ADD_FAILURE() << "accepted";
-        } catch (const EEngineError& e) {
-            EXPECT_EQ("TPhysicalEnvironment.LoadBushMap: " + bad + " must be RGB", std::string(e.what()));
-        }
+        EXPECT_EQ("TPhysicalEnvironment.LoadBushMap: " + bad + " must be RGB",
+                  ErrorOf<EEngineError>([&] { Environment.LoadBushMap(bad); }));
         EXPECT_FALSE(Environment.HasBushMap());
         EXPECT_EQ(-1, Environment.GetBushDensity({50, 50, 0}));
 
         Water().LoadFlowMap(good);
         Water().FlowSpeed = 1;
-        try {
-            Water().LoadFlowMap(bad);
-            ADD_FAILURE() << "accepted";
-        } catch (const EEngineError& e) {
-            EXPECT_EQ("TWaterSurface.LoadFlowMap: " + bad + " must be RGB", std::string(e.what()));
-        }
+        EXPECT_EQ("TWaterSurface.LoadFlowMap: " + bad + " must be RGB",
+                  ErrorOf<EEngineError>([&] { Water().LoadFlowMap(bad); }));
         EXPECT_FALSE(Water().HasFlowMap());
         EXPECT_EQ(nullptr, Water().GetFlowMap());
         ExpectVec({0, 0, 0}, Water().GetFlow({50, 50, 0}));

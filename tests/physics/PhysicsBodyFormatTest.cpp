@@ -9,6 +9,7 @@
 #include "FloatingTestSupport.h"
 #include "core/EngineError.h"
 #include "physics/CollisionApprox.h"
+#include "support/ErrorOf.h"
 
 using namespace floating_test;
 using physics_test::ExpectVec;
@@ -24,12 +25,8 @@ protected:
         SCOPED_TRACE(file);
         TSceneNode* node = MakeNode({0, 0, 0}, file);
         const size_t bodies = Solver.Bodies.size();
-        try {
-            CreatePhysicalObject(node, Fixture(file));
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            for (const std::string& part : parts) EXPECT_NE(std::string::npos, std::string(e.what()).find(part)) << e.what();
-        }
+        const std::string message = ErrorOf<std::runtime_error>([&] { CreatePhysicalObject(node, Fixture(file)); });
+        for (const std::string& part : parts) EXPECT_NE(std::string::npos, message.find(part)) << message;
         EXPECT_EQ(bodies, Solver.Bodies.size());
         EXPECT_EQ(0, node->GetAttachedCount());
         EXPECT_TRUE(Water().GetCandidates().empty());
@@ -149,12 +146,8 @@ TEST_F(TPhysicsBodyFormatTest, BadFilesLeaveNoBody)
 TEST_F(TPhysicsBodyFormatTest, BodiesGoOnTopLevelNodesOnly)
 {
     TSceneNode* child = new TSceneNode(MakeNode({0, 0, 0}), "child");
-    try {
-        CreatePhysicalObject(child, Fixture("cube_buoy.phys"));
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ("Physical object may be placed only on Top-Level SceneNode", e.what());
-    }
+    EXPECT_EQ("Physical object may be placed only on Top-Level SceneNode",
+              ErrorOf<EEngineError>([&] { CreatePhysicalObject(child, Fixture("cube_buoy.phys")); }));
     EXPECT_TRUE(Solver.Bodies.empty());
     EXPECT_EQ(0, child->GetAttachedCount());
 }

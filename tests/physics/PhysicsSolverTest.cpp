@@ -13,6 +13,7 @@
 #include "core/EngineError.h"
 #include "physics/CollisionLayer.h"
 #include "physics/PhysicalParticipant.h"
+#include "support/ErrorOf.h"
 
 using namespace physics_test;
 
@@ -51,17 +52,6 @@ public:
     std::unique_ptr<TRecordingParticipant> Spawned;
 };
 
-template <typename TCall>
-void ExpectEngineError(const char* message, TCall call)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << message;
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(message, e.what());
-    }
-}
-
 }  // namespace
 
 TEST(TPhysicsSolver, IsASingleton)
@@ -70,8 +60,8 @@ TEST(TPhysicsSolver, IsASingleton)
     {
         TPhysicsSolver solver;
         EXPECT_EQ(&solver, PhysicsSolver);
-        ExpectEngineError("TPhysicsSolver.Create: trying create multiple instances of TPhysicsSolver singleton.",
-                          [] { TPhysicsSolver second; });
+        EXPECT_EQ(ErrorOf<EEngineError>([] { TPhysicsSolver second; }),
+                  "TPhysicsSolver.Create: trying create multiple instances of TPhysicsSolver singleton.");
         EXPECT_EQ(&solver, PhysicsSolver);
         ASSERT_EQ(1, solver.GetCollisionLayerCount());
         EXPECT_TRUE(solver.GetCollisionLayer(0)->IsResponsive());
@@ -136,14 +126,14 @@ TEST_F(TPhysicsSolverTest, InvalidLayerIdsAreRefused)
     TSceneNode* node = MakeNode({0, 0, 0});
     TCollisionApprox prototype(node, nullptr, -1);
     for (int id : {-1, 16})
-        ExpectEngineError("TPhysicsSolver.AddToCollisionLayer: invalid LayerID",
-                          [&] { Solver.AddToCollisionLayer(&prototype, id); });
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { Solver.AddToCollisionLayer(&prototype, id); }),
+                  "TPhysicsSolver.AddToCollisionLayer: invalid LayerID");
     for (int id : {-1, 1})
-        ExpectEngineError("TPhysicsSolver.RemoveFromCollisionLayer: invalid LayerID",
-                          [&] { Solver.RemoveFromCollisionLayer(&prototype, id); });
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { Solver.RemoveFromCollisionLayer(&prototype, id); }),
+                  "TPhysicsSolver.RemoveFromCollisionLayer: invalid LayerID");
     EXPECT_EQ(1, Solver.GetCollisionLayerCount());
-    ExpectEngineError("TPhysicsSolver.AddToCollisionLayer: invalid LayerID",
-                      [&] { TCollisionApprox bad(node, nullptr, 16); });
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { TCollisionApprox bad(node, nullptr, 16); }),
+              "TPhysicsSolver.AddToCollisionLayer: invalid LayerID");
     Solver.AddToCollisionLayer(&prototype, 15);
     EXPECT_EQ(16, Solver.GetCollisionLayerCount());
     Solver.RemoveFromCollisionLayer(&prototype, 15);

@@ -7,6 +7,7 @@
 
 #include "FloatingTestSupport.h"
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 
 using namespace floating_test;
 using physics_test::ExpectVec;
@@ -255,12 +256,8 @@ TEST_F(TPowerBoatTest, AssignParamsCopiesAPrototypeBoat)
     EXPECT_EQ(1, copy->GetBuoyCount());
 
     TBuoyObject* floating = MakeBuoyObject({0, 0, 0}, BodyXml("BuoyObject", 10, {1, 1, 1}, ""));
-    try {
-        copy->AssignParams(*floating);
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ("TPowerBoat.AssignParams: parameter must be powerboat", e.what());
-    }
+    EXPECT_EQ("TPowerBoat.AssignParams: parameter must be powerboat",
+              ErrorOf<EEngineError>([&] { copy->AssignParams(*floating); }));
 }
 
 TEST_F(TPowerBoatTest, StepsAllocateNothing)

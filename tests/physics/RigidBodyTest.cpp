@@ -8,6 +8,7 @@
 
 #include "PhysicsTestSupport.h"
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 
 using namespace physics_test;
 
@@ -31,12 +32,8 @@ TEST_F(TRigidBodyTest, CreationNeedsATopLevelNode)
     TSceneNode* top = MakeNode({0, 0, 0});
     auto* child = new TSceneNode(top, "child");
     const auto expectRefused = [](TSceneNode* node) {
-        try {
-            TTestBody body(node);
-            ADD_FAILURE() << "no error";
-        } catch (const EEngineError& e) {
-            EXPECT_STREQ("Physical object may be placed only on Top-Level SceneNode", e.what());
-        }
+        EXPECT_EQ("Physical object may be placed only on Top-Level SceneNode",
+                  ErrorOf<EEngineError>([&] { TTestBody body(node); }));
     };
     expectRefused(child);
     expectRefused(nullptr);
@@ -56,12 +53,7 @@ TEST_F(TRigidBodyTest, CreationNeedsATopLevelNode)
 TEST_F(TRigidBodyTest, AddToAndRemoveFromSolver)
 {
     TTestBody* body = MakeBody({0, 0, 0});
-    try {
-        body->AddToSolver();
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ("TRigidBody.AddToSolver: object already in solver", e.what());
-    }
+    EXPECT_EQ("TRigidBody.AddToSolver: object already in solver", ErrorOf<EEngineError>([&] { body->AddToSolver(); }));
     EXPECT_EQ(1u, Solver.Bodies.size());
     body->RemoveFromSolver();
     body->RemoveFromSolver();

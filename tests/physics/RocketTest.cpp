@@ -8,6 +8,7 @@
 
 #include "FloatingTestSupport.h"
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 
 using namespace floating_test;
 using physics_test::ExpectVec;
@@ -54,14 +55,10 @@ TEST_F(TRocketTest, CreatedFromItsFile)
 TEST_F(TRocketTest, AFileWithoutAProbeIsRefused)
 {
     TSceneNode* node = MakeNode({0, 0, 0});
-    try {
-        CreatePhysicalObject(node, Fixture("rocket_no_probe.phys"));
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        const std::string message = e.what();
-        EXPECT_NE(std::string::npos, message.find("rocket_no_probe.phys")) << message;
-        EXPECT_NE(std::string::npos, message.find("a rocket needs at least one <Buoy>")) << message;
-    }
+    const std::string message =
+        ErrorOf<EEngineError>([&] { CreatePhysicalObject(node, Fixture("rocket_no_probe.phys")); });
+    EXPECT_NE(std::string::npos, message.find("rocket_no_probe.phys")) << message;
+    EXPECT_NE(std::string::npos, message.find("a rocket needs at least one <Buoy>")) << message;
     EXPECT_TRUE(Solver.Bodies.empty());
     EXPECT_EQ(0, node->GetAttachedCount());
 }
@@ -232,12 +229,8 @@ TEST_F(TRocketTest, AssignParams)
     EXPECT_EQ(1, copy->GetBuoyCount());
 
     TBuoyObject* buoy = CreatePhysicalObject(MakeNode({10, 0, 0}), Fixture("cube_buoy.phys"));
-    try {
-        copy->AssignParams(*buoy);
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ("TRocket.AssignParams: parameter must be rocket", e.what());
-    }
+    EXPECT_EQ("TRocket.AssignParams: parameter must be rocket",
+              ErrorOf<EEngineError>([&] { copy->AssignParams(*buoy); }));
 }
 
 TEST_F(TRocketTest, HomingStepsDoNotAllocate)

@@ -10,6 +10,7 @@
 
 #include "FloatingTestSupport.h"
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 
 using namespace floating_test;
 using physics_test::ExpectVec;
@@ -260,12 +261,8 @@ TEST_F(TSeaplaneTest, AssignParamsCopiesTheFileValuesOnly)
     Parsed = Parse(PhysicalObjectXml("BuoyObject", BodyXml("BuoyObject", 100, {10, 10, 10}, BoxProbe({-1, -1, -1}, {1, 1, 1}))));
     TBuoyObject buoy(MakeNode({20, 0, 0}));
     buoy.ReadFromXml(Parsed.Root.BuoyObject());
-    try {
-        copy->AssignParams(buoy);
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ("TSeaplane.AssignParams: parameter must be seaplane object", e.what());
-    }
+    EXPECT_EQ("TSeaplane.AssignParams: parameter must be seaplane object",
+              ErrorOf<EEngineError>([&] { copy->AssignParams(buoy); }));
 }
 
 TEST_F(TSeaplaneTest, AMissingValueLeavesTheSeaplaneAsItWas)
@@ -276,13 +273,9 @@ TEST_F(TSeaplaneTest, AMissingValueLeavesTheSeaplaneAsItWas)
     text.erase(drag, text.find('>', drag) - drag + 1);
     Parsed = Parse(text, "no_drag.phys");
     auto* plane = new TSeaplaneObject(MakeNode({0, 0, 0}));
-    try {
-        plane->ReadFromXml(Parsed.Root.SeaplaneObject());
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_NE(std::string::npos, std::string(e.what()).find("no_drag.phys")) << e.what();
-        EXPECT_NE(std::string::npos, std::string(e.what()).find("<Drag>")) << e.what();
-    }
+    const std::string message = ErrorOf<EEngineError>([&] { plane->ReadFromXml(Parsed.Root.SeaplaneObject()); });
+    EXPECT_NE(std::string::npos, message.find("no_drag.phys")) << message;
+    EXPECT_NE(std::string::npos, message.find("<Drag>")) << message;
     EXPECT_EQ(0, plane->Mass);
     EXPECT_EQ(0, plane->GetBuoyCount());
     EXPECT_EQ(0, plane->WingArea);

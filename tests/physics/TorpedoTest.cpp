@@ -8,6 +8,7 @@
 
 #include "FloatingTestSupport.h"
 #include "core/EngineError.h"
+#include "support/ErrorOf.h"
 
 using namespace floating_test;
 using physics_test::ExpectVec;
@@ -52,14 +53,10 @@ TEST_F(TTorpedoTest, CreatedFromItsFile)
 TEST_F(TTorpedoTest, AFileWithoutAProbeIsRefused)
 {
     TSceneNode* node = MakeNode({0, 0, 0});
-    try {
-        CreatePhysicalObject(node, Fixture("torpedo_no_probe.phys"));
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        const std::string message = e.what();
-        EXPECT_NE(std::string::npos, message.find("torpedo_no_probe.phys")) << message;
-        EXPECT_NE(std::string::npos, message.find("a torpedo needs at least one <Buoy>")) << message;
-    }
+    const std::string message =
+        ErrorOf<EEngineError>([&] { CreatePhysicalObject(node, Fixture("torpedo_no_probe.phys")); });
+    EXPECT_NE(std::string::npos, message.find("torpedo_no_probe.phys")) << message;
+    EXPECT_NE(std::string::npos, message.find("a torpedo needs at least one <Buoy>")) << message;
     EXPECT_TRUE(Solver.Bodies.empty());
     EXPECT_EQ(0, node->GetAttachedCount());
 }
@@ -174,12 +171,8 @@ TEST_F(TTorpedoTest, AssignParams)
     EXPECT_TRUE(copy->NotYetInWater);
 
     TBuoyObject* buoy = CreatePhysicalObject(MakeNode({10, 0, 0}), Fixture("cube_buoy.phys"));
-    try {
-        copy->AssignParams(*buoy);
-        ADD_FAILURE() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ("TTorpedo.AssignParams: parameter must be torpedo", e.what());
-    }
+    EXPECT_EQ("TTorpedo.AssignParams: parameter must be torpedo",
+              ErrorOf<EEngineError>([&] { copy->AssignParams(*buoy); }));
 }
 
 TEST_F(TTorpedoTest, RunningStepsDoNotAllocate)

@@ -197,7 +197,7 @@ TEST(TBrinovaleModelFile, TheBufferVersionDecidesWhatTheCountCounts)
                          "<Mins X=\"0\" Y=\"0\" Z=\"0\"/><Maxs X=\"0\" Y=\"0\" Z=\"0\"/></BoundingObjects></TopNode>"
                          "<Details/></BrinovaleModel>");
         if (c.IndexCount < 0) {
-            EXPECT_EQ(MessageOf<EEngineError>([&] { TBrinovaleModelFile model(folder.Path("M.ent")); }),
+            EXPECT_EQ(ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(folder.Path("M.ent")); }),
                       "BOB file: bad file version: 102");
             continue;
         }
@@ -247,7 +247,7 @@ TEST(TBrinovaleModelFile, RefusesDamagedFilesWithTheirMessages)
         WriteFileBytes(folder.Path("M.bob"), bytes);
         std::string message = c.Message;
         if (message[0] == '@') message.replace(0, 1, folder.Path("M.bob"));
-        EXPECT_EQ(MessageOf<EEngineError>([&] { TBrinovaleModelFile model(folder.Path("M.ent")); }), message);
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(folder.Path("M.ent")); }), message);
     }
 }
 
@@ -255,7 +255,7 @@ TEST(TBrinovaleModelFile, RefusesDescriptionsItCannotRead)
 {
     TModelFolder folder;
     const std::string path = folder.Path("M.ent");
-    EXPECT_EQ(MessageOf<EEngineError>([&] { TBrinovaleModelFile model(path); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(path); }),
               path + ": Buffer object (*.bob) file not found. ");
 
     WriteBobFile(folder.Path("M.bob"), StripGeometry(2), TBoundsRecord());
@@ -263,19 +263,19 @@ TEST(TBrinovaleModelFile, RefusesDescriptionsItCannotRead)
         std::string xml = VersionedXml(102);
         xml.replace(xml.find("102"), 3, std::to_string(version));
         folder.WriteText("M.ent", xml);
-        EXPECT_EQ(MessageOf<EEngineError>([&] { TBrinovaleModelFile model(path); }),
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(path); }),
                   path + ": Bad version " + std::to_string(version));
     }
 
     // The ranges of VersionedXml reach index 12; two triangles give 6.
     folder.WriteText("M.ent", VersionedXml(102));
-    std::string message = MessageOf<EEngineError>([&] { TBrinovaleModelFile model(path); });
+    std::string message = ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(path); });
     EXPECT_EQ(message.rfind(path, 0), 0u) << message;
     EXPECT_NE(message.find("SubMesh \"Shadowed\" addresses the positions 6 to 12, outside the 6"), std::string::npos)
         << message;
 
     folder.WriteText("M.ent", "<BrinovaleModel Version=\"1\">\n<TopNode>\n</BrinovaleModel>");
-    message = MessageOf<EEngineError>([&] { TBrinovaleModelFile model(path); });
+    message = ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(path); });
     EXPECT_EQ(message.rfind("Can't load xml file " + path + ", parse error at line 3, \r\nreason: ", 0), 0u) << message;
 }
 
@@ -293,6 +293,6 @@ TEST(TBrinovaleModelFile, RefusesANodeTreeNestedTooDeeply)
     for (int i = 0; i < 5000; ++i) xml += "</Node>";
     xml += "</TopNode><Details/></BrinovaleModel>";
     folder.WriteText("M.ent", xml);
-    const std::string message = MessageOf<EEngineError>([&] { TBrinovaleModelFile model(folder.Path("M.ent")); });
+    const std::string message = ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(folder.Path("M.ent")); });
     EXPECT_NE(message.find("the node tree is nested too deeply"), std::string::npos) << message;
 }

@@ -192,7 +192,7 @@ TEST_F(TGraphicObjectTest, AnUnknownMaterialFailsAndLeavesNothingOnTheNode)
 {
     auto data = SquareModel({{"Hull", "", "Paint"}, {"Mast", "Mast", "Nope"}}, 1, {Node("Mast", "")});
     const TRenderableMeshRef mesh = Mesh(*data);
-    EXPECT_EQ(MessageOf<EEngineError>([&] { TGraphicObjectAbstract::CreateFromMesh(Main, false, mesh.Get()); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { TGraphicObjectAbstract::CreateFromMesh(Main, false, mesh.Get()); }),
               "TMaterialLibrary.GetMaterial: material Nope not found");
     EXPECT_EQ(Main->GetAttachedCount(), 0);
     EXPECT_EQ(Main->GetChildCount(), 0);
@@ -213,7 +213,7 @@ TEST_F(TGraphicObjectTest, ReferencesThatLoopOrHaveAnUnknownTypeFail)
         {"Odd.ent", "TGraphicObjectAbstract.Build LoadObject: Unsupported object type \".xyz\""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MessageOf<EEngineError>([&] { new TGraphicObjectAbstract(Main, false, c.File); }), c.Message)
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { new TGraphicObjectAbstract(Main, false, c.File); }), c.Message)
             << c.File;
         EXPECT_EQ(Main->GetAttachedCount(), 0) << c.File;
         EXPECT_EQ(Main->GetChildCount(), 0) << c.File;
@@ -235,7 +235,7 @@ TEST_F(TGraphicObjectTest, AFailedReferenceDoesNotStayInProgress)
 {
     WriteModel("Leaf.ent", {});
     WriteModel("Holder.ent", {"Leaf.ent", "Missing.ent"});
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { new TGraphicObjectAbstract(Main, false, "Holder.ent"); }),
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { new TGraphicObjectAbstract(Main, false, "Holder.ent"); }),
               "File not found: Missing.ent");
     // The holder's mesh went with the failure; the same file loads again
     // and may refer to other models without a loop being seen.

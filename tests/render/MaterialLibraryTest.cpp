@@ -6,6 +6,7 @@
 
 #include "MaterialTestSupport.h"
 #include "core/ImageTestSupport.h"
+#include "support/ErrorOf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -124,12 +125,8 @@ TEST_F(TMaterialLibraryTest, GetMaterialIsExactAndRemoveRenumbers)
     EXPECT_EQ(Library.GetMaterial("Same"), first);
     EXPECT_TRUE(Library.Exists("Other"));
     EXPECT_FALSE(Library.Exists("other"));
-    try {
-        Library.GetMaterial("SAME");
-        ADD_FAILURE() << "found";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "TMaterialLibrary.GetMaterial: material SAME not found");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { Library.GetMaterial("SAME"); }),
+              "TMaterialLibrary.GetMaterial: material SAME not found");
 
     Library.Remove(first);
     delete first;
@@ -200,19 +197,11 @@ TEST_F(TMaterialLibraryTest, MissingAndMalformedFilesNameTheFile)
         EXPECT_THAT(message, HasSubstr(c.Fragment)) << c.Body;
     }
     ImageTest::WriteText(file, "<Materials/>");
-    try {
-        Library.Load(file, FixturesDir);
-        ADD_FAILURE() << "loaded";
-    } catch (const EEngineError& error) {
-        EXPECT_THAT(error.what(), HasSubstr(file));
-        EXPECT_THAT(error.what(), HasSubstr("MaterialLibrary"));
-    }
-    try {
-        Library.Load(Dir.Path("none.xml"), FixturesDir);
-        ADD_FAILURE() << "loaded";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "File not found: " + Dir.Path("none.xml"));
-    }
+    const std::string message = ErrorOf<EEngineError>([&] { Library.Load(file, FixturesDir); });
+    EXPECT_THAT(message, HasSubstr(file));
+    EXPECT_THAT(message, HasSubstr("MaterialLibrary"));
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Library.Load(Dir.Path("none.xml"), FixturesDir); }),
+              "File not found: " + Dir.Path("none.xml"));
 }
 
 TEST(TMaterialLibrary, OnlyOneLibrary)

@@ -10,6 +10,7 @@
 
 #include "MaterialTestSupport.h"
 #include "core/ImageTestSupport.h"
+#include "support/ErrorOf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -294,20 +295,11 @@ TEST_F(TMaterialGL, ShaderCompileFailuresNameTheMaterial)
     TMaterialLibrary library;
     for (const TCase& c : cases) {
         ImageTest::WriteText(file, std::string("<MaterialLibrary>") + c.Body + "</MaterialLibrary>");
-        try {
-            library.Load(file, FixturesDir);
-            ADD_FAILURE() << c.Body;
-        } catch (const EEngineError& error) {
-            EXPECT_THAT(error.what(), StartsWith(c.Start));
-        }
+        EXPECT_THAT(ErrorOf<EEngineError>([&] { library.Load(file, FixturesDir); }), StartsWith(c.Start));
     }
     ImageTest::WriteText(file, R"(<MaterialLibrary><ShaderMat Name="Gone"><VertexProgram>shaders\Gone.vert</VertexProgram></ShaderMat></MaterialLibrary>)");
-    try {
-        library.Load(file, FixturesDir);
-        ADD_FAILURE() << "loaded";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "File not found: " + FixturesDir + "shaders\\Gone.vert");
-    }
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { library.Load(file, FixturesDir); }),
+              "File not found: " + FixturesDir + "shaders\\Gone.vert");
     ImageTest::WriteText(file, R"(<MaterialLibrary><ShaderMat Name="Twice"><FragmentProgram>shaders\Colour.frag</FragmentProgram>)"
                                R"(<Uniformf Name="Color" R="1" X="1"/></ShaderMat></MaterialLibrary>)");
     EXPECT_THROW(library.Load(file, FixturesDir), EAssertionFailed);

@@ -128,19 +128,19 @@ TEST_F(TMeshManagerTest, TheLockKeepsUnusedMeshesUntilUnlock)
 
 TEST_F(TMeshManagerTest, FailedLoadsRegisterNothing)
 {
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { Manager->GetMesh("Missing.am"); }), "File not found: Missing.am");
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Manager->GetMesh("Missing.am"); }), "File not found: Missing.am");
     Folder.WriteText("Models/Broken.am", "<OmvoModel/>");
     Folder.WriteText("Models/Broken.obo", std::string("OmvoBufferObject\0", 17));
-    EXPECT_EQ(MessageOf<EEngineError>([&] { Manager->GetMesh("Broken.am"); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { Manager->GetMesh("Broken.am"); }),
               Files->FindFile("Broken.obo") + ": OBO file: the file ends inside the version");
     Folder.WriteText("Models/Other.obj", "");
-    EXPECT_EQ(MessageOf<EEngineError>([&] { Manager->GetMesh("Other.obj"); }), "Unknown file format .obj");
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { Manager->GetMesh("Other.obj"); }), "Unknown file format .obj");
     EXPECT_EQ(Manager->GetCount(), 0);
 }
 
 TEST_F(TMeshManagerTest, RefusesASecondManager)
 {
-    EXPECT_EQ(MessageOf<EEngineError>([] { TMeshManager second; }), "TMeshManager.Create: multiple singleton creation. ");
+    EXPECT_EQ(ErrorOf<EEngineError>([] { TMeshManager second; }), "TMeshManager.Create: multiple singleton creation. ");
     EXPECT_EQ(MeshManager, Manager.get());
     Manager.reset();
     EXPECT_EQ(MeshManager, nullptr);

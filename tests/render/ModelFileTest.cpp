@@ -48,8 +48,8 @@ TEST(LoadModelFile, ChoosesTheReaderByTheExtensionInAnyCase)
     EXPECT_EQ(brinovale->GetLodCount(), 2);
 
     folder.WriteText("Crate.OBJ", "");
-    EXPECT_EQ(MessageOf<EEngineError>([&] { LoadModelFile(folder.Path("Crate.OBJ")); }), "Unknown file format .obj");
-    EXPECT_EQ(MessageOf<EEngineError>([&] { LoadModelFile(folder.Path("Crate")); }), "Unknown file format ");
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadModelFile(folder.Path("Crate.OBJ")); }), "Unknown file format .obj");
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadModelFile(folder.Path("Crate")); }), "Unknown file format ");
 }
 
 TEST(ChangeFileExt, ReplacesOnlyTheLastComponentsExtension)

@@ -6,6 +6,7 @@
 #include "render/ModelFile.h"
 #include "render/ModelWriters.h"
 #include "render/RenderableMesh.h"
+#include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -112,22 +113,6 @@ inline void ExpectSafeToDraw(const IVectorFileData& data)
             ASSERT_LE(object->GetFirstIndex(), object->GetEndIndex());
             ASSERT_LE(object->GetEndIndex(), limit);
         }
-}
-
-// The message of the exception the call raises, which must be of type E.
-template <class E, class F>
-std::string MessageOf(F&& call)
-{
-    try {
-        call();
-    } catch (const E& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "unexpected exception type: " << e.what();
-        return std::string();
-    }
-    ADD_FAILURE() << "no exception";
-    return std::string();
 }
 
 } // namespace ModelTest

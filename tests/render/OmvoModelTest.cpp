@@ -44,7 +44,7 @@ TEST(TOmvoModelFile, ReadsTheSubMeshesAndBothArrays)
 
     EXPECT_EQ(model.GetLodCount(), 1);
     EXPECT_EQ(model.GetSubSceneNodeCount(), 0);
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { model.GetSubSceneNode(0); }),
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { model.GetSubSceneNode(0); }),
               "TOmvoModelFile.GetSubSceneNode, unspported");
     // One level whatever the LOD asked for.
     ASSERT_EQ(model.GetObjectCount(3), 3);
@@ -141,12 +141,12 @@ TEST(TOmvoModelFile, RefusesDamagedBufferFilesWithTheirMessages)
         WriteFileBytes(folder.Path("M.obo"), bytes);
         std::string message = c.Message;
         if (message[0] == '@') message.replace(0, 1, folder.Path("M.obo"));
-        EXPECT_EQ(MessageOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); }), message);
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); }), message);
     }
 
     TModelFolder folder;
     WriteOmvoDescription(folder.Path("M.am"), {});
-    EXPECT_EQ(MessageOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); }),
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); }),
               folder.Path("M.am") + ": Buffer object (*.obo) file not found. ");
 }
 
@@ -173,7 +173,7 @@ TEST(TOmvoModelFile, RefusesDescriptionsThatDoNotFitTheBufferFile)
         TModelFolder folder;
         WriteOboFile(folder.Path("M.obo"), StripGeometry(2));
         folder.WriteText("M.am", c.Xml);
-        const std::string message = MessageOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); });
+        const std::string message = ErrorOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); });
         EXPECT_EQ(message.rfind(folder.Path("M.am"), 0), 0u) << message;
         EXPECT_NE(message.find(c.Fault), std::string::npos) << message;
     }
@@ -184,7 +184,7 @@ TEST(TOmvoModelFile, AParseErrorIsAnErrorWithTheLineAndTheReason)
     TModelFolder folder;
     WriteOboFile(folder.Path("M.obo"), StripGeometry(2));
     folder.WriteText("M.am", "<?xml version=\"1.0\"?>\n<OmvoModel>\n  <SubMesh Name=\"A\">\n</OmvoModel>\n");
-    const std::string message = MessageOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); });
+    const std::string message = ErrorOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); });
     EXPECT_EQ(message.rfind("Can't load xml file " + folder.Path("M.am") + ", parse error at line 4, \r\nreason: ", 0), 0u)
         << message;
     EXPECT_GT(message.size(), message.find("reason: ") + 8) << "the reason is missing";

@@ -268,7 +268,7 @@ TEST_F(TRenderableMeshTest, RefusesDataItCannotDraw)
         SCOPED_TRACE(c.Name);
         const auto data = SquareData(true);
         c.Damage(*data);
-        EXPECT_EQ(MessageOf<EEngineError>([&] { TRenderableMesh mesh(*data); }), c.Message);
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { TRenderableMesh mesh(*data); }), c.Message);
     }
     // The vertex type's top bit plays no part.
     const auto data = SquareData(true);

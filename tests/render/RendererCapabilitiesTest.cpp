@@ -5,6 +5,7 @@
 #include "platform/GLExtensions.h"
 
 #include "MaterialTestSupport.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,7 @@ TEST(TRendererCapabilities, ParseGLVersion)
 TEST(TRendererCapabilities, OnlyOneDotOneAndOlderAreRefused)
 {
     for (auto [major, minor] : {std::pair{1, 0}, std::pair{1, 1}}) {
-        try {
-            RequireGLVersion(major, minor);
-            ADD_FAILURE() << major << "." << minor << " accepted";
-        } catch (const EEngineError& error) {
-            EXPECT_STREQ(error.what(), "Uncompatible OpenGL version!");
-        }
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { RequireGLVersion(major, minor); }), "Uncompatible OpenGL version!");
     }
     for (auto [major, minor] : {std::pair{1, 2}, std::pair{1, 5}, std::pair{2, 0}, std::pair{4, 5}})
         EXPECT_NO_THROW(RequireGLVersion(major, minor));

@@ -4,6 +4,7 @@
 #include "platform/GLExtensions.h"
 
 #include "MaterialTestSupport.h"
+#include "support/ErrorOf.h"
 
 #include <SDL.h>
 #include <gmock/gmock.h>
@@ -48,42 +49,28 @@ TEST(TShaderProgramObject, ReadShaderFileEndsEveryLineWithCrLf)
     const std::string text = ReadShaderFile(Shader("Plain.vert"));
     EXPECT_THAT(text, StartsWith("// Passes the position through; the colour comes from the fragment shader.\r\n"));
     EXPECT_THAT(text, HasSubstr("{\r\n    gl_Position = ftransform();\r\n}\r\n"));
-    try {
-        ReadShaderFile(Shader("Missing.vert"));
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "File not found: " + Shader("Missing.vert"));
-    }
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { ReadShaderFile(Shader("Missing.vert")); }),
+              "File not found: " + Shader("Missing.vert"));
 }
 
 TEST_F(TShaderProgramObjectGL, BuildErrorsNameTheFileWithoutItsFolder)
 {
     TShaderProgramObject program;
-    try {
-        program.Build(Shader("Broken.vert"), Shader("Colour.frag"), true);
-        ADD_FAILURE() << "built";
-    } catch (const EEngineError& error) {
-        EXPECT_THAT(error.what(), StartsWith("TShaderProgramObject: VertexShaderError(Broken.vert): "));
-        EXPECT_THAT(error.what(), testing::Not(HasSubstr(SEAWAY_FIXTURES_DIR)));
-        const std::string prefix = "TShaderProgramObject: VertexShaderError(Broken.vert): ";
-        EXPECT_GT(std::string(error.what()).size(), prefix.size());  // the compiler's log follows
-    }
+    const std::string message =
+        ErrorOf<EEngineError>([&] { program.Build(Shader("Broken.vert"), Shader("Colour.frag"), true); });
+    EXPECT_THAT(message, StartsWith("TShaderProgramObject: VertexShaderError(Broken.vert): "));
+    EXPECT_THAT(message, testing::Not(HasSubstr(SEAWAY_FIXTURES_DIR)));
+    const std::string prefix = "TShaderProgramObject: VertexShaderError(Broken.vert): ";
+    EXPECT_GT(message.size(), prefix.size());  // the compiler's log follows
     EXPECT_EQ(program.FragmentShader, 0u);  // not tried after the vertex error
 
-    try {
-        TShaderProgramObject linked(Shader("Plain.vert"), Shader("Unresolved.frag"), true);
-        ADD_FAILURE() << "linked";
-    } catch (const EEngineError& error) {
-        EXPECT_THAT(error.what(), StartsWith("TShaderProgramObject: ShaderLinkError(Plain.vert, Unresolved.frag): "));
-    }
+    const auto link = [&] { TShaderProgramObject linked(Shader("Plain.vert"), Shader("Unresolved.frag"), true); };
+    EXPECT_THAT(ErrorOf<EEngineError>(link),
+                StartsWith("TShaderProgramObject: ShaderLinkError(Plain.vert, Unresolved.frag): "));
 
     TShaderProgramObject fromSource;
-    try {
-        fromSource.Build("", "void main() { nonsense }", false);
-        ADD_FAILURE() << "built";
-    } catch (const EEngineError& error) {
-        EXPECT_THAT(error.what(), StartsWith("TShaderProgramObject: FragmentShaderError(void main() { nonsense }): "));
-    }
+    EXPECT_THAT(ErrorOf<EEngineError>([&] { fromSource.Build("", "void main() { nonsense }", false); }),
+                StartsWith("TShaderProgramObject: FragmentShaderError(void main() { nonsense }): "));
 
     std::string log = "unchanged";
     TShaderProgramObject single;
@@ -130,13 +117,9 @@ TEST_F(TShaderProgramObjectGL, UniformsByNameAndLocationDrawTheirColour)
 TEST_F(TShaderProgramObjectGL, SetUniformNeedsUse)
 {
     TShaderProgramObject program("", RedSource, false);
-    try {
-        program.SetUniformFloat("Anything", 1);
-        ADD_FAILURE() << "no assertion";
-    } catch (const EAssertionFailed& error) {
-        EXPECT_THAT(error.what(),
-                    StartsWith("TShaderProgramObject.SetUniform: Call \"Use\" before setting parameters! "));
-    }
+    const std::string message = ErrorOf<EAssertionFailed>([&] { program.SetUniformFloat("Anything", 1); });
+    EXPECT_THAT(message,
+                StartsWith("TShaderProgramObject.SetUniform: Call \"Use\" before setting parameters! "));
 }
 
 TEST_F(TShaderProgramObjectGL, FragmentOnlyProgramAndUnuseUnbindsAnyProgram)

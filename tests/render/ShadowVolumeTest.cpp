@@ -4,6 +4,7 @@
 #include "ShadowTestSupport.h"
 #include "core/EngineError.h"
 #include "core/SceneNode.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -223,12 +224,8 @@ TEST_F(TShadowVolumeGL, RefusesTriangleStripsAndBuildsNothingWhileShadowsAreOff)
 {
     auto data = ShadowTest::BoxData({0, 0, 0}, {1, 1, 1});
     data->PrimitiveType = ptTriangleStrip;
-    try {
-        Build(*data);
-        FAIL() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "TShadowVolume.CreateData: PrimitiveType must be ptTriangle");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { Build(*data); }),
+              "TShadowVolume.CreateData: PrimitiveType must be ptTriangle");
 
     Shadows.reset();
     Shadows = ShadowTest::MakeShadows({{"EnableShadows", "False"}});

@@ -8,6 +8,7 @@
 #include "render/Camera.h"
 #include "render/ModelFile.h"
 #include "render/RenderableMesh.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,8 @@ TEST_F(TStencilShadowsGL, OneInstanceAndTheEngineIniSwitches)
     {
         const auto shadows = MakeShadows();
         EXPECT_EQ(StencilShadows, shadows.get());
-        try {
-            TStencilShadows second;
-            FAIL() << "no error";
-        } catch (const EEngineError& e) {
-            EXPECT_STREQ(e.what(), "TStencilShadows.Create: multiple singleton creation. ");
-        }
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { TStencilShadows second; }),
+                  "TStencilShadows.Create: multiple singleton creation. ");
         EXPECT_EQ(StencilShadows, shadows.get());
     }
     EXPECT_EQ(StencilShadows, nullptr);

@@ -7,6 +7,7 @@
 
 #include "MaterialTestSupport.h"
 #include "core/ImageTestSupport.h"
+#include "support/ErrorOf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,12 +131,8 @@ TEST(TTextureManager, LoadSettingsDefaultsAndUnknownPixelTransferMode)
     EXPECT_EQ(manager.MaxTextureSize, 512);
 
     manager.PixelTransferMode = 3;
-    try {
-        manager.ApplyPixelTransfer();
-        ADD_FAILURE() << "accepted";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "TTextureManager.ApplyPixelTransfer: unknown pixel transfer mode");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager.ApplyPixelTransfer(); }),
+              "TTextureManager.ApplyPixelTransfer: unknown pixel transfer mode");
 }
 
 // Compression off, as Engine.ini has it by default, so that texels read back
@@ -289,29 +286,17 @@ TEST_F(TTextureManagerGL, UnusableImagesAreErrorsAndNothingIsCached)
     header.Format = ImageFormatTwoByte;
     const std::string twoBytes = Dir.Path("two.atex");
     ImageTest::WriteBytes(twoBytes, ImageTest::AtexBytes(header, std::vector<uint8_t>(2 * 2 * 2, 7)));
-    try {
-        manager->FindOrLoadTexture(twoBytes);
-        ADD_FAILURE() << "loaded";
-    } catch (const EEngineError& error) {
-        EXPECT_THAT(error.what(), HasSubstr(twoBytes));
-        EXPECT_THAT(error.what(), HasSubstr("2 bytes per pixel"));
-    }
+    const std::string message = ErrorOf<EEngineError>([&] { manager->FindOrLoadTexture(twoBytes); });
+    EXPECT_THAT(message, HasSubstr(twoBytes));
+    EXPECT_THAT(message, HasSubstr("2 bytes per pixel"));
 
     const std::string odd = Dir.Path("odd.tga");
     SolidImage(3, 2, 1, 2, 3, 4)->SaveTGA(odd);
-    try {
-        manager->GetTexture(odd, false, false, 0, false);
-        ADD_FAILURE() << "loaded";
-    } catch (const EAssertionFailed& error) {
-        EXPECT_THAT(error.what(), StartsWith("Texture must be 2^n X 2^n"));
-    }
+    EXPECT_THAT(ErrorOf<EAssertionFailed>([&] { manager->GetTexture(odd, false, false, 0, false); }),
+                StartsWith("Texture must be 2^n X 2^n"));
 
-    try {
-        manager->FindOrLoadTexture(Dir.Path("none.tga"));
-        ADD_FAILURE() << "loaded";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "File not found: " + Dir.Path("none.tga"));
-    }
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { manager->FindOrLoadTexture(Dir.Path("none.tga")); }),
+              "File not found: " + Dir.Path("none.tga"));
     EXPECT_EQ(manager->GetCount(), 0);
 }
 
@@ -373,12 +358,9 @@ TEST_F(TTextureManagerGL, CubeMapFacesAndSideSizes)
     glEnable(GL_TEXTURE_2D);
 
     SolidImage(4, 4, 0, 0, 0, 255)->SaveTGA(files[4]);
-    try {
-        manager->GetCubeMap(files[0], files[1], files[2], files[3], files[4], files[5]);
-        ADD_FAILURE() << "made";
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "TCubeMap.Load: different cube map side sizes. ");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>(
+                  [&] { manager->GetCubeMap(files[0], files[1], files[2], files[3], files[4], files[5]); }),
+              "TCubeMap.Load: different cube map side sizes. ");
 }
 
 TEST_F(TTextureManagerGL, TheDemoTexturesLoad)

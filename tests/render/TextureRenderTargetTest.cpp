@@ -4,6 +4,7 @@
 #include "MaterialTestSupport.h"
 #include "core/EngineError.h"
 #include "render/PBuffer.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +106,8 @@ TEST_F(TTextureRenderTargetGL, EachModeHoldsWhatWasDrawn)
 
 TEST_F(TTextureRenderTargetGL, RefusesBadFormatsAndPBuffersWithoutTheExtension)
 {
-    try {
-        TTextureRenderTarget target(64, 64, 0, 0, false);
-        FAIL() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "TTextureRenderTarget.Create: bad texture format. ");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { TTextureRenderTarget target(64, 64, 0, 0, false); }),
+              "TTextureRenderTarget.Create: bad texture format. ");
 
     // The pbuffer path is taken only when render-to-texture is on, and this
     // platform never offers pbuffers.
@@ -118,12 +115,8 @@ TEST_F(TTextureRenderTargetGL, RefusesBadFormatsAndPBuffersWithoutTheExtension)
     GLExt.EXT_framebuffer_object = false;
     GLExt.WGL_ARB_render_texture = true;
     GLExt.WGL_ARB_pbuffer = false;
-    try {
-        TTextureRenderTarget target(64, 64, 0, 3, false);
-        FAIL() << "no error";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "TPBuffer.Create: WGL_ARB_pbuffer required. ");
-    }
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { TTextureRenderTarget target(64, 64, 0, 3, false); }),
+              "TPBuffer.Create: WGL_ARB_pbuffer required. ");
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TMaterial::TMaterial(const TXMLMaterialType& element)
 
 TMaterial::~TMaterial()
 {
-    if (Index != -1 && MaterialLibrary != nullptr) MaterialLibrary->Remove(this);
+    // Already going: the library lets go of it without freeing it again.
+    if (Index != -1 && MaterialLibrary != nullptr) static_cast<void>(MaterialLibrary->Remove(this).release());
 }
 
 uint8_t TMaterial::GetPassCount() const { return PassCount; }

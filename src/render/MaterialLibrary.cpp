@@ -27,44 +27,59 @@ void TMaterialLibrary::Load(const std::string& fileName, const std::string& mate
     Clear();
     const std::unique_ptr<TXmlDocument> document = LoadMaterialLibrary(fileName);
     const TXMLMaterialLibraryType root = GetMaterialLibrary(*document);
-    for (const TXMLNoLightType& element : root.NoLights()) Add(std::make_unique<TNoLight>(element).release());
-    for (const TXMLStdMatType& element : root.StdMats()) Add(std::make_unique<TStdMat>(element).release());
-    for (const TXMLDummyType& element : root.Dummies()) Add(std::make_unique<TMaterial>(element).release());
+    for (const TXMLNoLightType& element : root.NoLights()) Add(std::make_unique<TNoLight>(element));
+    for (const TXMLStdMatType& element : root.StdMats()) Add(std::make_unique<TStdMat>(element));
+    for (const TXMLDummyType& element : root.Dummies()) Add(std::make_unique<TMaterial>(element));
     for (const TXMLShaderMatType& element : root.ShaderMats()) {
         if (GLExt.ARB_shader_objects)
-            Add(std::make_unique<TShaderMat>(element, *this, materialPath).release());
+            Add(std::make_unique<TShaderMat>(element, *this, materialPath));
         else
             // The alternative stands in under the shader material's name.
-            Add(GetMaterial(element.Alternative()), element.Name());
+            AddPosition(GetMaterial(element.Alternative()), element.Name());
     }
 }
 
 void TMaterialLibrary::Clear()
 {
-    std::vector<TMaterial*> materials;
-    materials.swap(Materials);
-    std::sort(materials.begin(), materials.end());
-    materials.erase(std::unique(materials.begin(), materials.end()), materials.end());
-    for (TMaterial* material : materials) {
-        material->Index = -1;  // already out of the list
-        delete material;
-    }
+    Materials.clear();
+    std::vector<std::unique_ptr<TMaterial>> materials;
+    materials.swap(Owned);
+    // Already out of the list: their destructors must not look for them.
+    for (const std::unique_ptr<TMaterial>& material : materials) material->Index = -1;
 }
 
-void TMaterialLibrary::Add(TMaterial* material, const std::string& name)
+void TMaterialLibrary::AddOwned(std::unique_ptr<TMaterial> material, const std::string& name)
 {
     ENGINE_ASSERT(material != nullptr, "TMaterialLibrary.Add: no material");
-    Materials.push_back(material);
-    material->Index = static_cast<int32_t>(Materials.size()) - 1;
-    if (!name.empty()) material->Name = name;
+    TMaterial* added = material.get();
+    ENGINE_ASSERT(std::find(Materials.begin(), Materials.end(), added) == Materials.end(),
+                  "TMaterialLibrary.Add: material held already");
+    Owned.push_back(std::move(material));
+    AddPosition(added, name);
 }
 
-void TMaterialLibrary::Remove(TMaterial* material) noexcept
+void TMaterialLibrary::AddPosition(TMaterial* held, const std::string& name)
+{
+    ENGINE_ASSERT(std::any_of(Owned.begin(), Owned.end(),
+                              [held](const std::unique_ptr<TMaterial>& owned) { return owned.get() == held; }),
+                  "TMaterialLibrary.AddPosition: material not in the library");
+    Materials.push_back(held);
+    held->Index = static_cast<int32_t>(Materials.size()) - 1;
+    if (!name.empty()) held->Name = name;
+}
+
+std::unique_ptr<TMaterial> TMaterialLibrary::Remove(TMaterial* material) noexcept
 {
     Materials.erase(std::remove(Materials.begin(), Materials.end(), material), Materials.end());
     material->Index = -1;
     // A material at two positions keeps the later one as its Index.
     for (size_t i = 0; i < Materials.size(); ++i) Materials[i]->Index = static_cast<int32_t>(i);
+    const auto owned = std::find_if(Owned.begin(), Owned.end(),
+                                    [material](const std::unique_ptr<TMaterial>& m) { return m.get() == material; });
+    if (owned == Owned.end()) return nullptr;
+    std::unique_ptr<TMaterial> handedBack = std::move(*owned);
+    Owned.erase(owned);
+    return handedBack;
 }
 
 TMaterial* TMaterialLibrary::FindMaterial(const std::string& name) const

@@ -4,13 +4,14 @@
 // The single library is reached through the global MaterialLibrary, set by
 // the constructor and cleared by the destructor; a second one fails an
 // assertion. The engine owns it (created when it is initialised on its
-// window). The library owns its materials and destroys them in Clear and in
-// its destructor; one material may stand at two positions (a shader
-// material's alternative without shader support) and is destroyed once.
-// Materials are handed out as borrowed pointers, valid until the next Load or
-// Clear. Main thread only.
+// window). The library owns each of its materials once, in a unique_ptr, and
+// destroys them in Clear and in its destructor; one material may stand at two
+// positions (a shader material's alternative without shader support), and
+// the positions only borrow it. Materials are handed out as borrowed
+// pointers, valid until the next Load or Clear. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,22 @@ public:
     void Load(const std::string& fileName, const std::string& materialPath);
     // Destroys every material.
     void Clear();
-    // Appends the material (the library owns it from now on; a material it
-    // already holds gets one more position), sets its Index and, when name is
-    // not empty, its Name.
-    void Add(TMaterial* material, const std::string& name = std::string());
+    // Appends the material, which the library owns from now on, sets its
+    // Index and, when name is not empty, its Name. Returns the material.
+    template <class T>
+    T* Add(std::unique_ptr<T> material, const std::string& name = std::string())
+    {
+        T* added = material.get();
+        AddOwned(std::move(material), name);
+        return added;
+    }
+    // One more position, with its Index, for a material the library holds
+    // already; its Name becomes name when that is not empty.
+    void AddPosition(TMaterial* held, const std::string& name);
     // Takes the material out of every position it holds; the ones after move
-    // down. It is not destroyed: the caller owns it again.
-    void Remove(TMaterial* material) noexcept;
+    // down. It is not destroyed but handed back (nullptr when the library did
+    // not hold it).
+    [[nodiscard]] std::unique_ptr<TMaterial> Remove(TMaterial* material) noexcept;
     // By exact name.
     bool Exists(const std::string& name) const;
     // The first of that exact name, else EEngineError
@@ -52,8 +62,10 @@ public:
 
 private:
     TMaterial* FindMaterial(const std::string& name) const;
+    void AddOwned(std::unique_ptr<TMaterial> material, const std::string& name);
 
-    std::vector<TMaterial*> Materials;  // owned, see above
+    std::vector<TMaterial*> Materials;             // the positions, borrowed from Owned
+    std::vector<std::unique_ptr<TMaterial>> Owned;  // each material once, in no set order
 };
 
 extern TMaterialLibrary* MaterialLibrary;

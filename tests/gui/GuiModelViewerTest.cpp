@@ -44,7 +44,7 @@ public:
         Folder.Write("System.ini", "[General]\n");
         Files = std::make_unique<TFileServices>(Folder.Root);
         Files->AddPath(Folder.Root, false);
-        Instance->MaterialLibrary->Add(new TMaterial(), "Paint");
+        Instance->MaterialLibrary->Add(std::make_unique<TMaterial>(), "Paint");
         WriteSquareModel(Folder.Root, "Small", 1);
         WriteSquareModel(Folder.Root, "Large", 4);
         WritePicture(Folder.Root + "skin.tga", 8, 8, [](int, int) { return 0xFFFFFFFFu; });

@@ -42,13 +42,9 @@ protected:
         Log = std::make_unique<TConsole>(false);
         Meshes = std::make_unique<TMeshManager>();
         Library = std::make_unique<TMaterialLibrary>();
-        Library->Add(new TMaterial(), "Paint");
-        auto* glass = new TMaterial();
-        glass->Flags = TMaterial::Blended;
-        Library->Add(glass, "Glass");
-        auto* clip = new TMaterial();
-        clip->Flags = TMaterial::WaterClip;
-        Library->Add(clip, "Clip");
+        Library->Add(std::make_unique<TMaterial>(), "Paint");
+        Library->Add(std::make_unique<TMaterial>(), "Glass")->Flags = TMaterial::Blended;
+        Library->Add(std::make_unique<TMaterial>(), "Clip")->Flags = TMaterial::WaterClip;
         Scene = std::make_unique<TScene>("scene");
         Main = new TSceneNode(Scene.get(), "main");
     }

@@ -93,9 +93,7 @@ protected:
     // In the library, which owns it.
     TRecordingMaterial* LibraryMaterial(const std::string& name, uint8_t passes = 1, uint8_t flags = 0)
     {
-        auto* material = new TRecordingMaterial(name, passes, flags, &Log);
-        Library->Add(material);
-        return material;
+        return Library->Add(std::make_unique<TRecordingMaterial>(name, passes, flags, &Log));
     }
 
     static std::vector<TGraphicSubObject*> Items(const TRenderQueue& queue)
@@ -167,10 +165,8 @@ TEST_F(TGraphicRendererTest, EachSubObjectGoesToTheQueueOfItsMaterial)
     EXPECT_EQ(renderer.GetMaterialQueue(0).GetCount(), 0);
     EXPECT_EQ(renderer.GetOpaqueQueue().GetCount(), 0);
     EXPECT_EQ(renderer.GetOpaqueQueue().GetCapacity(), TRenderQueue::GrowBy) << "the memory stays";
-    Library->Remove(late);
-    Library->Remove(blended);
-    delete late;
-    delete blended;
+    Library->Remove(late).reset();
+    Library->Remove(blended).reset();
     renderer.BeginFrame();
     EXPECT_EQ(renderer.GetMaterialQueueCount(), 3);
 }
@@ -477,7 +473,7 @@ TEST_F(TGraphicRendererTest, FramesAfterTheFirstAllocateNothing)
         material->Flags = flags;
         TMaterial* result = material.get();
         if (inLibrary)
-            Library->Add(material.release());
+            Library->Add(std::move(material));
         else
             QuietMaterials.push_back(std::move(material));
         return result;

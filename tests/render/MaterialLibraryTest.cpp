@@ -116,20 +116,19 @@ TEST_F(TMaterialLibraryTest, ValuesAndFlagsOfTheFile)
 
 TEST_F(TMaterialLibraryTest, GetMaterialIsExactAndRemoveRenumbers)
 {
-    auto* first = new TMaterial();
-    auto* second = new TMaterial();
-    auto* third = new TMaterial();
-    Library.Add(first, "Same");
-    Library.Add(second, "Same");
-    Library.Add(third, "Other");
+    TMaterial* first = Library.Add(std::make_unique<TMaterial>(), "Same");
+    TMaterial* second = Library.Add(std::make_unique<TMaterial>(), "Same");
+    TMaterial* third = Library.Add(std::make_unique<TMaterial>(), "Other");
     EXPECT_EQ(Library.GetMaterial("Same"), first);
     EXPECT_TRUE(Library.Exists("Other"));
     EXPECT_FALSE(Library.Exists("other"));
     EXPECT_EQ(ErrorOf<EEngineError>([&] { Library.GetMaterial("SAME"); }),
               "TMaterialLibrary.GetMaterial: material SAME not found");
 
-    Library.Remove(first);
-    delete first;
+    std::unique_ptr<TMaterial> removed = Library.Remove(first);
+    EXPECT_EQ(removed.get(), first) << "handed back";
+    EXPECT_EQ(removed->Index, -1);
+    removed.reset();
     EXPECT_EQ(Library.GetCount(), 2);
     EXPECT_EQ(second->Index, 0);
     EXPECT_EQ(third->Index, 1);

@@ -12,7 +12,7 @@
 
 const TGuiComponentClass TAbstractSprite::ClassInfo{
     "TAbstractSprite", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TAbstractSprite(name, parent);
+        return MakeChild<TAbstractSprite>(parent, name);
     }};
 
 namespace {

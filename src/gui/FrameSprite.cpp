@@ -11,7 +11,7 @@
 
 const TGuiComponentClass TFrameSprite::ClassInfo{
     "TFrameSprite", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TFrameSprite(name, parent);
+        return MakeChild<TFrameSprite>(parent, name);
     }};
 
 TFrameSprite::TFrameSprite(const std::string& name, TGuiComponent* parent) : TAbstractSprite(name, parent) {}

@@ -9,7 +9,7 @@
 
 const TGuiComponentClass TGuiButton::ClassInfo{
     "TGuiButton", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TGuiButton(name, parent);
+        return MakeChild<TGuiButton>(parent, name);
     }};
 
 namespace {
@@ -23,7 +23,7 @@ TFontRef DefaultFont()
 
 TGuiButton::TGuiButton(const std::string& name, TGuiComponent* parent) : TFrameSprite(name, parent)
 {
-    CaptionSprite = new TTextSprite("", DefaultFont(), this);
+    CaptionSprite = MakeChild<TTextSprite>(this, "", DefaultFont());
     CaptionSprite->Owner = this;
     CaptionSprite->TextAlign = taCenter;
     TGuiButton::UpdateTransform();
@@ -63,7 +63,7 @@ void TGuiButton::SetIconListFile(const std::string& fileName)
         IconSprite->SetFilename(fileName);
         return;
     }
-    IconSprite = new TFrameSprite("", true, GetFrameTexSizeX(), GetFrameTexSizeY(), fileName, this);
+    IconSprite = MakeChild<TFrameSprite>(this, "", true, GetFrameTexSizeX(), GetFrameTexSizeY(), fileName);
     IconSprite->SetFrameTexSizeX(GetFrameTexSizeX());
     IconSprite->SetFrameTexSizeY(GetFrameTexSizeY());
     IconSprite->SetPosition({0, 0});

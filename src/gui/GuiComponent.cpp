@@ -8,7 +8,7 @@
 
 const TGuiComponentClass TGuiComponent::ClassInfo{
     "TGuiComponent", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TGuiComponent(name, parent);
+        return MakeChild<TGuiComponent>(parent, name);
     }};
 
 TGuiComponent::TGuiComponent(const std::string& name, TGuiComponent* parent) : Name(name)

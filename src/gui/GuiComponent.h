@@ -3,12 +3,13 @@
 // Ownership: components form a parent-owned tree, the third of the project's
 // ownership forms next to std::unique_ptr and the intrusive counts of managed
 // resources. A component owns its children and frees them when it is freed;
-// a child leaves its parent's list when it is freed or re-parented. So a
-// component made with a parent belongs to that parent (make it with `new` and
-// never free it yourself unless you mean to remove it); one made without a
-// parent belongs to its creator, normally in a std::unique_ptr. Children are
-// kept as plain pointers for that reason. Owner is only a back reference for
-// the sub-components a composite control makes for itself.
+// a child leaves its parent's list when it is freed or re-parented. Children
+// are made through MakeChild (below), which hands the new component to its
+// parent and returns a borrowed pointer: never free it yourself unless you
+// mean to remove it. A component made without a parent belongs to its
+// creator, normally in a std::unique_ptr. Children are kept as plain pointers
+// for that reason. Owner is only a back reference for the sub-components a
+// composite control makes for itself.
 //
 // Each concrete class has one static TGuiComponentClass (its "class
 // reference") that the layout reader finds by name in the class registry
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum TGuiTextAlign : uint8_t { taLeft = 0, taRight = 1, taCenter = 2 };
@@ -86,3 +88,12 @@ private:
     TGuiComponent* Parent = nullptr;
     std::vector<TGuiComponent*> Children;  // owned; drawing order
 };
+
+// Makes a component of class T whose constructor takes its parent last: the
+// parent owns it from now on and the result is borrowed. A null parent is
+// only for the class references' Create, whose caller then owns the result.
+template <class T, class... TArgs>
+T* MakeChild(TGuiComponent* parent, TArgs&&... args)
+{
+    return new T(std::forward<TArgs>(args)..., parent);
+}

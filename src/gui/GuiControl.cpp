@@ -5,7 +5,7 @@
 
 const TGuiComponentClass TGuiControl::ClassInfo{
     "TGuiControl", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TGuiControl(name, parent);
+        return MakeChild<TGuiControl>(parent, name);
     }};
 
 TGuiControl::TGuiControl(const std::string& name, TGuiComponent* parent) : TTransformableGuiComponent(name, parent) {}

@@ -14,7 +14,7 @@
 
 const TGuiComponentClass TGuiEdit::ClassInfo{
     "TGuiEdit", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TGuiEdit(name, parent);
+        return MakeChild<TGuiEdit>(parent, name);
     }};
 
 namespace {
@@ -43,9 +43,9 @@ bool SameColor(const TVec4& color, const TVec4& other, int decimals)
 TGuiEdit::TGuiEdit(const std::string& name, TGuiComponent* parent)
     : TGuiControl(name, parent), Editor(std::make_unique<TLineEditor>())
 {
-    BackSprite = new TSprite("", this);
+    BackSprite = MakeChild<TSprite>(this, "");
     BackSprite->Owner = this;
-    TextSprite = new TTextSprite("", FontManager != nullptr ? FontManager->GetDefaultFont() : TFontRef(), this);
+    TextSprite = MakeChild<TTextSprite>(this, "", FontManager != nullptr ? FontManager->GetDefaultFont() : TFontRef());
     TextSprite->Owner = this;
     TextSprite->AlphaTest = true;
     TextSprite->Blending = true;

@@ -19,7 +19,7 @@
 
 const TGuiComponentClass TGuiModelViewer::ClassInfo{
     "TGuiModelViewer", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TGuiModelViewer(name, parent);
+        return MakeChild<TGuiModelViewer>(parent, name);
     }};
 
 namespace {

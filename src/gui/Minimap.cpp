@@ -12,7 +12,7 @@
 
 const TGuiComponentClass TMinimap::ClassInfo{
     "TMinimap", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TMinimap(name, parent);
+        return MakeChild<TMinimap>(parent, name);
     }};
 
 namespace {
@@ -55,11 +55,11 @@ bool MinimapIconInside(const TLine2 (&edges)[4], const TVec2& point, float iconS
 
 TMinimap::TMinimap(const std::string& name, TGuiComponent* parent) : TAbstractSprite(name, parent)
 {
-    MapSprite = new TSprite("", this);
+    MapSprite = MakeChild<TSprite>(this, "");
     MapSprite->Owner = this;
     MapSprite->NoPick = true;
     MapSprite->Visible = false;
-    IconSprite = new TFrameSprite("", MapSprite);
+    IconSprite = MakeChild<TFrameSprite>(MapSprite, "");
     IconSprite->Owner = this;
     IconSprite->NoPick = true;
     IconSprite->AlphaTest = true;

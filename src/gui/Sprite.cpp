@@ -8,7 +8,7 @@
 
 const TGuiComponentClass TSprite::ClassInfo{
     "TSprite", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TSprite(name, parent);
+        return MakeChild<TSprite>(parent, name);
     }};
 
 TTextureRef LoadGuiTexture(const std::string& fileName, bool noCompression)

@@ -12,7 +12,7 @@
 
 const TGuiComponentClass TTextSprite::ClassInfo{
     "TTextSprite", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TTextSprite(name, parent);
+        return MakeChild<TTextSprite>(parent, name);
     }};
 
 namespace {

@@ -42,7 +42,7 @@ TVec2 Direction(const TMat3& m, const TVec2& v)
 
 const TGuiComponentClass TTransformableGuiComponent::ClassInfo{
     "TTransformableGuiComponent", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return new TTransformableGuiComponent(name, parent);
+        return MakeChild<TTransformableGuiComponent>(parent, name);
     }};
 
 TTransformableGuiComponent::TTransformableGuiComponent(const std::string& name, TGuiComponent* parent)

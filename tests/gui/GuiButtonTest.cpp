@@ -76,7 +76,7 @@ TEST(TGuiButton, DrawsItsStateFrameWithTheCaptionCentred)
     TGuiRig rig;
     TTempFolder folder("gui");
     const TFontRef font = CaptionFont();
-    auto* button = new TGuiButton("button", rig.F().GetActiveFrame());
+    auto* button = MakeChild<TGuiButton>(rig.F().GetActiveFrame(), "button");
     button->SetFrameTexSizeX(64);
     button->SetFrameTexSizeY(32);
     button->SetFilename(StatePicture(folder));
@@ -119,7 +119,7 @@ TEST(TGuiButton, TheIconFollowsItsPictureAndIsFreedWithTheButton)
     TGuiRig rig;
     TTempFolder folder("gui");
     const std::string icons = StatePicture(folder);
-    auto* button = new TGuiButton("button", rig.F().GetActiveFrame());
+    auto* button = MakeChild<TGuiButton>(rig.F().GetActiveFrame(), "button");
     button->SetFrameTexSizeX(64);
     button->SetFrameTexSizeY(32);
     button->SetSize({80, 40});

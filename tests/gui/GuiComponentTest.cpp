@@ -44,9 +44,9 @@ protected:
 TEST_F(TGuiComponentTest, ChildrenKeepTheirOrderAndLeaveWhenFreedOrMoved)
 {
     TGuiFrame root("root");
-    auto* a = new TGuiComponent("a", &root);
-    auto* b = new TGuiComponent("b", &root);
-    auto* c = new TGuiComponent("c", &root);
+    auto* a = MakeChild<TGuiComponent>(&root, "a");
+    auto* b = MakeChild<TGuiComponent>(&root, "b");
+    auto* c = MakeChild<TGuiComponent>(&root, "c");
     EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(b->GetIndex(), 1);
 
@@ -67,10 +67,10 @@ TEST_F(TGuiComponentTest, ChildrenKeepTheirOrderAndLeaveWhenFreedOrMoved)
 TEST_F(TGuiComponentTest, FindComponentPrefersADirectChildOverAnEarlierDeeperMatch)
 {
     TGuiFrame root("root");
-    auto* first = new TGuiComponent("first", &root);
-    auto* deep = new TGuiComponent("target", first);
-    auto* direct = new TGuiComponent("target", &root);
-    auto* deeper = new TGuiComponent("only-deep", new TGuiComponent("x", deep));
+    auto* first = MakeChild<TGuiComponent>(&root, "first");
+    auto* deep = MakeChild<TGuiComponent>(first, "target");
+    auto* direct = MakeChild<TGuiComponent>(&root, "target");
+    auto* deeper = MakeChild<TGuiComponent>(MakeChild<TGuiComponent>(deep, "x"), "only-deep");
     EXPECT_EQ(root.FindComponent("target"), direct);
     EXPECT_EQ(first->FindComponent("target"), deep);
     EXPECT_EQ(root.FindComponent("only-deep"), deeper);
@@ -132,13 +132,13 @@ TEST_F(TGuiComponentTest, ReadingFailsOnUnknownClassesAndNamesTheChild)
 TEST_F(TGuiComponentTest, WrittenTreesReadBackTheSame)
 {
     TGuiFrame frame("main");
-    auto* box = new TTransformableGuiComponent("box", &frame);
+    auto* box = MakeChild<TTransformableGuiComponent>(&frame, "box");
     box->SetPivot({5, 6});
     box->SetPosition({10.00049f, 20});
     box->SetSize({30, 40});
     box->SetRotation(45);
     box->ScreenAlign = saKeep;
-    auto* text = new TTextSprite("label", box);
+    auto* text = MakeChild<TTextSprite>(box, "label");
     text->SetText("Hello\r\nWorld");
     text->Localize = true;
     text->Color = TVec4{1, 0.5f, 0.25f, 1};
@@ -146,9 +146,9 @@ TEST_F(TGuiComponentTest, WrittenTreesReadBackTheSame)
     text->DrawShadow = true;
     text->ShadowDistance = 2;
     text->TextAlign = taCenter;
-    auto* hidden = new TGuiComponent("hidden", &frame);
+    auto* hidden = MakeChild<TGuiComponent>(&frame, "hidden");
     hidden->Visible = false;
-    auto* part = new TGuiComponent("part", box);  // a composite's own part: not written
+    auto* part = MakeChild<TGuiComponent>(box, "part");  // a composite's own part: not written
     part->Owner = box;
 
     auto document = TXmlDocument::Create("Frame", "written.xml");
@@ -208,11 +208,11 @@ TEST_F(TGuiComponentTest, AbsentOptionalElementsGiveTheirDefaults)
 TEST_F(TGuiComponentTest, CopiesTakeTheClassPropertiesAndCheckTheSourceClass)
 {
     TGuiFrame frame("f");
-    auto* source = new TTextSprite("source", &frame);
+    auto* source = MakeChild<TTextSprite>(&frame, "source");
     source->SetText("copied");
     source->SetPosition({7, 8});
     source->Color.w = 0.25f;
-    new TGuiComponent("child", source);
+    MakeChild<TGuiComponent>(source, "child");
     TGuiComponent* copy = TGuiComponent::CreateCopy(TTextSprite::ClassInfo, "copy", *source, &frame);
     const auto* text = dynamic_cast<TTextSprite*>(copy);
     ASSERT_NE(text, nullptr);

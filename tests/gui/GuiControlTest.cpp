@@ -12,8 +12,8 @@ TEST(TGuiControl, FocusAndHoverGoThroughTheFrameworkWithTheirHandlers)
 {
     TGuiFramework framework(640, 480);
     TGuiFrame* frame = framework.GetActiveFrame();
-    auto* a = new TGuiControl("a", frame);
-    auto* b = new TGuiControl("b", frame);
+    auto* a = MakeChild<TGuiControl>(frame, "a");
+    auto* b = MakeChild<TGuiControl>(frame, "b");
     std::vector<std::string> events;
     for (TGuiControl* c : {a, b}) {
         c->OnMouseEnter = [&](TGuiControl* sender, TShiftState, int x, int) {
@@ -49,9 +49,9 @@ TEST(TGuiControl, AFreedControlLeavesItsOwnFrameworkNotTheCurrentOne)
 {
     TGuiFramework menu(640, 480);
     TGuiFramework hud(640, 480);
-    auto* menuButton = new TGuiControl("menuButton", menu.GetActiveFrame());
-    auto* hudButton = new TGuiControl("hudButton", hud.GetActiveFrame());
-    auto* hudHover = new TGuiControl("hudHover", hud.GetActiveFrame());
+    auto* menuButton = MakeChild<TGuiControl>(menu.GetActiveFrame(), "menuButton");
+    auto* hudButton = MakeChild<TGuiControl>(hud.GetActiveFrame(), "hudButton");
+    auto* hudHover = MakeChild<TGuiControl>(hud.GetActiveFrame(), "hudHover");
     menu.SetFocusedControl(menuButton);
     menu.SetHoverControl(menuButton, 0, 0, 0);
     hud.SetFocusedControl(hudButton);

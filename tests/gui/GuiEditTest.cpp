@@ -140,7 +140,7 @@ TEST(TGuiEdit, FocusGivesTheEditorTheKeyboardWithTheCaretAtTheSelectionsEnd)
     std::vector<TLineEditor*> heard;
     SetKeyboardFocusHook([&](TLineEditor* editor) { heard.push_back(editor); });
     {
-        auto* edit = new TGuiEdit("edit", rig.F().GetActiveFrame());
+        auto* edit = MakeChild<TGuiEdit>(rig.F().GetActiveFrame(), "edit");
         edit->SetText("tern");
         edit->GetEditor().SetSelStart(0);
         edit->GetEditor().SetSelLength(2);
@@ -205,7 +205,7 @@ TEST(TGuiEdit, DrawsTheTextClippedToTheBoxAndTheCaretWhileFocused)
 {
     TGuiRig rig;
     const TFontRef font = LabelFont();
-    auto* edit = new TGuiEdit("edit", rig.F().GetActiveFrame());
+    auto* edit = MakeChild<TGuiEdit>(rig.F().GetActiveFrame(), "edit");
     edit->GetTextSprite()->SetFont(font);
     edit->SetPosition({100, 100});
     edit->SetSize({60, 21});
@@ -235,14 +235,14 @@ TEST(TGuiEdit, DrawsTheTextClippedToTheBoxAndTheCaretWhileFocused)
 TEST(TGuiEdit, InternalSpritesAreFreedOnceWithTheEdit)
 {
     TGuiRig rig;
-    auto* edit = new TGuiEdit("edit", rig.F().GetActiveFrame());
+    auto* edit = MakeChild<TGuiEdit>(rig.F().GetActiveFrame(), "edit");
     ASSERT_EQ(edit->GetChildCount(), 2);
     EXPECT_EQ(edit->GetChild(0), edit->GetBackSprite());
     EXPECT_EQ(edit->GetChild(1), edit->GetTextSprite());
     EXPECT_EQ(edit->GetBackSprite()->Owner, edit);
     EXPECT_EQ(edit->GetTextSprite()->Owner, edit);
     // A child of the user's and the internal ones all go with the frame.
-    new TSprite("user", edit);
+    MakeChild<TSprite>(edit, "user");
     rig.F().Clear();
     EXPECT_EQ(rig.F().GetFrameCount(), 0);
 

@@ -63,7 +63,7 @@ TEST(TGuiFramework, SnapsToThePixelGridWithTiesToEven)
 TEST(TGuiFramework, WithoutAnActiveFrameRenderTouchesNoState)
 {
     GuiTest::TGuiRig rig;
-    new TSprite("s", rig.F().GetActiveFrame());
+    MakeChild<TSprite>(rig.F().GetActiveFrame(), "s");
     rig.F().SetActiveFrame("none");
     std::array<GLfloat, 16> projection{}, before{};
     glGetFloatv(GL_PROJECTION_MATRIX, before.data());

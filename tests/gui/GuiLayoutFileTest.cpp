@@ -233,7 +233,7 @@ TEST(LoadGuiFile, ALayoutWrittenByTheWritersReadsBackTheSame)
     TGuiFramework& source = rig.F();
     source.Clear();
     TGuiFrame* main = source.AddFrame("Main", true);
-    auto* back = new TSprite("Back", folder.Root + "pic.tga", main);
+    auto* back = MakeChild<TSprite>(main, "Back", folder.Root + "pic.tga");
     back->SetPivot({5, 5});
     back->SetPosition({10.5f, 20.25f});
     back->SetSize({100, 50});
@@ -241,11 +241,11 @@ TEST(LoadGuiFile, ALayoutWrittenByTheWritersReadsBackTheSame)
     back->Color = TVec4{0.5f, 0.25f, 1, 0.75f};
     back->Blending = true;
     back->ScreenAlign = saKeep;
-    auto* frames = new TFrameSprite("Frames", true, 64, 32, folder.Root + "frames.tga", back);
+    auto* frames = MakeChild<TFrameSprite>(back, "Frames", true, 64, 32, folder.Root + "frames.tga");
     frames->SetActiveFrame(2);
     frames->AlphaTest = true;
     frames->BlendMode = BlendAdditive;
-    auto* text = new TTextSprite("Text", label, main);
+    auto* text = MakeChild<TTextSprite>(main, "Text", label);
     text->SetPosition({30, 200});
     text->SetSize({150, 40});
     text->SetText("one\ntwo");
@@ -258,7 +258,7 @@ TEST(LoadGuiFile, ALayoutWrittenByTheWritersReadsBackTheSame)
     text->ShadowColor = TVec4{0.2f, 0.4f, 0.6f, 0.8f};
     text->LineSize = 14;
     text->UseKerning = true;
-    auto* button = new TGuiButton("Button", main);
+    auto* button = MakeChild<TGuiButton>(main, "Button");
     button->SetFrameTexSizeX(64);
     button->SetFrameTexSizeY(32);
     button->SetFilename(folder.Root + "frames.tga");
@@ -274,7 +274,7 @@ TEST(LoadGuiFile, ALayoutWrittenByTheWritersReadsBackTheSame)
     button->SetIconListFile(folder.Root + "frames.tga");
     button->SetIconFrameTexSize(0, 32);
     button->SetIconFrameTexSize(1, 32);
-    auto* edit = new TGuiEdit("Edit", main);
+    auto* edit = MakeChild<TGuiEdit>(main, "Edit");
     edit->GetTextSprite()->SetFont(label);
     edit->SetPosition({300, 100});
     edit->SetSizeCoord(0, 140);
@@ -286,7 +286,7 @@ TEST(LoadGuiFile, ALayoutWrittenByTheWritersReadsBackTheSame)
     edit->SetDrawShadow(true);
     edit->SetShadowDistance(2);
     edit->GetTextSprite()->ShadowColor = TVec4{0, 0, 0, 0.25f};
-    auto* minimap = new TMinimap("Minimap", main);
+    auto* minimap = MakeChild<TMinimap>(main, "Minimap");
     minimap->SetPosition({450, 300});
     minimap->SetSize({128, 128});
     minimap->SetMaskFile(folder.Root + "pic.tga");
@@ -302,7 +302,7 @@ TEST(LoadGuiFile, ALayoutWrittenByTheWritersReadsBackTheSame)
     minimap->SetIconTexSize(0, 32);
     minimap->SetIconTexSize(1, 16);
     minimap->MarginDist = 4;
-    auto* viewer = new TGuiModelViewer("Viewer", main);
+    auto* viewer = MakeChild<TGuiModelViewer>(main, "Viewer");
     viewer->SetPosition({20, 300});
     viewer->NearClip = 0.5;
     viewer->FarClip = 500;
@@ -310,8 +310,8 @@ TEST(LoadGuiFile, ALayoutWrittenByTheWritersReadsBackTheSame)
     viewer->SkinSuffix = "_hull";
     viewer->LoadTextures = true;
     viewer->CameraDistance = 12;
-    auto* group = new TGuiComponent("Group", main);
-    auto* inner = new TTransformableGuiComponent("Inner", group);
+    auto* group = MakeChild<TGuiComponent>(main, "Group");
+    auto* inner = MakeChild<TTransformableGuiComponent>(group, "Inner");
     inner->SetPosition({1, 2});
     inner->SetSize({3, 4});
     source.AddFrame("Second", false)->Visible = false;

@@ -143,7 +143,7 @@ TEST(TGuiModelViewer, TheViewportLiesAtTheAbsolutePositionIgnoringRotation)
 TEST(TGuiModelViewer, DrawsTheModelInsideItsRectangle)
 {
     TModelViewerRig rig;
-    auto* viewer = new TGuiModelViewer("viewer", rig.F().GetActiveFrame());
+    auto* viewer = MakeChild<TGuiModelViewer>(rig.F().GetActiveFrame(), "viewer");
     viewer->SetPosition({200, 100});
     viewer->SetSize({200, 200});
     viewer->Color = TVec4{0, 0, 0.4f, 1};

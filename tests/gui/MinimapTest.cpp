@@ -138,7 +138,7 @@ TEST(TMinimap, DrawsMapColourAndIconsOnlyInsideTheMask)
     for (const bool masked : {true, false}) {
         SCOPED_TRACE(masked ? "masked" : "plain");
         TGuiFrame* frame = rig.F().AddFrame("map", true);
-        auto* minimap = new TMinimap("minimap", frame);
+        auto* minimap = MakeChild<TMinimap>(frame, "minimap");
         minimap->SetPosition({100, 100});
         minimap->SetSize({100, 100});
         minimap->Color = TVec4{0, 0, 1, 1};

@@ -57,14 +57,14 @@ TEST(TSprite, AFrameOfSpritesDrawsWhereItsComponentsLie)
     WritePicture(folder.Root + "frames.tga", 128, 64, [](int x, int) { return x < 64 ? Green : Magenta; });
 
     TGuiFrame* frame = rig.F().GetActiveFrame();
-    auto* picture = new TSprite("picture", folder.Root + "quads.tga", frame);
+    auto* picture = MakeChild<TSprite>(frame, "picture", folder.Root + "quads.tga");
     picture->SetPosition({20, 20});
     picture->SetSize({128, 64});
-    auto* plain = new TSprite("plain", frame);
+    auto* plain = MakeChild<TSprite>(frame, "plain");
     plain->SetPosition({200, 20});
     plain->SetSize({40, 40});
     plain->Color = TVec4{1, 1, 0, 1};
-    auto* turned = new TFrameSprite("turned", true, 64, 64, folder.Root + "frames.tga", frame);
+    auto* turned = MakeChild<TFrameSprite>(frame, "turned", true, 64, 64, folder.Root + "frames.tga");
     turned->SetPivot({30, 30});
     turned->SetSize({60, 60});
     turned->SetPosition({400, 80});
@@ -76,11 +76,11 @@ TEST(TSprite, AFrameOfSpritesDrawsWhereItsComponentsLie)
     parameters.FontName = "DejaVu Sans";
     parameters.Size = 24;
     const TFontRef font = MakeBitmapFont(parameters);
-    auto* left = new TTextSprite("left", font, frame);
+    auto* left = MakeChild<TTextSprite>(frame, "left", font);
     left->SetPosition({20, 200});
     left->SetSize({300, 40});
     left->SetText("Left");
-    auto* right = new TTextSprite("right", font, frame);
+    auto* right = MakeChild<TTextSprite>(frame, "right", font);
     right->SetPosition({20, 300});
     right->SetSize({300, 40});
     right->SetText("Right");

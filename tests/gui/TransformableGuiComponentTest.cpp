@@ -20,7 +20,7 @@ TEST(TTransformableGuiComponent, CornersAndHitTestOfARotatedComponent)
 {
     TGuiFramework framework(640, 480);
     TGuiFrame frame("f");
-    auto* box = new TTransformableGuiComponent("box", &frame);
+    auto* box = MakeChild<TTransformableGuiComponent>(&frame, "box");
     box->SetPivot({50, 50});
     box->SetSize({100, 100});
     box->SetRotation(90);
@@ -52,9 +52,9 @@ TEST(TTransformableGuiComponent, ChildrenFollowTransformableAncestorsOnly)
 {
     TGuiFramework framework(640, 480);
     TGuiFrame frame("f");
-    auto* turned = new TTransformableGuiComponent("turned", &frame);
+    auto* turned = MakeChild<TTransformableGuiComponent>(&frame, "turned");
     turned->SetPosition({100, 100});
-    auto* child = new TTransformableGuiComponent("child", turned);
+    auto* child = MakeChild<TTransformableGuiComponent>(turned, "child");
     child->SetPosition({10, 0});
     turned->SetRotation(90);  // the child turns with its parent
     ExpectNear(child->GetAbsolutePosition(), {100, 110}, "child of a rotated component");
@@ -65,8 +65,8 @@ TEST(TTransformableGuiComponent, ChildrenFollowTransformableAncestorsOnly)
 
     // A plain component is not transformable: its children work in frame
     // coordinates.
-    auto* group = new TGuiComponent("group", &frame);
-    auto* inGroup = new TTransformableGuiComponent("inGroup", group);
+    auto* group = MakeChild<TGuiComponent>(&frame, "group");
+    auto* inGroup = MakeChild<TTransformableGuiComponent>(group, "inGroup");
     inGroup->SetPosition({10, 20});
     ExpectNear(inGroup->GetAbsolutePosition(), {10, 20}, "child of a plain component");
     // ... but a transformable ancestor further up still counts.
@@ -105,7 +105,7 @@ TEST(TTransformableGuiComponent, GLMatrixMapsTheUnitSquareOntoTheRectangle)
 {
     TGuiFramework framework(640, 480);
     TGuiFrame frame("f");
-    TSprite* sprite = new TSprite("s", &frame);
+    TSprite* sprite = MakeChild<TSprite>(&frame, "s");
     sprite->SetPosition({100, 50});
     sprite->SetSize({40, 20});
     sprite->SetRotation(90);

@@ -31,15 +31,15 @@ TEST_F(TTranslateGuiTest, LocalisedTextSpritesOfEveryFrameGetTheirTranslation)
 {
     TGuiFramework framework(640, 480);
     TGuiFrame* second = framework.AddFrame("second", false);
-    auto* title = new TTextSprite("title", framework.GetActiveFrame());
+    auto* title = MakeChild<TTextSprite>(framework.GetActiveFrame(), "title");
     title->SetText("Title");
     title->Localize = true;
-    auto* plain = new TTextSprite("plain", title);  // not flagged: stays
+    auto* plain = MakeChild<TTextSprite>(title, "plain");  // not flagged: stays
     plain->SetText("Title");
-    auto* nested = new TTextSprite("help", new TGuiComponent("group", second));
+    auto* nested = MakeChild<TTextSprite>(MakeChild<TGuiComponent>(second, "group"), "help");
     nested->SetText("Help\r\nignored");
     nested->Localize = true;
-    auto* empty = new TTextSprite("empty", second);  // flagged without lines: nothing to do
+    auto* empty = MakeChild<TTextSprite>(second, "empty");  // flagged without lines: nothing to do
     empty->Localize = true;
 
     Texts.TranslateGui(&framework);
@@ -56,7 +56,7 @@ TEST_F(TTranslateGuiTest, FailsWithoutFrameworkOrTranslation)
               "TLanguage.TranslateGui: TGuiFramework not assigned.");
 
     TGuiFramework framework(640, 480);  // current now
-    auto* sprite = new TTextSprite("t", framework.GetActiveFrame());
+    auto* sprite = MakeChild<TTextSprite>(framework.GetActiveFrame(), "t");
     sprite->SetText("Empty");
     sprite->Localize = true;
     EXPECT_THROW(Texts.TranslateGui(), std::runtime_error);

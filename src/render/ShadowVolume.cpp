@@ -71,7 +71,8 @@ TShadowVolume::TShadowVolume(TSceneNode* node, TNodeShadowVolumes* owner) : TSce
 TShadowVolume::~TShadowVolume()
 {
     if (DisplayList != 0) glDeleteLists(DisplayList, 1);
-    if (Owner != nullptr) Owner->RemoveVolume(this);
+    // Freed by its node: the owner lets go of it without freeing it again.
+    if (Owner != nullptr) static_cast<void>(Owner->RemoveVolume(this).release());
     if (StencilShadows != nullptr) StencilShadows->Forget(this);
 }
 
@@ -488,12 +489,9 @@ TNodeShadowVolumes::TNodeShadowVolumes(TSceneNode* node, int32_t lodCount)
 
 TNodeShadowVolumes::~TNodeShadowVolumes()
 {
-    for (std::vector<TShadowVolume*>& list : Lists)
-        for (TShadowVolume* volume : list) {
-            volume->Owner = nullptr;
-            // A node that does not own its attached objects never frees it.
-            if (volume->GetNode() == nullptr || !volume->GetNode()->OwnsAttached) delete volume;
-        }
+    // The lists are not touched by the volumes on their way out.
+    for (const std::unique_ptr<TShadowVolume>& volume : Volumes) volume->Owner = nullptr;
+    Volumes.clear();
 }
 
 int32_t TNodeShadowVolumes::LevelAt(float distance, const TShadowFrame& frame) const
@@ -521,17 +519,26 @@ void TNodeShadowVolumes::SelectVolumes(std::vector<TShadowVolume*>& target, cons
         if (!volume->IsCulled(frame)) target.push_back(volume);
 }
 
-void TNodeShadowVolumes::AddVolume(int32_t level, TShadowVolume* volume)
+TShadowVolume* TNodeShadowVolumes::AddVolume(int32_t level, std::unique_ptr<TShadowVolume> volume)
 {
     ENGINE_ASSERT(level >= 0 && level < LodCount, "TNodeShadowVolumes.AddVolume: level out of range");
-    Lists[static_cast<size_t>(level)].push_back(volume);
-    volume->Owner = this;
+    TShadowVolume* added = volume.get();
+    Lists[static_cast<size_t>(level)].push_back(added);
+    added->Owner = this;
+    Volumes.push_back(std::move(volume));
+    return added;
 }
 
-void TNodeShadowVolumes::RemoveVolume(TShadowVolume* volume)
+std::unique_ptr<TShadowVolume> TNodeShadowVolumes::RemoveVolume(TShadowVolume* volume)
 {
     for (std::vector<TShadowVolume*>& list : Lists) std::erase(list, volume);
     if (volume->Owner == this) volume->Owner = nullptr;
+    const auto held = std::find_if(Volumes.begin(), Volumes.end(),
+                                   [volume](const std::unique_ptr<TShadowVolume>& v) { return v.get() == volume; });
+    if (held == Volumes.end()) return nullptr;
+    std::unique_ptr<TShadowVolume> handedBack = std::move(*held);
+    Volumes.erase(held);
+    return handedBack;
 }
 
 // TObjectShadowVolumes ---------------------------------------------------------------------
@@ -583,9 +590,8 @@ void TObjectShadowVolumes::AddNodeVolumes(TSceneNode* node, const std::string& n
             owner->LocalCentre = TVec3{(mins[0] + maxs[0]) * 0.5f, (mins[1] + maxs[1]) * 0.5f,
                                        (mins[2] + maxs[2]) * 0.5f};
         }
-        // Held by the node like every attached object until the list has it.
         auto volume = std::make_unique<TShadowVolume>(node, owner);
         volume->CreateData(data, references);
-        owner->AddVolume(i, volume.release());
+        owner->AddVolume(i, std::move(volume));
     }
 }

@@ -3,13 +3,14 @@
 // one TShadowVolume per node and level of detail.
 //
 // Ownership: a TObjectShadowVolumes is attached to the instance's main node
-// and a TShadowVolume to its model node, and like every attached object they
-// are freed by their node (a node that does not own its attached objects
-// leaves the TObjectShadowVolumes to whoever created it, and its volumes to
-// their TNodeShadowVolumes). The TObjectShadowVolumes owns its
-// TNodeShadowVolumes; their per-level lists only borrow the volumes, and a
-// volume that goes removes itself from them. Everything registers with the
-// TStencilShadows singleton, which must outlive it or be cleared.
+// and, like every attached object, freed by it (a node that does not own its
+// attached objects leaves it to whoever created it). The TObjectShadowVolumes
+// owns its TNodeShadowVolumes, and each of those owns its volumes, once each,
+// in unique_ptrs; the per-level lists only borrow them. A volume is attached
+// to its model node for the transform changes only: a node that frees it
+// first (its model node going) takes it out of its owner, which lets go of
+// it. Everything registers with the TStencilShadows singleton, which must
+// outlive it or be cleared.
 //
 // A volume is built once from the model's triangles (welded, degenerate
 // triangles dropped, neighbours found, face normals computed); its extruded
@@ -71,7 +72,8 @@ struct TSubMeshRef {
 
 class TShadowVolume : public TSceneObject {
 public:
-    // Attached to node; owner may be nullptr.
+    // Attached to node; owner may be nullptr (then the volume is an ordinary
+    // attached object, owned by its node or its creator).
     TShadowVolume(TSceneNode* node, TNodeShadowVolumes* owner);
     // Deletes the display list and leaves the owner's lists.
     ~TShadowVolume() override;
@@ -143,7 +145,7 @@ private:
 class TNodeShadowVolumes {
 public:
     TNodeShadowVolumes(TSceneNode* node, int32_t lodCount);
-    // Its volumes lose their owner; those that no node will free go too.
+    // Frees its volumes.
     ~TNodeShadowVolumes();
     TNodeShadowVolumes(const TNodeShadowVolumes&) = delete;
     TNodeShadowVolumes& operator=(const TNodeShadowVolumes&) = delete;
@@ -155,15 +157,21 @@ public:
     // tested here).
     int32_t LevelAt(float distance, const TShadowFrame& frame) const;
 
-    void AddVolume(int32_t level, TShadowVolume* volume);
-    void RemoveVolume(TShadowVolume* volume);
+    // Takes the volume into the level's list; returns it.
+    TShadowVolume* AddVolume(int32_t level, std::unique_ptr<TShadowVolume> volume);
+    // Takes the volume out of every list and hands it back (nullptr when it
+    // was not held).
+    [[nodiscard]] std::unique_ptr<TShadowVolume> RemoveVolume(TShadowVolume* volume);
 
     TSceneNode* Node = nullptr;
     TVec3 LocalCentre;
     float LodFactor = 0;
     float Radius = 0;
     int32_t LodCount = 0;
-    std::vector<std::vector<TShadowVolume*>> Lists;  // per level, borrowed
+    std::vector<std::vector<TShadowVolume*>> Lists;  // per level, borrowed from Volumes
+
+private:
+    std::vector<std::unique_ptr<TShadowVolume>> Volumes;  // owned, each once
 };
 
 class TObjectShadowVolumes : public TSceneObject {

@@ -171,6 +171,42 @@ TEST_F(TStencilShadowsGL, VolumesPerModelNodeAndLevelAndTheirLifetime)
     EXPECT_TRUE(shadows->ObjectVolumes.empty());
 }
 
+TEST_F(TStencilShadowsGL, EachVolumeIsFreedOnceWhateverGoesFirst)
+{
+    // The volumes belong to their TNodeShadowVolumes whether or not the model
+    // node owns its attached objects, and whichever of the two goes first
+    // (the sanitized build sees a second free or a leak).
+    const auto shadows = MakeShadows();
+    std::vector<TVec3> points;
+    std::vector<uint32_t> indices;
+    ShadowTest::Box({0, 0, 0}, {1, 1, 1}, points, indices);
+    const auto data = ShadowTest::MakeData(points, indices, {{"", true, 0, 0, 36}}, 1);
+    for (const bool nodeOwns : {true, false})
+        for (const bool nodeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(nodeOwns ? "owning" : "not owning") + (nodeFirst ? ", node first" : ""));
+            auto node = std::make_unique<TSceneNode>("boat");
+            node->OwnsAttached = nodeOwns;
+            node->UpdateWorld(true);
+            auto volumes = std::make_unique<TObjectShadowVolumes>(node.get(), *data);
+            ASSERT_EQ(volumes->Nodes.size(), 1u);
+            ASSERT_EQ(volumes->Nodes[0]->Lists[0].size(), 1u);
+            EXPECT_EQ(node->GetAttachedCount(), 2);
+            if (nodeOwns) static_cast<void>(volumes.release());  // the node frees it
+            if (nodeFirst) {
+                node.reset();
+                if (volumes) EXPECT_TRUE(volumes->Nodes[0]->Lists[0].empty() == nodeOwns);
+                volumes.reset();
+            } else {
+                if (volumes) {
+                    volumes.reset();
+                    EXPECT_EQ(node->GetAttachedCount(), 0) << "the volume went with its owner";
+                }
+                node.reset();
+            }
+            EXPECT_TRUE(shadows->ObjectVolumes.empty());
+        }
+}
+
 TEST_F(TStencilShadowsGL, LevelOfDetailAndDistance)
 {
     const auto shadows = MakeShadows();

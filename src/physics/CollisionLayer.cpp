@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int ApproximationsPerRecluster = 80;
+// Below this many approximations in the layer the plain pair loop costs less
+// than sorting; both find the same pairs in the same order.
+constexpr size_t SweepFrom = 32;
 
 void Erase(std::vector<TCollisionApprox*>& list, TCollisionApprox* approx)
 {
@@ -179,7 +182,8 @@ void TCollisionLayer::DetectCollisions()
 
 void TCollisionLayer::TestClusters()
 {
-    if (SweepPairs) SortSweepEntries();
+    const bool sweep = SweepPairs && DynamicList.size() + StaticList.size() >= SweepFrom;
+    if (sweep) SortSweepEntries();
     // Indexed loops with the sizes read afresh: a callback must not change
     // the clusters, but a slip must not read past their ends.
     for (size_t i = 0; i < DynamicClusters.size(); ++i) {
@@ -187,7 +191,7 @@ void TCollisionLayer::TestClusters()
         const auto& members = cluster.Members;
         // ReclusterDynamic has just refreshed every member's world centre,
         // so the pairs need not refresh them again.
-        if (SweepPairs) {
+        if (sweep) {
             SweepWithin(DynamicRanges[i]);
             TestCandidates(cluster, cluster);
         } else {
@@ -196,14 +200,14 @@ void TCollisionLayer::TestClusters()
         }
         for (size_t j = i + 1; j < DynamicClusters.size(); ++j) {
             if (!cluster.Overlaps(DynamicClusters[j])) continue;
-            if (SweepPairs)
+            if (sweep)
                 TestAgainst(cluster, DynamicRanges[i], DynamicClusters[j], DynamicRanges[j]);
             else
                 TestAgainst(cluster, DynamicClusters[j]);
         }
         for (size_t s = 0; s < StaticClusters.size(); ++s) {
             if (!cluster.Overlaps(StaticClusters[s])) continue;
-            if (SweepPairs)
+            if (sweep)
                 TestAgainst(cluster, DynamicRanges[i], StaticClusters[s], StaticRanges[s]);
             else
                 TestAgainst(cluster, StaticClusters[s]);

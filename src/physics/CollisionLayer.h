@@ -11,10 +11,11 @@
 // rectangles overlap. Dynamic approximations join their best cluster when
 // added and are re-clustered a few per step; static ones whenever the static
 // set changed. Inside a cluster, and between two, a sort and sweep along X
-// picks the pairs whose bounding spheres may meet, which are then tested in
-// the order a loop over every pair would visit them, so the contacts and
-// callbacks are those of that loop. Detection and queries allocate nothing
-// once the sweep's tables have grown to the scene. Main thread only.
+// (in layers of a few dozen approximations and more) picks the pairs whose
+// bounding spheres may meet, which are then tested in the order a loop over
+// every pair would visit them, so the contacts and callbacks are those of
+// that loop. Detection and queries allocate nothing once the sweep's tables
+// have grown to the scene. Main thread only.
 #pragma once
 
 #include <array>

@@ -264,6 +264,11 @@ void TConsole::RunBatch(const std::string& fileName)
 {
     ENGINE_ASSERT(FileServices != nullptr, "TConsole.RunBatch: batch files need the file services");
     const std::string found = FileServices->FindFile(fileName);
+    // A batch that includes itself, directly or round a circle, would
+    // otherwise recurse until the stack runs out.
+    if (BatchDepth >= MaxBatchDepth)
+        throw EEngineError(Format("TConsole.RunBatch: includes nested deeper than %d (%s)", MaxBatchDepth,
+                                  found.c_str()));
     std::ifstream file(ResolvePath(found), std::ios::binary);
     if (!file) throw EEngineError("TConsole.RunBatch: cannot open " + found);
     // A failing include deep down unwinds through here: the guard and the

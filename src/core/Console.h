@@ -86,6 +86,8 @@ public:
     bool IsLogging() const { return Logging; }
     bool IsMuted() const { return Muted; }
     int GetBatchDepth() const { return BatchDepth; }
+    // Batch files nested deeper than this are refused.
+    static constexpr int MaxBatchDepth = 32;
     const std::vector<std::unique_ptr<TConsoleListener>>& GetDefinitions() const { return Definitions; }
     const std::vector<TMacro>& GetMacros() const { return Macros; }
     // The log file's name as opened ("" when the log is not open).

@@ -29,6 +29,21 @@ public:
         if (!(condition)) ::AssertionFailed((message), __FILE__, __LINE__);              \
     } while (false)
 
+// Runs a load. An error whose message does not name the file is raised again
+// as EEngineError with " (fileName)" after its text; one that names it goes on
+// unchanged.
+template <class Load>
+decltype(auto) NamingFileInErrors(const std::string& fileName, Load&& load)
+{
+    try {
+        return load();
+    } catch (const std::exception& error) {
+        const std::string text = error.what();
+        if (fileName.empty() || text.find(fileName) != std::string::npos) throw;
+        throw EEngineError(text + " (" + fileName + ")");
+    }
+}
+
 // printf-style formatting into a std::string, for the "%s"/"%d" messages.
 // The program never changes the C locale, so "%f" writes "." here too; code
 // that prints numbers for files uses the conversions of Conversions.h.

@@ -5,6 +5,7 @@
 #include "core/Frustum.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 bool TSceneList::Contains(const TQuadtreeObject* object) const
@@ -30,11 +31,21 @@ TQuadtreeScene::~TQuadtreeScene()
 
 void TQuadtreeScene::Initialize(const TIniFile& engineIni)
 {
-    const float width = static_cast<float>(engineIni.ReadFloat("QuadtreeScene", "SceneWidth", 0));
-    const float height = static_cast<float>(engineIni.ReadFloat("QuadtreeScene", "SceneHeight", 0));
+    const double wideWidth = engineIni.ReadFloat("QuadtreeScene", "SceneWidth", 0);
+    const double wideHeight = engineIni.ReadFloat("QuadtreeScene", "SceneHeight", 0);
     const int segments = engineIni.ReadInteger("QuadtreeScene", "SegmentsWidth", 0);
     if (segments <= 0 || (segments & (segments - 1)) != 0)
         throw EEngineError("SceneQuadsWidth must be power of 2");
+    // All levels together hold about 4/3 x segments^2 cells.
+    if (segments > MaxSegments)
+        throw EEngineError(Format("SceneQuadsWidth %d is above %d ([QuadtreeScene] SegmentsWidth in %s)", segments,
+                                  MaxSegments, engineIni.FileName().c_str()));
+    // Beyond a single's range the sizes would become infinities.
+    if (!(std::abs(wideWidth) <= FLT_MAX) || !(std::abs(wideHeight) <= FLT_MAX))
+        throw EEngineError("SceneWidth and SceneHeight must be finite ([QuadtreeScene] in " +
+                           engineIni.FileName() + ")");
+    const float width = static_cast<float>(wideWidth);
+    const float height = static_cast<float>(wideHeight);
 
     Clear();
     SceneWidth = width;

@@ -57,6 +57,9 @@ using TAddObjectCallback = void (*)(void* data, TQuadtreeObject* object);
 
 class TQuadtreeScene {
 public:
+    // About 1.4 million cells over all levels: tens of megabytes.
+    static constexpr int MaxSegments = 1024;
+
     TQuadtreeScene() = default;  // empty, no levels
     ~TQuadtreeScene();
     TQuadtreeScene(const TQuadtreeScene&) = delete;
@@ -64,7 +67,8 @@ public:
 
     // Reads [QuadtreeScene] SceneWidth, SceneHeight and SegmentsWidth of the
     // engine's Engine.ini and builds the levels. A segment count that is not a
-    // power of two raises EEngineError. Objects held so far are let go.
+    // power of two or is above MaxSegments, and a scene size that is not
+    // finite, raise EEngineError. Objects held so far are let go.
     void Initialize(const TIniFile& engineIni);
 
     // Puts the object into the smallest cell that holds its bounding square.

@@ -92,8 +92,17 @@ void TBitmapFont::BuildFromFace()
     int viewportWidth = 0, viewportHeight = 0;
     ReadViewport(viewportWidth, viewportHeight);
 
+    if (Parameters.Size < 1 || Parameters.Size > MaxFontSize)
+        throw EEngineError(Format("TBitmapFont.Create: font %s: size %d is not in 1..%d", Parameters.Name.c_str(),
+                                  Parameters.Size, MaxFontSize));
+    // A large window over a small layout scales the size up; the cells and
+    // the texture grow with its square, so the scaled size is bounded too.
     const double scale = static_cast<double>(viewportHeight) / (static_cast<double>(framework->Height) * 4.0 / 3.0);
-    RasterSize = static_cast<int>(std::nearbyint(Parameters.Size * scale));
+    const double raster = std::nearbyint(Parameters.Size * scale);
+    if (!(raster <= MaxRasterSize))
+        throw EEngineError(Format("TBitmapFont.Create: font %s: size %d scales to more than %d pixels",
+                                  Parameters.Name.c_str(), Parameters.Size, MaxRasterSize));
+    RasterSize = raster > 0 ? static_cast<int>(raster) : 0;
     TFaceHolder holder;
     OpenFace(holder.Face);
     const FT_Face face = holder.Face;
@@ -249,7 +258,8 @@ void TBitmapFont::BuildFromDescription()
     CharSizeY = root.ChildFloat("CharSizeY");
     CellWidth = root.ChildInt("CharImgSizeX");
     CellHeight = root.ChildInt("CharImgSizeY");
-    if (CellWidth <= 0 || CellHeight <= 0) root.Fail("CharImgSizeX and CharImgSizeY must be above 0");
+    if (CellWidth < 1 || CellHeight < 1 || CellWidth > MaxCellSize || CellHeight > MaxCellSize)
+        root.Fail(Format("CharImgSizeX and CharImgSizeY must be in 1..%d", MaxCellSize));
     const std::string imageName = root.Child("Image").AttrString("Filename");
 
     const std::string imagePath = FindDataFile(imageName);

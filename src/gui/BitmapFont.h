@@ -25,6 +25,12 @@ struct FT_FaceRec_;
 
 class TBitmapFont : public IFont {
 public:
+    // Bounds on what a layout or a description may ask for: beyond them the
+    // cells and the texture would take more memory than a machine holds.
+    static constexpr int MaxFontSize = 256;    // Size of a rasterised font
+    static constexpr int MaxRasterSize = 512;  // that size scaled to the window
+    static constexpr int MaxCellSize = 256;    // CharImgSizeX and CharImgSizeY
+
     // Copies the parameters without their CharSet (a character set given
     // there never takes effect), then builds the font.
     explicit TBitmapFont(const TFontParameters& parameters);

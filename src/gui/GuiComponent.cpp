@@ -117,10 +117,11 @@ void TGuiComponent::ReadFromXml(const TXmlElement& node)
         TGuiComponent* child = childClass->Create(childName, this);
         try {
             child->ReadFromXml(childNode);
-        } catch (const std::exception&) {
-            // The child stays in the tree as far as it was read.
-            throw EEngineError(
-                Format("TGuiComponent.ReadFromXml: %s> error read child %s", Name.c_str(), childName.c_str()));
+        } catch (const std::exception& error) {
+            // The child stays in the tree as far as it was read; its own
+            // message tells what is wrong.
+            throw EEngineError(Format("TGuiComponent.ReadFromXml: %s> error read child %s: %s", Name.c_str(),
+                                      childName.c_str(), error.what()));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
+#include "gui/BitmapFont.h"
 #include "gui/FontManager.h"
 #include "gui/GuiFramework.h"
 #include "platform/PlatformWindow.h"
@@ -59,6 +60,8 @@ std::vector<TFontRef> LoadFonts(const std::vector<TXMLFontType>& fonts)
         parameters.CharSet = font.Charset();
         parameters.FontName = font.FontName();
         parameters.Size = font.Size();
+        if (description.empty() && (parameters.Size < 1 || parameters.Size > TBitmapFont::MaxFontSize))
+            font.Fail(Format("Size must be in 1..%d", TBitmapFont::MaxFontSize));
         parameters.Style = static_cast<uint8_t>((font.Bold() ? fsBold : 0) | (font.Italic() ? fsItalic : 0) |
                                                 (font.Underline() ? fsUnderline : 0) |
                                                 (font.StrikeOut() ? fsStrikeOut : 0));
@@ -67,10 +70,12 @@ std::vector<TFontRef> LoadFonts(const std::vector<TXMLFontType>& fonts)
     return held;
 }
 
-void LoadGuiFile(TGuiFramework& framework, const std::string& fileName, bool fitToWindow)
+namespace {
+
+void ReadGuiFile(TGuiFramework& framework, const std::string& fileName, bool fitToWindow)
 {
     const TCurrentFrameworkScope current(&framework);
-    const TGuiDocument layout = LoadGui(FindDataFile(fileName));
+    const TGuiDocument layout = LoadGui(fileName);
     const TXMLGuiType& gui = layout.Root;
 
     framework.Height = gui.Height();
@@ -89,6 +94,14 @@ void LoadGuiFile(TGuiFramework& framework, const std::string& fileName, bool fit
         frame->ReadFromXml(frameNode);
     }
     framework.SetActiveFrame(gui.ActiveFrame());
+}
+
+} // namespace
+
+void LoadGuiFile(TGuiFramework& framework, const std::string& fileName, bool fitToWindow)
+{
+    const std::string found = FindDataFile(fileName);
+    NamingFileInErrors(found, [&] { ReadGuiFile(framework, found, fitToWindow); });
 }
 
 TFontRef GetLayoutFont(const std::string& name)

@@ -38,6 +38,19 @@ void RequireUploadableFormat(const TImageFileData& image, const std::string& fil
                                   image.BytesPerPixel(), fileName.c_str()));
 }
 
+// The upload's rule on sides, as a data error that names the file rather than
+// the upload's internal assertion: 1..MaxImageSide (as the image readers
+// have it, also for images made in memory) and powers of two.
+void RequireUploadableSize(const TImageFileData& image, const std::string& fileName)
+{
+    const std::string source =
+        fileName.empty() ? Format("%d x %d image in memory", image.Width, image.Height) : fileName;
+    if (image.Width < 1 || image.Height < 1 || image.Width > MaxImageSide || image.Height > MaxImageSide)
+        throw EEngineError(Format("TTextureManager: texture sides must be in 1..%d (%s)", MaxImageSide, source.c_str()));
+    if ((image.Width & (image.Width - 1)) != 0 || (image.Height & (image.Height - 1)) != 0)
+        throw EEngineError("Texture must be 2^n X 2^n (" + source + ")");
+}
+
 // Restores the pixel-transfer state also when an upload fails.
 class TPixelTransferScope {
 public:
@@ -116,6 +129,7 @@ TTextureRef TTextureManager::LoadTexture(const std::string& resolvedName, const 
 TTextureRef TTextureManager::CreateFromImage(const TImageFileData& image, const std::string& fileName)
 {
     RequireUploadableFormat(image, fileName);
+    RequireUploadableSize(image, fileName);
     const TTextureUploadOptions options = TTextureUploadOptions::From(image, PlainUpload);
     if (image.LayerCount >= 2) return TTextureRef(new TAnimTexture(image, options, TimeManager));
     return TTextureRef(new TTexture(image, options));

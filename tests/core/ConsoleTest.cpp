@@ -2,6 +2,7 @@
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/MessageBoxHook.h"
+#include "support/ErrorOf.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -353,6 +354,30 @@ TEST_F(TConsoleTest, MissingIncludeRestoresDepthAndClosesTheFiles)
                                  "> include Missing.batch",
                                  "--- start of Missing.batch ---",
                              }));
+    // The console is still usable.
+    EXPECT_EQ(Run("echo fine"), (TLines{"fine"}));
+}
+
+TEST_F(TConsoleTest, IncludeCirclesEndAtTheDepthLimitNamingTheFile)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Files;
+    };
+    // The 33rd file is Self.batch in both: the include that closes the circle.
+    const TCase cases[] = {
+        {"itself", {{"Self.batch", "echo again\ninclude Self.batch\n"}}},
+        {"round two files", {{"Self.batch", "include Other.batch\n"}, {"Other.batch", "include Self.batch\n"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto& [name, text] : c.Files) World.Write("Data/" + name, text);
+        const std::string error = ErrorOf([&] { Subject->RunBatch("Self.batch"); });
+        EXPECT_NE(error.find("includes nested deeper than 32"), std::string::npos) << error;
+        EXPECT_NE(error.find("(" + World.Root + "Data\\Self.batch)"), std::string::npos) << error;
+        EXPECT_EQ(Subject->GetBatchDepth(), 0);
+        Output.Take();
+    }
     // The console is still usable.
     EXPECT_EQ(Run("echo fine"), (TLines{"fine"}));
 }

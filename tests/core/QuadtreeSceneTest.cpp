@@ -1,4 +1,5 @@
 #include "core/QuadtreeScene.h"
+#include "support/ErrorOf.h"
 
 #include "core/EngineError.h"
 #include "core/IniFile.h"
@@ -140,6 +141,28 @@ TEST(TQuadtreeScene, SegmentsThatAreNoPowerOfTwoAreRefused)
     TQuadtreeScene quadtree;
     TIniFile empty("");
     EXPECT_THROW(quadtree.Initialize(empty), EEngineError);
+}
+
+TEST(TQuadtreeScene, GridsBeyondWhatMemoryHoldsAndEndlessScenesAreRefused)
+{
+    // 1073741824 once asked for cells without end; 4096 for 1.1 GB.
+    struct TCase {
+        const char* Width;
+        const char* Segments;
+        const char* Error;
+    };
+    for (const TCase& c : {TCase{"1024", "1073741824", "SceneQuadsWidth 1073741824 is above 1024"},
+                           TCase{"1024", "2048", "SceneQuadsWidth 2048 is above 1024"},
+                           TCase{"1e39", "8", "SceneWidth and SceneHeight must be finite"}}) {
+        SCOPED_TRACE(c.Segments);
+        TQuadtreeScene quadtree;
+        const std::string error = ErrorOf([&] { quadtree.Initialize(*QuadtreeIni(c.Width, "100", c.Segments)); });
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+        EXPECT_EQ(quadtree.GetLevelCount(), 0);
+    }
+    TQuadtreeScene largest;
+    largest.Initialize(*QuadtreeIni("1024", "100", "1024"));
+    EXPECT_EQ(largest.GetLevelCount(), 11);
 }
 
 TEST(TQuadtreeScene, PlacesEachObjectInTheSmallestCellHoldingItsSquare)

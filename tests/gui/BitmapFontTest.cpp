@@ -71,6 +71,12 @@ void DrawInGui(TGuiRig& rig, const std::function<void()>& draw)
     rig.F().EndOrtho();
 }
 
+// The text with the first occurrence of from replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    return text.replace(text.find(from), from.size(), to);
+}
+
 }  // namespace
 
 TEST(TBitmapFont, TextureSideIsTheSmallestPowerOfTwoHoldingAllCells)
@@ -229,7 +235,11 @@ TEST(TBitmapFont, BrokenDescriptionsFailNamingTheFile)
     const TCase cases[] = {
         {"truncated description", description("glyphs.tga", "8").substr(0, 60), "font.xml", "XML error"},
         {"another root element", "<Font/>", "font.xml", "expected <BitmapFont>"},
-        {"no cell size", description("glyphs.tga", "0"), "font.xml", "CharImgSizeX and CharImgSizeY must be above 0"},
+        {"no cell size", description("glyphs.tga", "0"), "font.xml", "CharImgSizeX and CharImgSizeY must be in 1..256"},
+        // A cell this tall once scanned its picture for minutes.
+        {"huge cell height", Replaced(description("glyphs.tga", "8"), "<CharImgSizeY>8", "<CharImgSizeY>2147483647"), "font.xml",
+         "CharImgSizeX and CharImgSizeY must be in 1..256"},
+        {"huge cell width", description("glyphs.tga", "257"), "font.xml", "must be in 1..256"},
         {"truncated picture", description("short.tga", "8"), "short.tga", ""},
     };
     for (const TCase& c : cases) {

@@ -123,7 +123,7 @@ TEST_F(TGuiComponentTest, ReadingFailsOnUnknownClassesAndNamesTheChild)
         "layout.xml");
     TGuiFrame frame("");
     EXPECT_EQ(ErrorOf([&] { frame.ReadFromXml(document->Root("Frame")); }),
-              "TGuiComponent.ReadFromXml: menu> error read child box");
+              "TGuiComponent.ReadFromXml: menu> error read child box: layout.xml: /Frame/Component: missing element <Size>");
     ASSERT_EQ(frame.GetChildCount(), 1);
     EXPECT_EQ(frame.GetChild(0)->Name, "box");
     EXPECT_FALSE(frame.GetChild(0)->Visible);

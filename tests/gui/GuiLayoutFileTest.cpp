@@ -114,7 +114,10 @@ TEST(LoadGuiFile, AMissingRequiredPositionFailsTheLoadNamingFrameAndChild)
     TGuiRig rig;
     TGuiFramework framework(1, 1);
     const std::string error = ErrorOf([&] { LoadGuiFile(framework, Fixture("MissingPosition.xml"), true); });
-    EXPECT_EQ(error, "TGuiComponent.ReadFromXml: Main> error read child Box");
+    // The child's own message follows, naming the file and what is missing.
+    EXPECT_EQ(error.rfind("TGuiComponent.ReadFromXml: Main> error read child Box: ", 0), 0u) << error;
+    EXPECT_NE(error.find(Fixture("MissingPosition.xml")), std::string::npos) << error;
+    EXPECT_NE(error.find("Position"), std::string::npos) << error;
     // The frames read before the failure stay; the current framework is back.
     ASSERT_EQ(framework.GetFrameCount(), 2);
     EXPECT_EQ(framework.GetFrame(0)->Name, "Before");
@@ -143,6 +146,11 @@ TEST(LoadGuiFile, BadFilesFailWithClearMessages)
                                 "<Position X=\"0\" Y=\"0\"/><Size X=\"1\" Y=\"1\"/><FontName>Nope</FontName>"
                                 "</Component>"),
          "TGuiComponent.ReadFromXml: Main> error read child t"},
+        // Sizes that once overflowed, or asked for 1 GiB and 21 GB of cells.
+        {"font size 40000000", Layout("Height=\"480\"", FontElement("Big", 40000000), ""), "Size must be in 1..256"},
+        {"font size 2147483647", Layout("Height=\"480\"", FontElement("Big", 2147483647), ""), "Size must be in 1..256"},
+        {"font size 1000", Layout("Height=\"480\"", FontElement("Big", 1000), ""), "Size must be in 1..256"},
+        {"font size 0", Layout("Height=\"480\"", FontElement("Big", 0), ""), "Size must be in 1..256"},
         {"two fonts of one name", Layout("Height=\"480\"", FontElement("Same", 10) + FontElement("same", 12), ""),
          "String list does not allow duplicates"},
     };
@@ -152,6 +160,7 @@ TEST(LoadGuiFile, BadFilesFailWithClearMessages)
         TGuiFramework framework(1, 1);
         const std::string error = ErrorOf([&] { LoadGuiFile(framework, file, true); });
         EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+        EXPECT_NE(error.find(file), std::string::npos) << error;
         EXPECT_EQ(GetGuiFramework(), &rig.F());
     }
 }

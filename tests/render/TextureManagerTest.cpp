@@ -292,8 +292,9 @@ TEST_F(TTextureManagerGL, UnusableImagesAreErrorsAndNothingIsCached)
 
     const std::string odd = Dir.Path("odd.tga");
     SolidImage(3, 2, 1, 2, 3, 4)->SaveTGA(odd);
-    EXPECT_THAT(ErrorOf<EAssertionFailed>([&] { manager->GetTexture(odd, false, false, 0, false); }),
-                StartsWith("Texture must be 2^n X 2^n"));
+    // A data error naming the file, not the upload's assertion.
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { manager->GetTexture(odd, false, false, 0, false); }),
+              "Texture must be 2^n X 2^n (" + odd + ")");
 
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { manager->FindOrLoadTexture(Dir.Path("none.tga")); }),
               "File not found: " + Dir.Path("none.tga"));

@@ -10,6 +10,7 @@
 #include "core/FileServices.h"
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
+#include "core/StopRequest.h"
 #include "core/SyncedRandom.h"
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
@@ -116,8 +117,13 @@ TRoot::~TRoot()
 
 void TRoot::Startup()
 {
+    CheckStopRequest();
     MainWindowObject = std::make_unique<TGameForm>(*SystemIni);
     FileServices->SetDefaultPaths();
+    // Without data folders nothing can be found, and the first miss would
+    // blame the batch file rather than the settings.
+    if (SystemIni->ReadSection("Path").empty())
+        throw EEngineError("System.ini names no data folder in [Path] (" + SystemIni->FileName() + ")");
     // Registered before the batch so that its boot commands ("nomenu") reach
     // the root: the console binds a "def" line to a listener already there.
     Console->RegisterListener("Root", this);
@@ -125,15 +131,18 @@ void TRoot::Startup()
     // Before any GL context and any data: the batch defines commands and sets
     // boot flags.
     Console->RunBatch("Commands.batch");
+    CheckStopRequest();
     Engine->Initialize(MainWindowObject.get());
     Engine->Quadtree->Initialize(*Engine->EngineIni);
     Resize();
+    CheckStopRequest();
     Language->Initialize(RegionId);
     for (const char* dataSet : DataSets) GameDataBase->LoadDataSet(dataSet);
     InputManager->LoadDefinition(FileServices->FindFile("InputDefinition.xml"));
     InputManager->ApplyScheme(FileServices->FindFile("InputSchemes.xml"), "default");
     GameManager->Init();
     MainMenu->LoadGui();
+    CheckStopRequest();
     Randomize();
 }
 

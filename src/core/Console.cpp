@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "core/EngineError.h"
+#include "core/StopRequest.h"
 #include "core/ExceptionHooks.h"
 #include "core/FileServices.h"
 #include "core/MessageBoxHook.h"
@@ -276,6 +277,7 @@ void TConsole::RunBatch(const std::string& fileName)
     const TDepthGuard depth(BatchDepth);
     std::string line;
     while (std::getline(file, line)) {
+        CheckStopRequest();
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ExecuteLine(line);
     }

@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/PathMapping.h"
+#include "core/StopRequest.h"
 
 #include <unistd.h>
 
@@ -74,6 +75,8 @@ void TFileServices::AddPath(const std::string& path, bool relativeToRoot)
 
 std::string TFileServices::FindFile(const std::string& name) const
 {
+    // Every data file is looked up here: the place to see a stop between files.
+    CheckStopRequest();
     if (FileExists(name)) return name;
     for (auto folder = SearchPaths.rbegin(); folder != SearchPaths.rend(); ++folder) {
         std::string candidate = *folder + name;

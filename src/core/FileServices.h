@@ -45,6 +45,7 @@ public:
     // The name itself when it names an existing file, else the first search
     // folder (last added first) holding it; raises std::runtime_error
     // "File not found: %s" otherwise. The result keeps the data's spelling.
+    // Raises EStopRequested once SIGTERM or SIGINT came (StopRequest.h).
     std::string FindFile(const std::string& name) const;
     // The user folder, then its "Game\", then its "Game\Album\".
     std::string FindUserFile(const std::string& name) const;

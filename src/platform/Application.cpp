@@ -1,6 +1,14 @@
 #include "platform/Application.h"
 
 #include "core/EngineError.h"
+#include "core/StopRequest.h"
+
+namespace {
+
+// How long an idle loop waits for an event before it looks for a stop signal.
+constexpr int StopPollMs = 100;
+
+} // namespace
 
 TApplication* Application = nullptr;
 
@@ -20,11 +28,17 @@ void TApplication::Run()
     ENGINE_ASSERT(MainWindow != nullptr, "TApplication.Run: no main window");
     TPlatformEvent event;
     while (!TerminateRequested) {
+        // A stop signal ends the loop as closing the window does.
+        if (StopRequested()) {
+            TerminateRequested = true;
+            break;
+        }
         if (MainWindow->PollEvent(event)) {
             HandleEvent(event);
             continue;
         }
-        if (Idle() && !TerminateRequested && MainWindow->WaitEvent(event, -1)) HandleEvent(event);
+        // Waits in slices, so an idle loop still sees a stop signal.
+        if (Idle() && !TerminateRequested && MainWindow->WaitEvent(event, StopPollMs)) HandleEvent(event);
     }
 }
 

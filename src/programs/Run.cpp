@@ -9,23 +9,41 @@
 //
 // An exception that leaves Startup or Run is not caught: it reaches the
 // console's hooks, which log it, copy the log to ExceptionLog.txt and end the
-// program with exit code 1. SIGTERM and SIGINT arrive as quit events and end
-// the message loop like closing the window, without the profile save.
+// program with exit code 1. An error while the root is made (a missing
+// System.ini comes before the console) is shown on stderr and in a box and
+// ends the program with exit code 1.
+//
+// SIGTERM and SIGINT end the program at any time with exit code 0: during
+// start-up and loading the next file lookup raises EStopRequested, which
+// unwinds to here; in the frame loop they end the message loop like closing
+// the window, without the profile save.
 #include "app/Root.h"
+#include "core/StopRequest.h"
+#include "platform/MessageBox.h"
 
 #include <memory>
 
 int main()
 {
+    InstallStopSignals();
     std::unique_ptr<TRoot> root;
     try {
         root = std::make_unique<TRoot>();
     } catch (const EEngineCreationError&) {
         // The initialisation error box has been shown.
         return 1;
+    } catch (const EStopRequested&) {
+        return 0;
+    } catch (const std::exception& error) {
+        ShowStartupMessageBox("Run", std::string("cannot start: ") + error.what());
+        return 1;
     }
-    root->Startup();
-    root->Run();
+    try {
+        root->Startup();
+        root->Run();
+    } catch (const EStopRequested&) {
+        // The root frees everything in order, as after the frame loop.
+    }
     root->FreeEngine();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/MessageBoxHook.h"
+#include "core/StopRequest.h"
 #include "support/ErrorOf.h"
 
 #include <dirent.h>
@@ -380,6 +381,20 @@ TEST_F(TConsoleTest, IncludeCirclesEndAtTheDepthLimitNamingTheFile)
     }
     // The console is still usable.
     EXPECT_EQ(Run("echo fine"), (TLines{"fine"}));
+}
+
+TEST_F(TConsoleTest, AStopRequestEndsABatchBetweenLines)
+{
+    World.Write("Data/Long.batch", "echo one\nstop\necho never\n");
+    struct TStopOnCall : IConsoleInListener {
+        void ExecuteCommand(const std::vector<std::string>&) override { RequestStop(); }
+    } stop;
+    Subject->RegisterListener("Stopper", &stop);
+    Run("def Stopper stop");
+    EXPECT_THROW(Subject->RunBatch("Long.batch"), EStopRequested);
+    ClearStopRequest();
+    EXPECT_EQ(Subject->GetBatchDepth(), 0);
+    EXPECT_EQ(LogText().find("never"), std::string::npos);
 }
 
 TEST_F(TConsoleTest, MuteSuppressesEveryLine)

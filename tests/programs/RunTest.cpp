@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "support/DemoWorldCopy.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,7 +11,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,6 +64,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, Root.c_str());
+        const std::string errors = Path("stderr.txt");
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int error = posix_spawn(&Pid, program.c_str(), &actions, nullptr, arguments, environment.data());
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(error, 0) << std::strerror(error);
@@ -160,4 +165,66 @@ TEST(Run, FailingIncludeInTheStartupBatchEndsWithTheExceptionLog)
     EXPECT_NE(copy.find("File not found: Missing.batch"), std::string::npos) << copy;
     // The engine never started.
     EXPECT_EQ(copy.find("Engine: Starting"), std::string::npos) << copy;
+}
+
+TEST(Run, SigtermDuringASlowStartEndsItCleanly)
+{
+    TGameProcess game;
+    // Three million batch lines before anything else loads.
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "echo line\n";
+    std::string includes;
+    for (int i = 0; i < 3000; ++i) includes += "include Lines.batch\n";
+    game.Write("Data/Lines.batch", lines);
+    game.Write("Data/Slow.batch", includes);
+    game.Write("Data/Commands.batch", game.Read("Data/Commands.batch") + "include Slow.batch\n");
+    game.Start();
+    ASSERT_TRUE(game.WaitForLog("--- start of Lines.batch ---")) << game.Read("stderr.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Read("stderr.txt");
+
+    const std::string log = game.Read("Log.txt");
+    EXPECT_EQ(log.find("Engine: Starting"), std::string::npos) << "the start was over before the signal";
+    EXPECT_FALSE(game.Exists("ExceptionLog.txt"));
+}
+
+TEST(Run, StartsThatCannotGoOnEndWithAMessageNamingTheFile)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TGameProcess&)> Damage;
+        std::string Message;  // on stderr, where the box's text goes too
+        std::string Named;    // the file the message names
+    };
+    const TCase cases[] = {
+        // Once the abort of an uncaught exception before the console existed.
+        {"no System.ini", [](TGameProcess& game) { fs::remove(game.Path("System.ini")); },
+         "Run: cannot start: File not found: System.ini", "System.ini"},
+        // Once "File not found: Commands.batch", blaming the wrong file.
+        {"System.ini without data folders", [](TGameProcess& game) { game.Write("System.ini", "[General]\n"); },
+         "System.ini names no data folder in [Path] (", "System.ini)"},
+        // Once 21 GB of glyph cells.
+        {"3000-pixel menu font",
+         [](TGameProcess& game) {
+             std::string menu = game.Read("Data/Gui/menu.xml");
+             const size_t at = menu.find("<Size>14</Size>");
+             ASSERT_NE(at, std::string::npos);
+             game.Write("Data/Gui/menu.xml", menu.replace(at, 15, "<Size>3000</Size>"));
+         },
+         "Size must be in 1..256", "menu.xml: /Gui/Font[2]"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGameProcess game;
+        c.Damage(game);
+        const auto start = std::chrono::steady_clock::now();
+        game.Start();
+        EXPECT_EQ(game.WaitForExit(), 1);
+        const std::string errors = game.Read("stderr.txt");
+        EXPECT_NE(errors.find(c.Message), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.Named), std::string::npos) << errors;
+        std::printf("%s: ended after %.2f s\n", c.Name,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
 }

@@ -88,16 +88,16 @@ const IVectorFileObject* TBrinovaleModelFile::GetObject(int32_t lod, int32_t j) 
 void TBrinovaleModelFile::ReadBobFile(const std::string& bufferPath)
 {
     TBufferFileReader reader(bufferPath, "BOB file");
-    if (!reader.ReadMagic("BOBY_QUARMLING")) throw EEngineError("BOB file: unknown file header");
+    if (!reader.ReadMagic("BOBY_QUARMLING")) reader.FailAsWritten("BOB file: unknown file header");
     const int32_t bufferVersion = reader.ReadInt32("version");
-    if (bufferVersion > 101) throw EEngineError("BOB file: bad file version: " + std::to_string(bufferVersion));
+    if (bufferVersion > 101) reader.FailAsWritten("BOB file: bad file version: " + std::to_string(bufferVersion));
 
-    for (float& v : Bounds.Mins) v = reader.ReadFloat("bounding box");
-    for (float& v : Bounds.Maxs) v = reader.ReadFloat("bounding box");
-    Bounds.SphereRadius = reader.ReadFloat("bounding sphere");
+    for (float& v : Bounds.Mins) v = reader.ReadFiniteFloat("bounding box");
+    for (float& v : Bounds.Maxs) v = reader.ReadFiniteFloat("bounding box");
+    Bounds.SphereRadius = reader.ReadFiniteFloat("bounding sphere");
 
     const std::string typeName = reader.ReadCString("vertex type name");
-    if (!VertexTypeFromName(typeName, VertexType)) throw EEngineError("BOB file: Unknown vertex type: " + typeName);
+    if (!VertexTypeFromName(typeName, VertexType)) reader.FailAsWritten("BOB file: Unknown vertex type: " + typeName);
     const size_t vertexSize = static_cast<size_t>(VertexSize(VertexType));
 
     VertexCount = reader.ReadInt32("vertex count");
@@ -107,9 +107,10 @@ void TBrinovaleModelFile::ReadBobFile(const std::string& bufferPath)
         reader.Fail("the file ends inside the vertex array");
     Vertices.resize(static_cast<size_t>(VertexCount) * vertexSize);
     reader.ReadBytes(Vertices.data(), Vertices.size(), "vertex array");
+    reader.CheckFinitePositions(Vertices, vertexSize, static_cast<size_t>(PositionOffset(VertexType)));
 
     const std::string primitiveName = reader.ReadCString("primitive name");
-    if (primitiveName != "TRIANGLES") throw EEngineError("BOB file: Unknown primitive type: " + primitiveName);
+    if (primitiveName != "TRIANGLES") reader.FailAsWritten("BOB file: Unknown primitive type: " + primitiveName);
     PrimitiveType = ptTriangleList;
 
     // Up to version 100 the count is of triangles, from 101 on of indices.

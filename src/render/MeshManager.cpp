@@ -51,7 +51,7 @@ TRenderableMeshRef TMeshManager::GetMesh(const std::string& fileName, bool copy)
     }
     Log("Loading " + path);
     const TVectorFileDataRef data = LoadModelFile(path);
-    auto mesh = std::make_unique<TRenderableMesh>(*data);
+    auto mesh = NamingFileInErrors(path, [&] { return std::make_unique<TRenderableMesh>(*data); });
     Register(path, mesh.get());
     return TRenderableMeshRef(mesh.release());
 }

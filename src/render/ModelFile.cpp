@@ -36,9 +36,17 @@ const IVectorFileObject* TVectorFileData::GetObject(int32_t lod, int32_t j) cons
 TVectorFileDataRef LoadModelFile(const std::string& path)
 {
     const std::string extension = LowerCase(ExtractFileExt(path));
-    if (extension == ".ent") return std::make_shared<TBrinovaleModelFile>(path);
-    if (extension == ".am") return std::make_shared<TOmvoModelFile>(path);
-    throw EEngineError(Format("Unknown file format %s", extension.c_str()));
+    TVectorFileDataRef data;
+    if (extension == ".ent")
+        data = std::make_shared<TBrinovaleModelFile>(path);
+    else if (extension == ".am")
+        data = std::make_shared<TOmvoModelFile>(path);
+    else
+        throw EEngineError(Format("Unknown file format %s (%s)", extension.c_str(), path.c_str()));
+    // Placing an object picks one of its levels of detail: a model without
+    // any is no model to place.
+    if (data->GetLodCount() < 1) throw EEngineError("the model has no level of detail (" + path + ")");
+    return data;
 }
 
 void CheckVectorFileData(const IVectorFileData& data, const std::string& what)

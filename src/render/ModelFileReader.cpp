@@ -4,6 +4,7 @@
 #include "core/PathMapping.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,21 @@ TBufferFileReader::TBufferFileReader(const std::string& path, std::string kind) 
 }
 
 void TBufferFileReader::Fail(const std::string& text) const { throw EEngineError(Path + ": " + Kind + ": " + text); }
+
+void TBufferFileReader::FailAsWritten(const std::string& text) const { throw EEngineError(text + " (" + Path + ")"); }
+
+void TBufferFileReader::CheckFinitePositions(const std::vector<uint8_t>& vertices, size_t vertexSize,
+                                             size_t positionOffset) const
+{
+    if (vertexSize == 0) return;
+    const size_t count = vertices.size() / vertexSize;
+    for (size_t i = 0; i < count; ++i) {
+        float position[3];
+        std::memcpy(position, vertices.data() + i * vertexSize + positionOffset, sizeof position);
+        if (!std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2]))
+            Fail(Format("the position of vertex %zu is not finite", i));
+    }
+}
 
 void TBufferFileReader::Need(size_t count, const char* what) const
 {
@@ -54,6 +70,13 @@ bool TBufferFileReader::ReadMagic(std::string_view magic)
                       std::memcmp(Bytes.data() + Position, magic.data(), length) == 0;
     Position += terminated ? length + 1 : length;
     return same;
+}
+
+float TBufferFileReader::ReadFiniteFloat(const char* what)
+{
+    const float value = ReadFloat(what);
+    if (!std::isfinite(value)) Fail(std::string("the ") + what + " is not finite");
+    return value;
 }
 
 int32_t TBufferFileReader::ReadInt32(const char* what)

@@ -30,11 +30,19 @@ public:
     bool ReadMagic(std::string_view magic);
     int32_t ReadInt32(const char* what);
     float ReadFloat(const char* what);
+    // A float that must be finite (bounds, sizes); NaN and infinities raise.
+    float ReadFiniteFloat(const char* what);
     void ReadBytes(void* destination, size_t count, const char* what);
     size_t Remaining() const { return Bytes.size() - Position; }
 
     // EEngineError "<path>: <kind>: <text>".
     [[noreturn]] void Fail(const std::string& text) const;
+    // EEngineError "<text> (<path>)", for the formats' own messages.
+    [[noreturn]] void FailAsWritten(const std::string& text) const;
+    // Raises naming the file when a position of the vertex array (vertexSize
+    // bytes a vertex, the position's three floats at positionOffset) is not
+    // finite.
+    void CheckFinitePositions(const std::vector<uint8_t>& vertices, size_t vertexSize, size_t positionOffset) const;
     const std::string& GetPath() const { return Path; }
 
 private:

@@ -52,12 +52,12 @@ void TOmvoModelFile::Load(const std::string& path)
 void TOmvoModelFile::ReadOboFile(const std::string& bufferPath)
 {
     TBufferFileReader reader(bufferPath, "OBO file");
-    if (!reader.ReadMagic("OmvoBufferObject")) throw EEngineError("OBO file: unknown file header");
+    if (!reader.ReadMagic("OmvoBufferObject")) reader.FailAsWritten("OBO file: unknown file header");
     const int32_t version = reader.ReadInt32("version");
-    if (version != 100) throw EEngineError("OBO file: bad file version: " + std::to_string(version));
+    if (version != 100) reader.FailAsWritten("OBO file: bad file version: " + std::to_string(version));
 
     const std::string typeName = reader.ReadCString("vertex type name");
-    if (!VertexTypeFromName(typeName, VertexType)) throw EEngineError("OBO file: Unknown vertex type: " + typeName);
+    if (!VertexTypeFromName(typeName, VertexType)) reader.FailAsWritten("OBO file: Unknown vertex type: " + typeName);
     const size_t vertexSize = static_cast<size_t>(VertexSize(VertexType));
 
     VertexCount = reader.ReadInt32("vertex count");
@@ -66,9 +66,10 @@ void TOmvoModelFile::ReadOboFile(const std::string& bufferPath)
     if (static_cast<uint64_t>(VertexCount) * vertexSize > reader.Remaining()) reader.Fail("the file ends inside the vertex array");
     Vertices.resize(static_cast<size_t>(VertexCount) * vertexSize);
     reader.ReadBytes(Vertices.data(), Vertices.size(), "vertex array");
+    reader.CheckFinitePositions(Vertices, vertexSize, static_cast<size_t>(PositionOffset(VertexType)));
 
     const std::string primitiveName = reader.ReadCString("primitive name");
-    if (primitiveName != "TRIANGLES") throw EEngineError("OBO file: Unknown primitive type: " + primitiveName);
+    if (primitiveName != "TRIANGLES") reader.FailAsWritten("OBO file: Unknown primitive type: " + primitiveName);
     PrimitiveType = ptTriangleList;
 
     const int32_t triangleCount = reader.ReadInt32("triangle count");

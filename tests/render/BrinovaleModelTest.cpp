@@ -198,7 +198,7 @@ TEST(TBrinovaleModelFile, TheBufferVersionDecidesWhatTheCountCounts)
                          "<Details/></BrinovaleModel>");
         if (c.IndexCount < 0) {
             EXPECT_EQ(ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(folder.Path("M.ent")); }),
-                      "BOB file: bad file version: 102");
+                      "BOB file: bad file version: 102 (" + folder.Path("M.bob") + ")");
             continue;
         }
         const TBrinovaleModelFile model(folder.Path("M.ent"));
@@ -218,11 +218,11 @@ TEST(TBrinovaleModelFile, RefusesDamagedFilesWithTheirMessages)
         std::string Message;  // "@" stands for the buffer file's path
     };
     const TCase cases[] = {
-        {"magic", [](auto& b) { b[0] = 'b'; }, "BOB file: unknown file header"},
-        {"magic without its end", [](auto& b) { b.resize(10); }, "BOB file: unknown file header"},
-        {"version", [](auto& b) { PutInt32(b, 15, 102); }, "BOB file: bad file version: 102"},
-        {"vertex type", [](auto& b) { b[47] = 'v'; }, "BOB file: Unknown vertex type: v3"},
-        {"primitive type", [](auto& b) { b[102] = 'Q'; }, "BOB file: Unknown primitive type: QRIANGLES"},
+        {"magic", [](auto& b) { b[0] = 'b'; }, "BOB file: unknown file header (@)"},
+        {"magic without its end", [](auto& b) { b.resize(10); }, "BOB file: unknown file header (@)"},
+        {"version", [](auto& b) { PutInt32(b, 15, 102); }, "BOB file: bad file version: 102 (@)"},
+        {"vertex type", [](auto& b) { b[47] = 'v'; }, "BOB file: Unknown vertex type: v3 (@)"},
+        {"primitive type", [](auto& b) { b[102] = 'Q'; }, "BOB file: Unknown primitive type: QRIANGLES (@)"},
         {"cut in the bounds", [](auto& b) { b.resize(30); }, "@: BOB file: the file ends inside the bounding box"},
         {"cut in the vertices", [](auto& b) { b.resize(70); }, "@: BOB file: the file ends inside the vertex array"},
         {"cut in the primitive name", [](auto& b) { b.resize(106); },
@@ -234,6 +234,12 @@ TEST(TBrinovaleModelFile, RefusesDamagedFilesWithTheirMessages)
          "@: BOB file: bad index count -2147483648"},
         {"index beyond the vertices", [](auto& b) { PutInt32(b, 136, 7); },
          "@: BOB file: index 7 at position 5 is beyond the vertex count 4"},
+        // Bounds and positions feed the culling and the physics: NaN or an
+        // infinity there is damage, not geometry.
+        {"NaN in the bounds", [](auto& b) { PutInt32(b, 23, 0x7FC00000); }, "@: BOB file: the bounding box is not finite"},
+        {"infinite sphere", [](auto& b) { PutInt32(b, 43, 0x7F800000); }, "@: BOB file: the bounding sphere is not finite"},
+        {"NaN position", [](auto& b) { PutInt32(b, 58, 0x7FC00000); },
+         "@: BOB file: the position of vertex 0 is not finite"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -246,7 +252,7 @@ TEST(TBrinovaleModelFile, RefusesDamagedFilesWithTheirMessages)
         c.Damage(bytes);
         WriteFileBytes(folder.Path("M.bob"), bytes);
         std::string message = c.Message;
-        if (message[0] == '@') message.replace(0, 1, folder.Path("M.bob"));
+        if (const size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, folder.Path("M.bob"));
         EXPECT_EQ(ErrorOf<EEngineError>([&] { TBrinovaleModelFile model(folder.Path("M.ent")); }), message);
     }
 }

@@ -134,7 +134,7 @@ TEST_F(TMeshManagerTest, FailedLoadsRegisterNothing)
     EXPECT_EQ(ErrorOf<EEngineError>([&] { Manager->GetMesh("Broken.am"); }),
               Files->FindFile("Broken.obo") + ": OBO file: the file ends inside the version");
     Folder.WriteText("Models/Other.obj", "");
-    EXPECT_EQ(ErrorOf<EEngineError>([&] { Manager->GetMesh("Other.obj"); }), "Unknown file format .obj");
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { Manager->GetMesh("Other.obj"); }), "Unknown file format .obj (" + Files->FindFile("Other.obj") + ")");
     EXPECT_EQ(Manager->GetCount(), 0);
 }
 

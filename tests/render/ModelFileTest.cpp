@@ -48,8 +48,10 @@ TEST(LoadModelFile, ChoosesTheReaderByTheExtensionInAnyCase)
     EXPECT_EQ(brinovale->GetLodCount(), 2);
 
     folder.WriteText("Crate.OBJ", "");
-    EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadModelFile(folder.Path("Crate.OBJ")); }), "Unknown file format .obj");
-    EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadModelFile(folder.Path("Crate")); }), "Unknown file format ");
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadModelFile(folder.Path("Crate.OBJ")); }),
+              "Unknown file format .obj (" + folder.Path("Crate.OBJ") + ")");
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadModelFile(folder.Path("Crate")); }),
+              "Unknown file format  (" + folder.Path("Crate") + ")");
 }
 
 TEST(ChangeFileExt, ReplacesOnlyTheLastComponentsExtension)
@@ -114,7 +116,12 @@ TEST(LoadModelFile, DamagedBufferFilesEndInACleanErrorOrAValidModel)
                     EXPECT_EQ(std::memcmp(back->GetVertices(), data->GetVertices(), size), 0);
                 }
                 ++loaded;
-            } catch (const EEngineError&) {
+            } catch (const EEngineError& error) {
+                // Every refusal names the buffer file or the description.
+                const std::string text = error.what();
+                EXPECT_TRUE(text.find(model.Buffer) != std::string::npos ||
+                            text.find(model.Description) != std::string::npos)
+                    << text;
                 ++errors;
             }
         }
@@ -122,4 +129,15 @@ TEST(LoadModelFile, DamagedBufferFilesEndInACleanErrorOrAValidModel)
         EXPECT_GT(errors, 0);
         EXPECT_GT(loaded, 0);
     }
+}
+
+TEST(LoadModelFile, AModelWithoutALevelOfDetailIsRefusedNamingTheFile)
+{
+    // Placing it once picked level -1.
+    TModelFolder folder;
+    const TModelGeometry geometry = StripGeometry(2, vtT2T2N3V3);
+    WriteBobFile(folder.Path("Bare.bob"), geometry, geometry.CalcBounds());
+    WriteBrinovaleDescription(folder.Path("Bare.ent"), TBrinovaleModelDescription());
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadModelFile(folder.Path("Bare.ent")); }),
+              "the model has no level of detail (" + folder.Path("Bare.ent") + ")");
 }

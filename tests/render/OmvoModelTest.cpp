@@ -111,11 +111,11 @@ TEST(TOmvoModelFile, RefusesDamagedBufferFilesWithTheirMessages)
         std::string Message;  // "@" stands for the buffer file's path
     };
     const TCase cases[] = {
-        {"magic", [](auto& b) { b[3] = 'X'; }, "OBO file: unknown file header"},
-        {"empty file", [](auto& b) { b.clear(); }, "OBO file: unknown file header"},
-        {"version of the other format", [](auto& b) { PutInt32(b, 17, 101); }, "OBO file: bad file version: 101"},
-        {"vertex type", [](auto& b) { b[22] = '4'; }, "OBO file: Unknown vertex type: V4"},
-        {"primitive type", [](auto& b) { b[84] = 'Z'; }, "OBO file: Unknown primitive type: TRIANGLEZ"},
+        {"magic", [](auto& b) { b[3] = 'X'; }, "OBO file: unknown file header (@)"},
+        {"empty file", [](auto& b) { b.clear(); }, "OBO file: unknown file header (@)"},
+        {"version of the other format", [](auto& b) { PutInt32(b, 17, 101); }, "OBO file: bad file version: 101 (@)"},
+        {"vertex type", [](auto& b) { b[22] = '4'; }, "OBO file: Unknown vertex type: V4 (@)"},
+        {"primitive type", [](auto& b) { b[84] = 'Z'; }, "OBO file: Unknown primitive type: TRIANGLEZ (@)"},
         {"cut in the vertex type", [](auto& b) { b.resize(23); }, "@: OBO file: the file ends inside the vertex type name"},
         {"cut in the vertices", [](auto& b) { b.resize(60); }, "@: OBO file: the file ends inside the vertex array"},
         {"cut in the indices", [](auto& b) { b.resize(110); }, "@: OBO file: the file ends inside the index array"},
@@ -129,6 +129,8 @@ TEST(TOmvoModelFile, RefusesDamagedBufferFilesWithTheirMessages)
          "@: OBO file: bad triangle count 2147483647"},
         {"index beyond the vertices", [](auto& b) { PutInt32(b, 98, 4); },
          "@: OBO file: index 4 at position 2 is beyond the vertex count 4"},
+        {"infinite position", [](auto& b) { PutInt32(b, 44, 0x7F800000); },
+         "@: OBO file: the position of vertex 1 is not finite"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -140,7 +142,7 @@ TEST(TOmvoModelFile, RefusesDamagedBufferFilesWithTheirMessages)
         c.Damage(bytes);
         WriteFileBytes(folder.Path("M.obo"), bytes);
         std::string message = c.Message;
-        if (message[0] == '@') message.replace(0, 1, folder.Path("M.obo"));
+        if (const size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, folder.Path("M.obo"));
         EXPECT_EQ(ErrorOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); }), message);
     }
 

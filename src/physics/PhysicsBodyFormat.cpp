@@ -50,7 +50,7 @@ TBuoyObject* CreatePhysicalObject(TSceneNode* node, const std::string& fileName)
         seaplane->ReadFromXml(document.Root.SeaplaneObject());
         body = std::move(seaplane);
     } else {
-        throw EEngineError(Format("Unknown physical object type: \"%s\"", type.c_str()));
+        throw EEngineError(Format("Unknown physical object type: \"%s\" (%s)", type.c_str(), fileName.c_str()));
     }
     return body.release();
 }

@@ -19,9 +19,12 @@ int UniformComponents(const TXmlElement& element, const std::string& owner, cons
     for (int i = 0; i < 4; ++i) {
         const bool first = element.HasAttribute(ComponentLetters[i][0]);
         const bool second = element.HasAttribute(ComponentLetters[i][1]);
-        ENGINE_ASSERT(!(first && second),
-                      Format("%s: uniform %s gives both %s and %s", owner.c_str(),
-                             element.AttrString("Name", "").c_str(), ComponentLetters[i][0], ComponentLetters[i][1]));
+        // A fault of the file, so it is refused naming the file and the
+        // element rather than through the internal assertion.
+        if (first && second)
+            throw EEngineError(Format("%s: uniform %s gives both %s and %s (%s: %s)", owner.c_str(),
+                                      element.AttrString("Name", "").c_str(), ComponentLetters[i][0],
+                                      ComponentLetters[i][1], element.FileName().c_str(), element.Path().c_str()));
         given[i] = first ? ComponentLetters[i][0] : (second ? ComponentLetters[i][1] : nullptr);
         if (given[i] != nullptr) count = i + 1;
     }

@@ -11,7 +11,7 @@ class TXmlElement;
 enum class TUniformKind { Float, Integer };
 
 // Sets the uniform named by the element's "Name" on the program, which must be
-// in use. Both letters of one component fail an assertion whose message
-// begins with owner ("TShaderMat.Create").
+// in use. Both letters of one component stop the load with an EEngineError
+// that begins with owner ("TShaderMat.Create") and names the file and element.
 void SetUniformFromXml(TShaderProgramObject& program, const TXmlElement& uniform, TUniformKind kind,
                        const std::string& owner);

@@ -129,7 +129,7 @@ TEST_F(TPhysicsBodyFormatTest, LaterKindsAreParsed)
 
 TEST_F(TPhysicsBodyFormatTest, BadFilesLeaveNoBody)
 {
-    ExpectRefused("unknown_type.phys", {"Unknown physical object type: \"submarine\""});
+    ExpectRefused("unknown_type.phys", {"Unknown physical object type: \"submarine\" (", "unknown_type.phys)"});
     ExpectRefused("rocket_no_probe.phys", {"rocket_no_probe.phys", "a rocket needs at least one <Buoy>"});
     ExpectRefused("missing_mass.phys", {"missing_mass.phys", "/PhysicalObject/BuoyObject", "<Mass>"});
     ExpectRefused("zero_mass.phys", {"zero_mass.phys", "<Mass> must be a positive number"});

@@ -13,6 +13,8 @@
 #include "support/ErrorOf.h"
 
 #include <gmock/gmock.h>
+#include "support/ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -302,7 +304,9 @@ TEST_F(TMaterialGL, ShaderCompileFailuresNameTheMaterial)
               "File not found: " + FixturesDir + "shaders\\Gone.vert");
     ImageTest::WriteText(file, R"(<MaterialLibrary><ShaderMat Name="Twice"><FragmentProgram>shaders\Colour.frag</FragmentProgram>)"
                                R"(<Uniformf Name="Color" R="1" X="1"/></ShaderMat></MaterialLibrary>)");
-    EXPECT_THROW(library.Load(file, FixturesDir), EAssertionFailed);
+    // A fault of the file: refused naming it, not through the assertion.
+    const std::string twice = ErrorOf([&] { library.Load(file, FixturesDir); });
+    EXPECT_THAT(twice, StartsWith("TShaderMat.Create: uniform Color gives both R and X (" + file + ": "));
     GLint program = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(program, 0);

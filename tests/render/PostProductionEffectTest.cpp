@@ -193,7 +193,7 @@ TEST_F(TPostProductionEffectGL, LoadErrors)
         {"no shader", Effect("<Pass Name=\"x\"/>"), Folder.Root + "Effect.xml", false},
         {"missing shader file", Effect(Pass("Missing.frag")), "File not found: ", false},
         {"component twice", Effect(Pass("Constant.frag", "", "", "<Uniformf Name=\"Colour\" R=\"1\" X=\"1\"/>")),
-         "TPostProductionEffectPass.Create: uniform Colour gives both R and X", true},
+         "TPostProductionEffectPass.Create: uniform Colour gives both R and X (" + Folder.Root + "Effect.xml: ", false},
         {"bad number", Effect(Pass("Constant.frag", "", "", "<Uniformf Name=\"Colour\" R=\"1,5\"/>")),
          Folder.Root + "Effect.xml", false},
     };

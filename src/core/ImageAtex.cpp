@@ -13,7 +13,7 @@ std::unique_ptr<TImageFileData> LoadATEX(const std::string& fileName)
     ImageFile::TReader reader(fileName, operation);
     if (reader.U32() != 0xAAAAAAAAu) throw EEngineError("LoadATEX: this is not ATEX file: " + fileName);
     const int32_t version = reader.I32();
-    if (version != 256) throw EEngineError("LoadATEX: bad ATEX file version: " + IntToStr(version));
+    if (version != 256) throw EEngineError("LoadATEX: bad ATEX file version: " + IntToStr(version) + " (" + fileName + ")");
 
     const int32_t width = reader.I32();
     const int32_t height = reader.I32();

@@ -309,8 +309,8 @@ void TGraphicObjectAbstract::LoadObject(TSceneNode* node, const std::string& fil
         loader(node, fileName, state);
         return;
     }
-    throw EEngineError(Format("TGraphicObjectAbstract.Build LoadObject: Unsupported object type \"%s\"",
-                              extension.c_str()));
+    throw EEngineError(Format("TGraphicObjectAbstract.Build LoadObject: Unsupported object type \"%s\" (%s)",
+                              extension.c_str(), fileName.c_str()));
 }
 
 TSceneNode* TGraphicObjectAbstract::FindChildNode(const std::string& name) const

@@ -200,8 +200,8 @@ TPostProductionEffect::TPostProductionEffect(const std::string& fileName, const 
     else if (mode == "rgba")
         ColorFormat = GL_RGBA;
     else
-        throw EEngineError(Format("TPostProductionEffect.Create: invalid color mode %s, must be rgb or rgba",
-                                  colorMode.c_str()));
+        throw EEngineError(Format("TPostProductionEffect.Create: invalid color mode %s, must be rgb or rgba (%s)",
+                                  colorMode.c_str(), root.FileName().c_str()));
 
     if (host.SkyColor != nullptr) {
         TVec4 sky = *host.SkyColor;

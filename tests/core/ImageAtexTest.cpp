@@ -54,10 +54,10 @@ TEST(TImageFileData, BadAtexFilesAreRefused)
     const std::vector<uint8_t> pixels(2 * 2 * 4, 1);
     const struct {
         void (*Change)(TAtexHeader&);
-        std::string Message;  // followed by the file name when it ends in ": "
+        std::string Message;  // followed by the file name when it ends in ": ", by " (name)" when in "@"
     } cases[] = {
         {[](TAtexHeader& h) { h.Magic = 0xAAAAAAABu; }, "LoadATEX: this is not ATEX file: "},
-        {[](TAtexHeader& h) { h.Version = 257; }, "LoadATEX: bad ATEX file version: 257"},
+        {[](TAtexHeader& h) { h.Version = 257; }, "LoadATEX: bad ATEX file version: 257@"},
         {[](TAtexHeader& h) { h.Width = 0; }, "LoadATEX: bad image size 0 x 2: "},
         {[](TAtexHeader& h) { h.Height = -1; }, "LoadATEX: bad image size 2 x -1: "},
         {[](TAtexHeader& h) { h.Width = 20000; }, "LoadATEX: bad image size 20000 x 2: "},
@@ -73,7 +73,9 @@ TEST(TImageFileData, BadAtexFilesAreRefused)
         TAtexHeader header;
         c.Change(header);
         WriteBytes(name, AtexBytes(header, pixels));
-        const std::string expected = c.Message.ends_with(": ") ? c.Message + name : c.Message;
+        const std::string expected = c.Message.ends_with(": ")  ? c.Message + name
+                                     : c.Message.ends_with("@") ? c.Message.substr(0, c.Message.size() - 1) + " (" + name + ")"
+                                                                : c.Message;
         EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadATEX(name); }), expected);
     }
 }

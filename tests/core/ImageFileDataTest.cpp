@@ -346,10 +346,7 @@ TEST(TImageFileData, DamagedFilesOfEveryFormatNeverCrash)
             EXPECT_EQ(image->Pixels.size(), size_t(image->Width) * size_t(image->Height) *
                                                 size_t(image->BytesPerPixel()) * size_t(image->LayerCount));
         } catch (const EEngineError& error) {
-            // The one message that the file format fixes without the name.
-            if (!std::string_view(error.what()).starts_with("LoadATEX: bad ATEX file version: ")) {
-                EXPECT_THAT(error.what(), HasSubstr(name));
-            }
+            EXPECT_THAT(error.what(), HasSubstr(name));
         }
     };
     for (const TSample& sample : samples) {

@@ -206,7 +206,7 @@ TEST_F(TGraphicObjectTest, ReferencesThatLoopOrHaveAnUnknownTypeFail)
     } cases[] = {
         {"Self.ent", "TGraphicObjectAbstract.Build: dependency loop Filename=Self.ent"},
         {"A.ent", "TGraphicObjectAbstract.Build: dependency loop Filename=B.ent"},
-        {"Odd.ent", "TGraphicObjectAbstract.Build LoadObject: Unsupported object type \".xyz\""},
+        {"Odd.ent", "TGraphicObjectAbstract.Build LoadObject: Unsupported object type \".xyz\" (Parts\\Thing.XYZ)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf<EEngineError>([&] { new TGraphicObjectAbstract(Main, false, c.File); }), c.Message)

@@ -59,12 +59,14 @@ TGuiDocument LoadGui(const std::string& fileName);
 // aspect when fitToWindow (else from the file), fonts, frames in document
 // order, the active frame. The framework is the current one while it loads
 // and the previous one is current again afterwards, also on failure; frames
-// read before a failure stay.
+// read before a failure stay. Every error names the file (appended as
+// " (file)" to a message that does not).
 void LoadGuiFile(TGuiFramework& framework, const std::string& fileName, bool fitToWindow);
 
 // Forgets every registered font name, then makes and registers the file's
 // fonts in document order. The references returned keep them alive until
-// the caller drops them; a font that nothing else holds then goes.
+// the caller drops them; a font that nothing else holds then goes. A
+// rasterised font's Size must be in 1..TBitmapFont::MaxFontSize.
 std::vector<TFontRef> LoadFonts(const std::vector<TXMLFontType>& fonts);
 
 // The registered font of that name; std::runtime_error "TFontManager.GetFont:

@@ -125,6 +125,30 @@ TEST(TBitmapFont, RasterisedMetricsComeFromTheFaceAtTheScaledSize)
     EXPECT_GT(bold.GetCharWidth('W'), font.GetCharWidth('W'));
 }
 
+TEST(TBitmapFont, SizesBeyondTheBoundsAreRefusedBeforeAnyCellIsMade)
+{
+    // 40000000 once overflowed, 1000 took 1 GiB of cells; a layout of 10
+    // units drawn on 768 pixels scales 12 to 691 pixels.
+    struct TCase {
+        int GuiHeight;
+        int Size;
+        const char* Error;
+    };
+    for (const TCase& c : {TCase{480, 40000000, "font test: size 40000000 is not in 1..256"},
+                           TCase{480, 2147483647, "font test: size 2147483647 is not in 1..256"},
+                           TCase{480, 1000, "font test: size 1000 is not in 1..256"},
+                           TCase{480, 0, "font test: size 0 is not in 1..256"},
+                           TCase{10, 12, "font test: size 12 scales to more than 512 pixels"}}) {
+        SCOPED_TRACE(c.Size);
+        TGuiRig rig(1024, 768, 640, c.GuiHeight);
+        EXPECT_EQ(ErrorOf([&] { TBitmapFont font(FaceParameters("DejaVu Sans", c.Size)); }),
+                  std::string("TBitmapFont.Create: ") + c.Error);
+    }
+    TGuiRig rig(1024, 768, 640, 480);
+    TBitmapFont largest(FaceParameters("DejaVu Sans", 256));
+    EXPECT_LE(largest.GetCellHeight(), 2 * TBitmapFont::MaxRasterSize);
+}
+
 TEST(TBitmapFont, KerningMovesTheDrawnPenBySnappedRuns)
 {
     TGuiRig rig;  // one pixel per unit

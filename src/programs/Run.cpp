@@ -44,6 +44,8 @@ int main()
     } catch (const EStopRequested&) {
         // The root frees everything in order, as after the frame loop.
     }
+    // The ending is not cut short by the request that caused it.
+    ClearStopRequest();
     root->FreeEngine();
     return 0;
 }

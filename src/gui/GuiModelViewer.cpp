@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 const TGuiComponentClass TGuiModelViewer::ClassInfo{
@@ -26,10 +27,14 @@ namespace {
 
 constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 
-// Ties to even, as the viewport rule wants.
+// Ties to even, as the viewport rule wants. A component placed far off the
+// screen, or a framework of no size, gives values no int holds: they stop at
+// a bound that no viewport reaches and that the sums below cannot overflow.
 int RoundToInt(double value)
 {
-    return static_cast<int>(std::nearbyint(value));
+    constexpr double Bound = 1 << 24;
+    if (!(value == value)) return 0;
+    return static_cast<int>(std::clamp(std::nearbyint(value), -Bound, Bound));
 }
 
 }  // namespace

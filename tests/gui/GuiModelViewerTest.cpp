@@ -134,6 +134,17 @@ TEST(TGuiModelViewer, TheViewportLiesAtTheAbsolutePositionIgnoringRotation)
     EXPECT_EQ(viewport[2], 400);
     EXPECT_EQ(viewport[3], 200);
 
+    // Far off the screen, or on a framework of no size: bounded numbers, no
+    // float converted beyond what an int holds.
+    TGuiModelViewer far("far", nullptr);
+    far.SetPosition({1e30f, -1e30f});
+    far.SetSize({1e30f, 1e30f});
+    far.GetModelViewport(1280, 960, 640, 480, viewport);
+    EXPECT_EQ(viewport[0], 1 << 24);
+    EXPECT_EQ(viewport[2], 1 << 24);
+    viewer.GetModelViewport(1280, 960, 0, 0, viewport);
+    EXPECT_EQ(viewport[0], 1 << 24);
+
     TGuiModelViewer other("other", nullptr);
     EXPECT_EQ(ErrorOf<EEngineError>([&] { other.Assign(TSprite("sprite", nullptr)); }),
               "TGuiModelViewer.Assign: Source must be TGuiModelViewer");

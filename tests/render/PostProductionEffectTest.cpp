@@ -186,7 +186,8 @@ TEST_F(TPostProductionEffectGL, LoadErrors)
     };
     const TCase cases[] = {
         {"colour mode", Effect(Pass("Copy.frag"), "rgb8"),
-         "TPostProductionEffect.Create: invalid color mode rgb8, must be rgb or rgba", false},
+         "TPostProductionEffect.Create: invalid color mode rgb8, must be rgb or rgba (" + Folder.Root + "Effect.xml)",
+         false},
         {"no colour mode", "<ScreenEffect>" + Pass("Copy.frag") + "</ScreenEffect>", Folder.Root + "Effect.xml", false},
         {"root", "<ScreenEffects ColorMode=\"rgb\"/>", Folder.Root + "Effect.xml: root element is <ScreenEffects>", false},
         {"malformed", "<ScreenEffect ColorMode=\"rgb\"><Pass>", Folder.Root + "Effect.xml: XML error", false},

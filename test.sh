@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in a plain release build, once
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any failure.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then every reader's
+# fuzz driver for a bounded time (clang, libFuzzer). Fails on any failure or
+# finding.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,5 +21,12 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSEAWAY_SANITIZE=ON -DSEAWAY_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600
+
+echo "== fuzz build"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DSEAWAY_OPT_LEVEL=-O1 -DSEAWAY_FUZZ=ON -DSEAWAY_BENCH=OFF
+cmake --build build-fuzz -j "$jobs"
+tests/fuzz/run.sh build-fuzz 10
 
 echo "== all tests passed"

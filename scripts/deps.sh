@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ ccache pkg-config
+  # fuzz drivers: clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # window, GL context and events; GL, GLU and EGL on Mesa
   libsdl2-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # sound and music

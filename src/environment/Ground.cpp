@@ -107,6 +107,7 @@ void TGround::Clear()
 {
     VisibleList.clear();
     Tiles.clear();
+    IndexTables.clear();
     TileCount = 0;
     AllocatePvs(0);
     PvsMaxHeight = PvsLevelHeight = 0;
@@ -171,6 +172,7 @@ void CreateGroundFromHeightmap(TGround& ground, const TImageFileData& image, int
 void TGround::PrepareGround(bool useCache, const std::string& cacheFileName, float lodDistance)
 {
     LodErrorThreshold = 0.1f;
+    IndexTables = BuildIndexTables(TileSize);
     bool cached = false;
     if (useCache && CacheHeaderMatches(*this, cacheFileName)) {
         try {

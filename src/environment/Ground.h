@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/VectorMath.h"
+#include "environment/GroundIndices.h"
 #include "physics/PhysicalGround.h"
 
 class TGround;
@@ -149,6 +150,7 @@ public:
     float WorldSize = 0;                // (W - 1) x spacing
     float InvTileWorldSize = 0;
     float TileWorldSize = 0;            // T x spacing
+    TGroundIndexTables IndexTables;     // shared by every tile, [L][k] (see GroundIndices.h)
     std::vector<TGroundTile*> VisibleList;  // tiles of the last selection, borrowed
     std::vector<uint8_t> PvsData;       // every set, (i x N + j) x levels + k
     int32_t PvsBytesPerSet = 0;         // ceil(N^2 / 8)

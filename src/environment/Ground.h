@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "core/VectorMath.h"
+#include "environment/GroundHost.h"
 #include "environment/GroundIndices.h"
 #include "physics/PhysicalGround.h"
 
+class TFrustum;
 class TGround;
 class TImageFileData;
 
@@ -116,6 +118,27 @@ public:
     void SetVisibleCount(int32_t n) { VisibleList.resize(size_t(n)); }
     void SetVisibleTile(int32_t i, TGroundTile* tile) { VisibleList[size_t(i)] = tile; }
 
+    // Tile selection (GroundSelection.cpp): walks the grid as a quad tree
+    // against the frustum, filters by the visibility sets (or, in water
+    // mode, lists every tile in view with its flag telling whether it
+    // reaches below the water), fills the visible list and, with selectLod,
+    // sets each tile's level. The camera comes from the host; position is
+    // the viewpoint of the distance-based level choice and of the camera
+    // tile. A ground without tiles selects nothing.
+    void SelectTiles(const TVec3& position, const TFrustum& frustum, bool selectLod, bool waterMode,
+                     bool forceVisible);
+    void SelectVisibleTiles(const TVec3& position, const TFrustum& frustum, bool selectLod, bool waterMode)
+    {
+        SelectTiles(position, frustum, selectLod, waterMode, false);
+    }
+    // The coarsest level whose error, over the camera LOD factor times the
+    // distance, stays within the threshold; 0 without a camera.
+    void ChooseLodByError(TGroundTile& tile) const;
+    // 0 .. Lmax over LodDistance beyond one tile world size from p, halves
+    // to even; 0 without a camera.
+    void ChooseLodByDistance(TGroundTile& tile, const TVec3& p) const;
+    void AddVisibleTile(TGroundTile& tile);
+
     // Visibility sets (see GroundPvs.h).
     // Computes N x N x levels sets by marching rays over the terrain
     // (levels >= 1, samples >= 2, rayStepFactor > 0); logs its progress.
@@ -162,6 +185,7 @@ public:
     float PvsRayStep = 0;               // ray march step along the dominant axis, metres
 
     TGroundLog Log;  // may be empty: nothing is reported
+    IGroundHost* Host = nullptr;  // borrowed; none: no camera, water at 0, client memory
 
 private:
     // The tile at (x, y) when both indices are inside, else nullptr.

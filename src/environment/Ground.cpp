@@ -7,6 +7,7 @@
 #include "core/EngineError.h"
 #include "core/ImageFileData.h"
 #include "environment/GroundCache.h"
+#include "platform/GLExtensions.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TGround::~TGround() { Clear(); }
 void TGround::Clear()
 {
     VisibleList.clear();
+    FreeGroundBuffers();
     Tiles.clear();
     IndexTables.clear();
     TileCount = 0;
@@ -199,6 +201,7 @@ void TGround::PrepareGround(bool useCache, const std::string& cacheFileName, flo
         }
     }
     for (const auto& tile : Tiles) tile->LinkNeighbours();
+    if (Host && Host->UseVertexBuffers() && GLExt.ARB_vertex_buffer_object) CreateGroundBuffers();
     LodDistance = lodDistance;
 }
 

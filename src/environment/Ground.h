@@ -25,6 +25,7 @@
 #include "environment/GroundHost.h"
 #include "environment/GroundIndices.h"
 #include "physics/PhysicalGround.h"
+#include "render/Texture.h"
 
 class TFrustum;
 class TGround;
@@ -55,12 +56,24 @@ public:
     // Vertex (i, j) of the tile's grid, 0 <= i, j <= T.
     const TVec3& Vertex(int32_t i, int32_t j) const;
 
+    // Drawing (GroundDraw.cpp), between the ground's BeginDraw and EndDraw:
+    // the tile at its level, each edge stitched to a finer neighbour that is
+    // visible in this pass, plain otherwise.
+    void CreateVertexBuffer();
+    void Draw() const;
+    // Per side (x-1, x+1, y+1, y-1): the level of a visible neighbour finer
+    // than this tile, else -1.
+    std::array<int32_t, 4> FinerNeighbourLevels() const;
+
+    TTextureRef Lightmap;                      // the baked lightmap or none; released with the tile
+
     std::array<TGroundTile*, 4> Neighbours{};  // (x-1, y), (x+1, y), (x, y+1), (x, y-1); nullptr outside
     bool Visible = false;                      // chosen by the current pass's selection
     std::vector<float> LevelErrors;            // one per level 0 .. Lmax
     TGround* Ground = nullptr;                 // the owner
     int32_t XIndex = 0;
     int32_t YIndex = 0;
+    uint32_t VertexBuffer = 0;  // GL buffer name, with vertex buffers only
     int32_t Level = 0;          // current level of detail
     TVec3 Centre{};             // of the bounding box
     float Top = 0;              // highest vertex height
@@ -139,6 +152,44 @@ public:
     void ChooseLodByDistance(TGroundTile& tile, const TVec3& p) const;
     void AddVisibleTile(TGroundTile& tile);
 
+    // Drawing (GroundDraw.cpp). With vertex buffers every tile's vertices
+    // and all index tables live in GPU buffers made by CreateGroundBuffers
+    // (PrepareGround does so when the host asks for them) and freed by Clear,
+    // which then needs the context; otherwise the same indices are drawn
+    // from client memory.
+    void CreateGroundBuffers();
+    void FreeGroundBuffers();
+    // Push and pop the client vertex-array state; strips draw only between.
+    void BeginDraw();
+    void EndDraw();
+    void DrawStrip(const TTileStrip& strip) const;
+    void DrawPiece(int32_t level, int32_t neighbourLevel, int32_t piece) const;
+    // Sorts the visible list nearest first and draws its visible tiles; with
+    // lightmaps each tile's own on the texture unit (2D texturing off for a
+    // tile without one), the texture state restored afterwards.
+    void DrawVisibleTilesOnUnit(bool withLightmaps, int32_t unit);
+    void DrawVisibleTiles(bool withLightmaps) { DrawVisibleTilesOnUnit(withLightmaps, 2); }
+    // Texture coordinates from world x and y: (origin) maps to (0, 0) and
+    // size metres to 1, turned by angle degrees. Always paired.
+    void SetupTexGen(float originX, float originY, float angle, float size) const;
+    void RestoreTexGen() const;
+
+    // Developer images (GroundImages.cpp): 8-bit, size x size, pixel (u, v)
+    // at v x size + u with u along x; written as TGA unless fileName is
+    // empty. Sizes must be powers of two (EEngineError otherwise).
+    // Sun lighting: ambient where the ground faces away from the sun or a
+    // march towards it meets the terrain, else brighter by the angle.
+    std::vector<uint8_t> GenerateLightmapImage(int32_t size, const TVec3& sun, uint8_t ambient, float intensity,
+                                               float minimumHeight, const std::string& fileName) const;
+    // Whether the march from point by step leaves the terrain unhidden.
+    bool IsSunVisible(const TVec3& point, const TVec3& step) const;
+    // The terrain below waterLevel drawn eight times, shifted by a third of a
+    // spacing, dark over white into the host's offscreen target: 255 over
+    // land above the water, darker the more drawings cover a pixel. Needs a
+    // host with a current context; the offscreen target is always ended.
+    std::vector<uint8_t> GenerateWaterMask(int32_t size, const std::string& fileName, float waterLevel);
+    void DrawTileFullDetail(const TGroundTile& tile) const;
+
     // Visibility sets (see GroundPvs.h).
     // Computes N x N x levels sets by marching rays over the terrain
     // (levels >= 1, samples >= 2, rayStepFactor > 0); logs its progress.
@@ -160,6 +211,8 @@ public:
 
     // The fields, named as the terrain describes them.
     bool Drawing = false;               // between the begin and end of a ground draw
+    uint32_t IndexBuffer = 0;           // the shared element buffer, with vertex buffers only
+    bool UsesVertexBuffers = false;     // the buffers exist and drawing uses them
     float LodErrorThreshold = 0.1f;     // screen-error limit of the level choice
     int32_t MaxLevel = 0;               // Lmax = log2 T - 1
     float MaxHeight = 0;                // highest vertex of the terrain

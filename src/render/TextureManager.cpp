@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -162,8 +163,10 @@ bool TTextureManager::NeedsResize(const TImageFileData& image) const
 void TTextureManager::ResizeToLimit(TImageFileData& image, const std::string& name) const
 {
     if (!NeedsResize(image)) return;
-    Log("TTextureManager", Format("Resizing texture (%d x %d --> %d x %d): %s", image.Width, image.Height,
-                                  MaxTextureSize, MaxTextureSize, name.c_str()));
+    const int32_t width = std::min(image.Width, MaxTextureSize);
+    const int32_t height = std::min(image.Height, MaxTextureSize);
+    Log("TTextureManager", Format("Resizing texture (%d x %d --> %d x %d): %s", image.Width, image.Height, width,
+                                  height, name.c_str()));
     const size_t layerBytes = size_t(image.Width) * size_t(image.Height) * size_t(image.BytesPerPixel());
     ENGINE_ASSERT(image.LayerCount > 0 && image.Pixels.size() >= layerBytes * size_t(image.LayerCount),
                   "TTextureManager.ResizeToLimit: image smaller than its size");
@@ -175,12 +178,12 @@ void TTextureManager::ResizeToLimit(TImageFileData& image, const std::string& na
         one.Height = image.Height;
         one.Pixels.assign(image.Pixels.begin() + std::ptrdiff_t(layerBytes * size_t(layer)),
                           image.Pixels.begin() + std::ptrdiff_t(layerBytes * size_t(layer + 1)));
-        one.Rescale(MaxTextureSize, MaxTextureSize);
+        one.Rescale(width, height);
         scaled.insert(scaled.end(), one.Pixels.begin(), one.Pixels.end());
     }
     image.Pixels = std::move(scaled);
-    image.Width = MaxTextureSize;
-    image.Height = MaxTextureSize;
+    image.Width = width;
+    image.Height = height;
 }
 
 TTextureRef TTextureManager::GetCubeMap(const std::string& left, const std::string& right, const std::string& top,

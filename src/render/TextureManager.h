@@ -55,9 +55,10 @@ public:
     void Lock() override;
     void Unlock() override;
 
-    // Shrinks an image wider or taller than MaxTextureSize, in place, to
-    // MaxTextureSize x MaxTextureSize, logging it with name (the file name
-    // without folder); nothing when the image suppresses resizing.
+    // Shrinks an image wider or taller than MaxTextureSize, in place: each
+    // side above the limit becomes MaxTextureSize, the other keeps its size
+    // (a tall image stays tall). Logs it with name (the file name without
+    // folder); nothing when the image suppresses resizing.
     void ResizeToLimit(TImageFileData& image, const std::string& name) const;
     bool NeedsResize(const TImageFileData& image) const;
 

@@ -75,7 +75,7 @@ TEST(TTextureManager, CacheKeysCarryTheOptionsButNotTheResizing)
         EXPECT_EQ(TTextureManager::CacheKey(c.Mipmap, c.DisableCompression, c.Anisotropy, "Data/a.tga"), c.Key);
 }
 
-TEST(TTextureManager, ResizeToLimitShrinksWideAndTallImagesToASquare)
+TEST(TTextureManager, ResizeToLimitShrinksEachSideOnItsOwn)
 {
     MaterialTest::TLogCapture log;
     TTextureManager manager;
@@ -87,7 +87,9 @@ TEST(TTextureManager, ResizeToLimitShrinksWideAndTallImagesToASquare)
     };
     const TCase cases[] = {
         {32, 16, false, 16, 16},
-        {8, 32, false, 16, 16},  // the height counts too
+        {32, 8, false, 16, 8},   // a wide image stays wide
+        {8, 32, false, 8, 16},   // and a tall one tall
+        {64, 64, false, 16, 16},
         {16, 16, false, 16, 16},
         {8, 4, false, 8, 4},
         {64, 64, true, 64, 64},
@@ -104,7 +106,8 @@ TEST(TTextureManager, ResizeToLimitShrinksWideAndTallImagesToASquare)
         EXPECT_EQ(image->Pixels.back(), 40);  // both layers scaled, colours kept
         const bool resized = c.Width != c.ExpectedWidth || c.Height != c.ExpectedHeight;
         EXPECT_EQ(log.Has("TTextureManager: Resizing texture (" + std::to_string(c.Width) + " x " +
-                          std::to_string(c.Height) + " --> 16 x 16): a.tga"),
+                          std::to_string(c.Height) + " --> " + std::to_string(c.ExpectedWidth) + " x " +
+                          std::to_string(c.ExpectedHeight) + "): a.tga"),
                   resized);
     }
     // Before the settings are read there is no limit.
@@ -310,9 +313,9 @@ TEST_F(TTextureManagerGL, PlainUploadAndTooLargeImages)
     manager->PlainUpload = true;
     TTextureRef texture = manager->FindOrLoadTexture(file);
     manager->PlainUpload = false;
-    EXPECT_TRUE(Log.Has("TTextureManager: Resizing texture (64 x 16 --> 32 x 32): big.tga"));
+    EXPECT_TRUE(Log.Has("TTextureManager: Resizing texture (64 x 16 --> 32 x 16): big.tga"));
     EXPECT_EQ(texture->GetWidth(), 32);
-    EXPECT_EQ(texture->GetHeight(), 32);
+    EXPECT_EQ(texture->GetHeight(), 16);
     texture->Bind();
     GLint filter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
@@ -322,7 +325,8 @@ TEST_F(TTextureManagerGL, PlainUploadAndTooLargeImages)
     // An image in memory: shrunk into a copy, the caller's image unchanged.
     auto image = SolidImage(8, 64, 1, 2, 3, 4);
     TTextureRef fromImage = manager->CreateTextureFromImage(*image);
-    EXPECT_EQ(fromImage->GetWidth(), 32);
+    EXPECT_EQ(fromImage->GetWidth(), 8);
+    EXPECT_EQ(fromImage->GetHeight(), 32);
     EXPECT_EQ(image->Width, 8);
     EXPECT_EQ(image->Height, 64);
     EXPECT_EQ(manager->GetCount(), 1);  // not registered

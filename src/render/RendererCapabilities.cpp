@@ -54,10 +54,10 @@ void ParseGLVersion(const std::string& version, int32_t& major, int32_t& minor)
     bool ok = dot != std::string::npos && TryStrToInt(std::string_view(version).substr(0, dot), major);
     if (ok) {
         std::string_view rest = std::string_view(version).substr(dot + 1);
+        // Cut at the next "." only: a minor number followed by the driver's
+        // own text ("1 vendor") does not convert, and the version then counts
+        // as 2.
         rest = rest.substr(0, rest.find('.'));
-        // Drivers put their own text after the number ("5 (Compatibility
-        // Profile) Mesa 23"), which is not part of the minor version.
-        rest = rest.substr(0, rest.find(' '));
         ok = TryStrToInt(rest, minor);
     }
     if (!ok) {

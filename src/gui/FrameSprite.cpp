@@ -90,6 +90,8 @@ TVec2 TFrameSprite::GetActiveFrameOffset() const
 
 void TFrameSprite::Draw()
 {
+    // Without a picture and frame size there is no quad: list 0 is a GL error.
+    if (FrameList == 0) return;
     if (Texture)
         Texture->Bind();
     else

@@ -79,7 +79,15 @@ void TGuiModelViewer::SetModelFilename(const std::string& fileName)
 void TGuiModelViewer::SetSkinFilename(const std::string& fileName)
 {
     SkinFilename = fileName;
-    if (!fileName.empty() && Model != nullptr) Model->SetSubMeshTextureFile(SkinSuffix, fileName, 0);
+    if (fileName.empty() || Model == nullptr) return;
+    try {
+        Model->SetSubMeshTextureFile(SkinSuffix, fileName, 0);
+    } catch (...) {
+        // A skin that does not load leaves the viewer without a model rather
+        // than with a half-dressed one.
+        SetModelFilename("");
+        throw;
+    }
 }
 
 void TGuiModelViewer::UpdateTransform()

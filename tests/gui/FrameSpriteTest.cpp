@@ -1,4 +1,5 @@
 #include "gui/FrameSprite.h"
+#include "gui/GuiButton.h"
 
 #include "GuiTestRig.h"
 
@@ -46,4 +47,28 @@ TEST(TFrameSprite, FramesRunLeftToRightThenTopToBottom)
     TFrameSprite empty("empty", nullptr);
     empty.SetActiveFrame(2);
     EXPECT_EQ(empty.GetActiveFrame(), -1);
+}
+
+TEST(TFrameSprite, WithoutAPictureNothingIsDrawnAndGLStaysClean)
+{
+    TGuiRig rig;
+    TTempFolder folder("gui");
+    WritePicture(folder.Root + "frames.tga", 64, 64, [](int, int) -> uint32_t { return 0xFFFFFFFFu; });
+    // A picture without frame sizes, frame sizes without a picture, a button
+    // from a layout that names no image: none has frames to draw.
+    auto* unsized = new TFrameSprite("unsized", true, 0, 0, folder.Root + "frames.tga", rig.F().GetActiveFrame());
+    auto* unpictured = new TFrameSprite("unpictured", true, 32, 32, "", rig.F().GetActiveFrame());
+    auto* button = new TGuiButton("button", rig.F().GetActiveFrame());
+    for (TGuiComponent* component : std::initializer_list<TGuiComponent*>{unsized, unpictured, button}) {
+        auto* sprite = static_cast<TFrameSprite*>(component);
+        EXPECT_EQ(sprite->GetFrameList(), 0u) << sprite->Name;
+        sprite->SetPosition({10, 10});
+        sprite->SetSize({100, 100});
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    rig.ClearScreen();
+    rig.F().Render();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(AnyInk(*rig.Grab(), 0, 0, 200, 200));
 }

@@ -92,6 +92,28 @@ TEST(TGuiModelViewer, AModelSetsTheCameraDistanceAndAReplacementDropsTheSkin)
     EXPECT_EQ(viewer.GetModel(), nullptr);
 }
 
+TEST(TGuiModelViewer, ASkinThatFailsToLoadLeavesNoModel)
+{
+    TModelViewerRig rig;
+    const std::string missing = rig.Folder.Root + "missing.tga";
+    // The skin given to a loaded model, and a skin waiting for the model.
+    for (const bool skinFirst : {false, true}) {
+        SCOPED_TRACE(skinFirst ? "skin before the model" : "skin after the model");
+        TGuiModelViewer viewer("viewer", nullptr);
+        if (skinFirst) {
+            viewer.SetSkinFilename(missing);
+            EXPECT_ANY_THROW(viewer.SetModelFilename(rig.Folder.Root + "Small.am"));
+        } else {
+            viewer.SetModelFilename(rig.Folder.Root + "Small.am");
+            ASSERT_NE(viewer.GetModel(), nullptr);
+            EXPECT_ANY_THROW(viewer.SetSkinFilename(missing));
+        }
+        EXPECT_EQ(viewer.GetModel(), nullptr);
+        EXPECT_EQ(viewer.GetModelFilename(), "");
+        EXPECT_EQ(viewer.GetModelNode()->GetAttachedCount(), 0);
+    }
+}
+
 TEST(TGuiModelViewer, ALayoutsCameraDistanceReplacesTheComputedOne)
 {
     TModelViewerRig rig;

@@ -174,12 +174,10 @@ void TInputManager::UnbindListener(IInputEventListener* listener)
         if (Readers[i]->Listener == listener) Readers[i]->Listener = nullptr;
 }
 
-const TInputReader& TInputManager::GetReader(std::int32_t index) const
+const TInputReader* TInputManager::GetReader(std::int32_t index) const
 {
-    if (index < 1 || index > GetReaderCount())
-        throw EEngineError(Format("TInputManager.GetReader: no reader %d (the readers are 1 to %d)", index,
-                                  GetReaderCount()));
-    return *Readers[static_cast<size_t>(index)];
+    if (index < 1 || index > GetReaderCount()) return nullptr;
+    return Readers[static_cast<size_t>(index)].get();
 }
 
 bool TInputManager::IsPressed(std::int32_t index) const

@@ -112,8 +112,9 @@ public:
     void BindListener(std::int32_t group, IInputEventListener* listener);
     void UnbindListener(IInputEventListener* listener);
 
-    // Raises EEngineError outside 1 to GetReaderCount().
-    const TInputReader& GetReader(std::int32_t index) const;
+    // nullptr outside 1 to GetReaderCount() (the help screens ask for
+    // readers that a definition file may not have).
+    const TInputReader* GetReader(std::int32_t index) const;
     // False for a reader without a key and for a number without a reader.
     bool IsPressed(std::int32_t index) const;
     std::int32_t GetReaderCount() const { return static_cast<std::int32_t>(Readers.size()) - 1; }

@@ -82,9 +82,9 @@ protected:
 
     const TKeyboardReader& Keyboard(int index)
     {
-        const TInputReader& reader = Input.GetReader(index);
-        EXPECT_TRUE(reader.IsKeyboard) << index;
-        return static_cast<const TKeyboardReader&>(reader);
+        const TInputReader* reader = Input.GetReader(index);
+        EXPECT_TRUE(reader != nullptr && reader->IsKeyboard) << index;
+        return static_cast<const TKeyboardReader&>(*reader);
     }
 
     TConsole Console{false};
@@ -111,7 +111,8 @@ TEST_F(TInputManagerTest, NumbersReadersAcrossGroups)
     };
     ASSERT_EQ(Input.GetReaderCount(), 5);
     for (int index = 1; index <= 5; ++index) {
-        const TInputReader& reader = Input.GetReader(index);
+        ASSERT_NE(Input.GetReader(index), nullptr) << index;
+        const TInputReader& reader = *Input.GetReader(index);
         const auto& e = expected[index - 1];
         EXPECT_EQ(reader.Index, index);
         EXPECT_EQ(reader.Handle, e.Handle);
@@ -121,10 +122,10 @@ TEST_F(TInputManagerTest, NumbersReadersAcrossGroups)
         EXPECT_EQ(reader.ReaderKind, ReaderKindDefinition);
         EXPECT_FALSE(reader.IsKeyboard);
     }
-    for (int index : {0, 6, -1}) {
+    // Outside the readers, up to the 31 the help screens ask for: no reader.
+    for (int index : {0, 6, 31, -1}) {
         EXPECT_FALSE(Input.IsPressed(index));
-        EXPECT_THAT(ErrorOf<EEngineError>([&] { Input.GetReader(index); }),
-                    HasSubstr("TInputManager.GetReader: no reader " + std::to_string(index)));
+        EXPECT_EQ(Input.GetReader(index), nullptr) << index;
     }
 }
 
@@ -135,8 +136,8 @@ TEST_F(TInputManagerTest, EventWordsAreComparedExactly)
                             InputEventNone, InputEventNone, InputEventNone, InputEventNone, InputEventDown};
     ASSERT_EQ(Input.GetReaderCount(), 10);
     for (int index = 1; index <= 10; ++index)
-        EXPECT_EQ(Input.GetReader(index).EventKind, expected[index - 1]) << Input.GetReader(index).Handle;
-    EXPECT_TRUE(Input.GetReader(8).AutoRepeat); // an unknown word still reads Repeat
+        EXPECT_EQ(Input.GetReader(index)->EventKind, expected[index - 1]) << Input.GetReader(index)->Handle;
+    EXPECT_TRUE(Input.GetReader(8)->AutoRepeat); // an unknown word still reads Repeat
 }
 
 TEST_F(TInputManagerTest, BrokenDefinitionKeepsTheReaders)
@@ -145,7 +146,7 @@ TEST_F(TInputManagerTest, BrokenDefinitionKeepsTheReaders)
     EXPECT_THROW(Input.LoadDefinition(Fixture("Malformed.xml")), EEngineError);
     EXPECT_THROW(Input.LoadDefinition(Fixture("Missing.xml")), std::runtime_error);
     ASSERT_EQ(Input.GetReaderCount(), 5);
-    EXPECT_EQ(Input.GetReader(4).Handle, "CameraZoom");
+    EXPECT_EQ(Input.GetReader(4)->Handle, "CameraZoom");
 }
 
 TEST_F(TInputManagerTest, SchemeGivesKeysByPosition)
@@ -174,7 +175,7 @@ TEST_F(TInputManagerTest, SchemeNamesAreCaseSensitive)
 {
     for (const char* name : {"DEFAULT", "Swapped", "nonexistent"}) {
         Apply(name);
-        for (int index = 1; index <= 5; ++index) EXPECT_FALSE(Input.GetReader(index).IsKeyboard) << name;
+        for (int index = 1; index <= 5; ++index) EXPECT_FALSE(Input.GetReader(index)->IsKeyboard) << name;
     }
     EXPECT_THAT(Output.Lines, IsEmpty());
 }
@@ -197,8 +198,8 @@ TEST_F(TInputManagerTest, MissingKeyCodeLogsOneAlertAndLaterSettingsApply)
     EXPECT_EQ(Keyboard(3).KeyCode, 65);
     EXPECT_EQ(Keyboard(3).Caption, "");
     // Readers no setting reached have no key.
-    EXPECT_FALSE(Input.GetReader(4).IsKeyboard);
-    EXPECT_FALSE(Input.GetReader(5).IsKeyboard);
+    EXPECT_FALSE(Input.GetReader(4)->IsKeyboard);
+    EXPECT_FALSE(Input.GetReader(5)->IsKeyboard);
 
     // A reader without a key is never pressed, whatever arrives.
     Down(0);
@@ -336,9 +337,9 @@ TEST_F(TInputManagerTest, BindListenerReplacesAndUnbindClearsEveryGroup)
     EXPECT_THAT(Log, ElementsAre(TReceived{"camera", 1, InputEventDown}, TReceived{"camera", 4, InputEventDown}));
 
     Input.UnbindListener(&Menu); // bound nowhere any more: changes nothing
-    EXPECT_EQ(Input.GetReader(1).Listener, &Camera);
+    EXPECT_EQ(Input.GetReader(1)->Listener, &Camera);
     Input.UnbindListener(&Camera);
-    for (int index = 1; index <= 5; ++index) EXPECT_EQ(Input.GetReader(index).Listener, nullptr) << index;
+    for (int index = 1; index <= 5; ++index) EXPECT_EQ(Input.GetReader(index)->Listener, nullptr) << index;
     Log.clear();
     Up(VK_UP, 10);
     Down(VK_UP, 20);
@@ -370,7 +371,7 @@ TEST_F(TInputManagerTest, ListenersMayRebindDuringDispatch)
     Input.BindListener(3, closing);
     Down(VK_UP, 0);
     EXPECT_THAT(Log, ElementsAre(TReceived{"closing", 1, InputEventDown}));
-    EXPECT_EQ(Input.GetReader(4).Listener, nullptr);
+    EXPECT_EQ(Input.GetReader(4)->Listener, nullptr);
 
     // One bound in the middle of a dispatch hears the later readers at once.
     Log.clear();

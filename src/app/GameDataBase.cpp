@@ -235,7 +235,7 @@ bool TDataEntity::HasAttrib(const std::string& name) const
 void TDataBase::LoadDataSet(const std::string& fileName)
 {
     ENGINE_ASSERT(FileServices != nullptr, "TDataBase.LoadDataSet: no file services for " + fileName);
-    const std::unique_ptr<TXmlDocument> document = LoadDataSetDocument(ResolvePath(FileServices->FindFile(fileName)));
+    const std::unique_ptr<TXmlDocument> document = LoadDataSetDocument(FileServices->FindFile(fileName));
     // Entities go in one by one: those built before a failure stay loaded.
     for (const TXMLEntityType& element : DataSetRoot(*document).Entities()) {
         std::unique_ptr<TDataEntity> entity = BuildEntity(element, fileName);

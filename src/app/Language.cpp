@@ -68,7 +68,7 @@ void TLanguage::Initialize(const std::string& regionId)
 void TLanguage::LoadLanguageFile(const std::string& fileName)
 {
     ENGINE_ASSERT(FileServices != nullptr, "TLanguage.LoadLanguageFile: no file services for " + fileName);
-    const std::string path = ResolvePath(FileServices->FindFile(fileName));
+    const std::string path = FileServices->FindFile(fileName);
     std::ifstream stream(path, std::ios::binary);
     if (!stream) throw EEngineError(path + ": cannot be read");
     std::ostringstream content;

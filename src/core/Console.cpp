@@ -270,7 +270,7 @@ void TConsole::RunBatch(const std::string& fileName)
     if (BatchDepth >= MaxBatchDepth)
         throw EEngineError(Format("TConsole.RunBatch: includes nested deeper than %d (%s)", MaxBatchDepth,
                                   found.c_str()));
-    std::ifstream file(ResolvePath(found), std::ios::binary);
+    std::ifstream file(found, std::ios::binary);
     if (!file) throw EEngineError("TConsole.RunBatch: cannot open " + found);
     // A failing include deep down unwinds through here: the guard and the
     // stream put the depth and the file back before the error moves on.

@@ -77,10 +77,10 @@ std::string TFileServices::FindFile(const std::string& name) const
 {
     // Every data file is looked up here: the place to see a stop between files.
     CheckStopRequest();
-    if (FileExists(name)) return name;
+    if (FileExists(name)) return ResolvePath(name);
     for (auto folder = SearchPaths.rbegin(); folder != SearchPaths.rend(); ++folder) {
-        std::string candidate = *folder + name;
-        if (FileExists(candidate)) return candidate;
+        const std::string candidate = *folder + name;
+        if (FileExists(candidate)) return ResolvePath(candidate);
     }
     throw std::runtime_error(Format("File not found: %s", name.c_str()));
 }
@@ -88,8 +88,8 @@ std::string TFileServices::FindFile(const std::string& name) const
 std::string TFileServices::FindUserFile(const std::string& name) const
 {
     for (const std::string& folder : {UserPath, UserPath + "Game\\", UserPath + "Game\\Album\\"}) {
-        std::string candidate = folder + name;
-        if (FileExists(candidate)) return candidate;
+        const std::string candidate = folder + name;
+        if (FileExists(candidate)) return ResolvePath(candidate);
     }
     throw std::runtime_error(Format("File not found: %s", name.c_str()));
 }

@@ -5,9 +5,10 @@
 // System.ini settings object and the list of search folders.
 //
 // Paths are kept in the data's spelling ("\" separators, any letter case);
-// every name handed out here must go through ResolvePath (PathMapping.h)
-// before it is opened. Folders derived from the system (the program's own
-// folder) end in "/", folders built from the data end in "\"; both map alike.
+// the names FindFile and FindUserFile hand out are mapped (ResolvePath,
+// PathMapping.h) to the file as it is on disk, so a caller opens them as they
+// are. Folders derived from the system (the program's own folder) end in "/",
+// folders built from the data end in "\"; both map alike.
 #pragma once
 
 #include "core/IniFile.h"
@@ -44,10 +45,12 @@ public:
 
     // The name itself when it names an existing file, else the first search
     // folder (last added first) holding it; raises std::runtime_error
-    // "File not found: %s" otherwise. The result keeps the data's spelling.
+    // "File not found: %s" otherwise. The result is the path on disk ("/"
+    // separators, the letter case of the files), ready to open.
     // Raises EStopRequested once SIGTERM or SIGINT came (StopRequest.h).
     std::string FindFile(const std::string& name) const;
-    // The user folder, then its "Game\", then its "Game\Album\".
+    // The user folder, then its "Game\", then its "Game\Album\"; the path
+    // on disk as for FindFile.
     std::string FindUserFile(const std::string& name) const;
 
 private:

@@ -375,7 +375,7 @@ TEST_F(TConsoleTest, IncludeCirclesEndAtTheDepthLimitNamingTheFile)
         for (const auto& [name, text] : c.Files) World.Write("Data/" + name, text);
         const std::string error = ErrorOf([&] { Subject->RunBatch("Self.batch"); });
         EXPECT_NE(error.find("includes nested deeper than 32"), std::string::npos) << error;
-        EXPECT_NE(error.find("(" + World.Root + "Data\\Self.batch)"), std::string::npos) << error;
+        EXPECT_NE(error.find("(" + World.Root + "Data/Self.batch)"), std::string::npos) << error;
         EXPECT_EQ(Subject->GetBatchDepth(), 0);
         Output.Take();
     }

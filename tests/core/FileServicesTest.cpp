@@ -102,12 +102,12 @@ TEST(TFileServices, FindUserFilePrefersUserFolderThenGameThenAlbum)
 {
     struct TCase {
         std::vector<std::string> Present;  // folders under the user folder holding Photo.jpg
-        const char* Expected;              // tail after the user path, nullptr: not found
+        const char* Expected;              // tail after the user folder on disk, nullptr: not found
     };
     const TCase cases[] = {
         {{"", "Game/", "Game/Album/"}, "Photo.jpg"},
-        {{"Game/", "Game/Album/"}, "Game\\Photo.jpg"},
-        {{"Game/Album/"}, "Game\\Album\\Photo.jpg"},
+        {{"Game/", "Game/Album/"}, "Game/Photo.jpg"},
+        {{"Game/Album/"}, "Game/Album/Photo.jpg"},
         {{"", "Game/Album/"}, "Photo.jpg"},
         {{}, nullptr},
     };
@@ -117,7 +117,7 @@ TEST(TFileServices, FindUserFilePrefersUserFolderThenGameThenAlbum)
         for (const std::string& folder : c.Present) world.Write(folder + "Photo.jpg");
         TFileServices files(world.Root);
         if (c.Expected) {
-            EXPECT_EQ(files.FindUserFile("Photo.jpg"), files.GetUserPath() + c.Expected);
+            EXPECT_EQ(files.FindUserFile("Photo.jpg"), world.Root + c.Expected);
         } else {
             EXPECT_EQ(ErrorOf<std::runtime_error>([&] { files.FindUserFile("Photo.jpg"); }),
                       "File not found: Photo.jpg");
@@ -141,20 +141,20 @@ TEST(TFileServices, LaterSearchFoldersWin)
     files.SetDefaultPaths();
     EXPECT_EQ(files.GetSearchPaths(),
               (std::vector<std::string>{root + "Data\\", root + "Data\\Textures\\", root + "generic\\Models\\"}));
-    EXPECT_EQ(files.FindFile("Boat.xml"), root + "generic\\Models\\Boat.xml");
-    EXPECT_EQ(files.FindFile("Only.xml"), root + "Data\\Only.xml");
+    EXPECT_EQ(files.FindFile("Boat.xml"), root + "generic/Models/Boat.xml");
+    EXPECT_EQ(files.FindFile("Only.xml"), root + "Data/Only.xml");
 
     files.AddScenePaths("harbour");
-    EXPECT_EQ(files.FindFile("Boat.xml"), root + "harbour\\Models\\Boat.xml");
+    EXPECT_EQ(files.FindFile("Boat.xml"), root + "harbour/Models/Boat.xml");
     files.AddPath("Extra\\", true);
-    EXPECT_EQ(files.FindFile("Boat.xml"), root + "Extra\\Boat.xml");
+    EXPECT_EQ(files.FindFile("Boat.xml"), root + "Extra/Boat.xml");
     files.AddPath(root + "Data\\", false);
-    EXPECT_EQ(files.FindFile("Boat.xml"), root + "Data\\Boat.xml");
+    EXPECT_EQ(files.FindFile("Boat.xml"), root + "Data/Boat.xml");
 
     // A reset forgets the scene's folders.
     files.SetDefaultPaths();
     EXPECT_EQ(files.GetSearchPaths().size(), 3u);
-    EXPECT_EQ(files.FindFile("Boat.xml"), root + "generic\\Models\\Boat.xml");
+    EXPECT_EQ(files.FindFile("Boat.xml"), root + "generic/Models/Boat.xml");
 
     try {
         files.FindFile("Missing.xml");
@@ -167,7 +167,7 @@ TEST(TFileServices, LaterSearchFoldersWin)
     EXPECT_THROW(files.FindFile("Models"), std::runtime_error);
 }
 
-TEST(TFileServices, AnExistingNameIsReturnedUnchanged)
+TEST(TFileServices, AnExistingNameWinsAndComesBackAsOnDisk)
 {
     TTempWorld world;
     world.Write("System.ini", SearchIni);
@@ -185,8 +185,8 @@ TEST(TFileServices, AnExistingNameIsReturnedUnchanged)
     const std::string relative = files.FindFile("sub\\Level.xml");
     const std::string wrongCase = files.FindFile("SUB\\level.xml");
     ASSERT_EQ(::chdir(previous), 0);
-    EXPECT_EQ(relative, "sub\\Level.xml");
-    EXPECT_EQ(wrongCase, "SUB\\level.xml");
+    EXPECT_EQ(relative, "sub/Level.xml");
+    EXPECT_EQ(wrongCase, "sub/Level.xml");
 }
 
 TEST(TFileServices, DataSpellingIsFoundOnLinux)
@@ -201,9 +201,36 @@ TEST(TFileServices, DataSpellingIsFoundOnLinux)
     EXPECT_THROW(files.FindFile("Models\\water.TGA"), std::runtime_error);
 
     const std::string name = files.FindFile("WATER.tga");
-    EXPECT_EQ(name, world.Root + "DATA\\textures\\WATER.tga");
-    EXPECT_EQ(ResolvePath(name), world.Root + "Data/Textures/Water.tga");
-    EXPECT_EQ(world.Read(ResolvePath(name).substr(world.Root.size())), "pixels");
+    EXPECT_EQ(name, world.Root + "Data/Textures/Water.tga");
+    EXPECT_EQ(ResolvePath(name), name);
+}
+
+TEST(TFileServices, FoundNamesOpenAsTheyAre)
+{
+    TTempWorld world;
+    world.Write("System.ini", "[Path]\nDATA\\textures\\=\n");
+    world.Write("Game/Profiles.xml", "profiles");
+    world.Write("Data/Textures/Water.tga", "pixels");
+    world.Write("Levels/Harbour.xml", "level");
+    TFileServices files(world.Root);
+    files.SetDefaultPaths();
+    // Names in the data's spelling: "\\" and another letter case than on disk,
+    // through the search folders, as an existing name and in the user folder.
+    const struct {
+        std::string Found;
+        const char* Content;
+    } cases[] = {
+        {files.FindFile("WATER.tga"), "pixels"},
+        {files.FindFile(world.Root + "levels\\HARBOUR.XML"), "level"},
+        {files.FindUserFile("profiles.XML"), "profiles"},
+    };
+    for (const auto& c : cases) {
+        std::ifstream stream(c.Found, std::ios::binary);
+        ASSERT_TRUE(stream.is_open()) << c.Found;
+        std::stringstream content;
+        content << stream.rdbuf();
+        EXPECT_EQ(content.str(), c.Content) << c.Found;
+    }
 }
 
 TEST(TFileServices, LogsItsPathChanges)

@@ -67,6 +67,7 @@ TConsole::~TConsole()
 {
     TExceptionHooks::Remove();
     Definitions.clear();
+    const std::lock_guard lock(LogLock);
     if (Logging) {
         FlushLog();
         ::close(LogFile);
@@ -94,8 +95,16 @@ void TConsole::FlushLog() noexcept
     PendingLog.clear();
 }
 
+void TConsole::FlushLogFromSignal() noexcept
+{
+    if (!LogLock.try_lock()) return;
+    FlushLog();
+    LogLock.unlock();
+}
+
 void TConsole::WriteLine(const std::string& text, bool flush)
 {
+    const std::lock_guard lock(LogLock);
     if (Muted) return;
     if (Logging) {
         PendingLog += text;
@@ -103,6 +112,42 @@ void TConsole::WriteLine(const std::string& text, bool flush)
         if (flush || PendingLog.size() >= LogBufferSize) FlushLog();
     }
     if (OutputListener) OutputListener->OutputLine(text);
+}
+
+void TConsole::SetOutputListener(IConsoleOutListener* listener)
+{
+    const std::lock_guard lock(LogLock);
+    OutputListener = listener;
+}
+
+bool TConsole::IsMuted() const
+{
+    const std::lock_guard lock(LogLock);
+    return Muted;
+}
+
+void TConsole::SetMuted(bool muted)
+{
+    const std::lock_guard lock(LogLock);
+    Muted = muted;
+}
+
+void TConsole::QueueLine(const std::string& line)
+{
+    const std::lock_guard lock(QueueLock);
+    QueuedLines.push_back(line);
+}
+
+void TConsole::RunQueuedLines()
+{
+    std::vector<std::string> lines;
+    {
+        const std::lock_guard lock(QueueLock);
+        if (QueuedLines.empty()) return;
+        lines.swap(QueuedLines);
+    }
+    // Outside the lock: a command may queue further lines.
+    for (const std::string& line : lines) ExecuteLine(line);
 }
 
 void TConsole::Log(const std::string& source, const std::string& text, bool flush)
@@ -214,11 +259,11 @@ bool TConsole::ExecuteBuiltin(const std::vector<std::string>& tokens)
         return true;
     }
     if (command == "mute") {
-        Muted = true;
+        SetMuted(true);
         return true;
     }
     if (command == "unmute") {
-        Muted = false;
+        SetMuted(false);
         return true;
     }
     return false;
@@ -321,6 +366,8 @@ void TConsole::SaveLogCopy(const std::string& pattern)
     const size_t separator = prefix.find_last_of("\\/");
     if (separator != std::string::npos)
         prefix = ResolvePath(prefix.substr(0, separator + 1)) + prefix.substr(separator + 1);
+    // Held through the copy, so that the copy ends on a whole line.
+    const std::lock_guard lock(LogLock);
     FlushLog();
     CopyToFreeName(LogFileName.c_str(), prefix.c_str(), extension.c_str());
 }

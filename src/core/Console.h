@@ -10,9 +10,17 @@
 // Listeners are borrowed: the console never owns or frees them, and an object
 // must unregister before it is destroyed. The token list handed to a listener
 // lives only for the call.
+//
+// Threads: WriteLine, Log, SaveLogCopy and QueueLine may be called from any
+// thread (the music, network and upload threads log); one lock keeps every
+// line whole and the lines in the order they were written, in the file and
+// at the output listener alike. Commands run on the main thread only: other
+// threads hand them over with QueueLine, and the frame loop runs them with
+// RunQueuedLines. Everything else is for the main thread.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +77,11 @@ public:
     // are restored on every way out.
     void RunBatch(const std::string& fileName);
     void ExecuteLine(const std::string& line);
+    // Any thread: the line waits for the main thread's next RunQueuedLines.
+    void QueueLine(const std::string& line);
+    // Main thread: executes the queued lines in the order they came, also
+    // those queued while they run (on the next call).
+    void RunQueuedLines();
 
     // Binds the object to every unbound definition of that listener name.
     void RegisterListener(const std::string& listenerName, IConsoleInListener* listener);
@@ -82,9 +95,9 @@ public:
     // never closed.
     static std::optional<std::vector<std::string>> Tokenize(const std::string& line);
 
-    void SetOutputListener(IConsoleOutListener* listener) { OutputListener = listener; }
+    void SetOutputListener(IConsoleOutListener* listener);
     bool IsLogging() const { return Logging; }
-    bool IsMuted() const { return Muted; }
+    bool IsMuted() const;
     int GetBatchDepth() const { return BatchDepth; }
     // Batch files nested deeper than this are refused.
     static constexpr int MaxBatchDepth = 32;
@@ -99,10 +112,18 @@ private:
     bool ExecuteBuiltin(const std::vector<std::string>& tokens);
     bool CheckArguments(const TConsoleListener& definition, const std::vector<std::string>& tokens);
     void Reply(const std::string& text) { WriteLine(text, true); }
-    // Writes the lines not yet in the file; safe inside a signal handler as
-    // long as no line is being added at that moment.
+    void SetMuted(bool muted);
+    // Writes the lines not yet in the file; the caller holds LogLock.
     void FlushLog() noexcept;
+    // For a signal handler: flushes unless another thread is writing a line
+    // at that moment (a handler must not wait for a lock).
+    void FlushLogFromSignal() noexcept;
 
+    // Guards PendingLog, the file, Muted and OutputListener; recursive so
+    // that an output listener may log.
+    mutable std::recursive_mutex LogLock;
+    std::mutex QueueLock;              // guards QueuedLines
+    std::vector<std::string> QueuedLines;
     int LogFile = -1;                  // descriptor of Log.txt
     bool Logging = false;
     std::string LogFileName;           // as opened, mapped to the file system

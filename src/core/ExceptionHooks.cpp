@@ -158,7 +158,7 @@ void TExceptionHooks::OnFatalSignal(int signal, siginfo_t* info, void*)
 
     TConsole* console = Console;
     if (console && console->Logging) {
-        console->FlushLog();
+        console->FlushLogFromSignal();
         if (!console->Muted) WriteAll(console->LogFile, line.Text(), line.Size());
         if (!CopyingLog.exchange(true)) CopyToFreeName(console->LogFileName.c_str(), ErrorLogPrefix, ".txt");
     }

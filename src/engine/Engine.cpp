@@ -335,6 +335,8 @@ void TEngine::ConsumeUpdateTime(TStep step)
 
 void TEngine::Idle(bool& done)
 {
+    // Commands that other threads handed over run here, on the main thread.
+    if (Console != nullptr) Console->RunQueuedLines();
     if (!Paused) {
         const bool loading = static_cast<bool>(OnLoadEvent);
         if (!loading) UpdateTiming();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -468,4 +469,93 @@ TEST(TConsole, WithoutALogNothingIsWrittenOrCopied)
     console.Log("Engine", "only to the listener", true);
     console.SaveLogCopy("");
     EXPECT_EQ(output.Lines, (TLines{"Engine: only to the listener"}));
+}
+
+TEST_F(TConsoleTest, LinesFromSeveralThreadsArriveWholeAndInOrder)
+{
+    constexpr int ThreadCount = 4;
+    constexpr int LineCount = 400;
+    auto lineText = [](int thread, int line) {
+        return "line " + std::to_string(line) + " " + std::string(60, static_cast<char>('a' + thread));
+    };
+    std::vector<std::thread> writers;
+    for (int thread = 0; thread < ThreadCount; ++thread)
+        writers.emplace_back([&, thread] {
+            for (int line = 0; line < LineCount; ++line) {
+                // Mostly buffered, so that lines gather and flush by size too.
+                Subject->Log("T" + std::to_string(thread), lineText(thread, line), line % 50 == 0);
+                if (thread == 0 && line == LineCount / 2) Subject->SaveLogCopy("");
+            }
+        });
+    for (std::thread& writer : writers) writer.join();
+    Subject->WriteLine("end", true);
+
+    // The file and the output listener alike: every line whole, each
+    // thread's lines complete and in the order it wrote them.
+    std::istringstream file(LogText());
+    TLines fileLines;
+    for (std::string line; std::getline(file, line);) fileLines.push_back(line);
+    for (const TLines* lines : {&fileLines, &Output.Lines}) {
+        ASSERT_EQ(lines->size(), size_t(ThreadCount * LineCount + 1));
+        EXPECT_EQ(lines->back(), "end");
+        int next[ThreadCount] = {};
+        for (size_t i = 0; i + 1 < lines->size(); ++i) {
+            const std::string& line = (*lines)[i];
+            const int thread = line.size() > 1 ? line[1] - '0' : -1;
+            ASSERT_TRUE(thread >= 0 && thread < ThreadCount) << line;
+            EXPECT_EQ(line, "T" + std::to_string(thread) + ": " + lineText(thread, next[thread]));
+            ++next[thread];
+        }
+    }
+    // The copy made meanwhile holds whole lines only.
+    std::istringstream copy(World.Read("Log1.txt"));
+    int copied = 0;
+    for (std::string line; std::getline(copy, line); ++copied)
+        EXPECT_TRUE(line.size() > 60 && line[0] == 'T' && line.substr(line.size() - 60) == std::string(60, line.back()))
+            << line;
+    EXPECT_GT(copied, 0);
+}
+
+TEST_F(TConsoleTest, QueuedLinesRunOnTheMainThreadInOrder)
+{
+    // Records the thread each command ran on.
+    class TThreadListener : public IConsoleInListener {
+    public:
+        void ExecuteCommand(const std::vector<std::string>& tokens) override
+        {
+            Threads.push_back(std::this_thread::get_id());
+            Calls.push_back(tokens);
+            if (tokens[2] == "0") Console->QueueLine("note again 1");  // waits for the next call
+        }
+        std::vector<std::thread::id> Threads;
+        std::vector<TLines> Calls;
+    } listener;
+    Run("def Game note");
+    Subject->RegisterListener("Game", &listener);
+
+    constexpr int ThreadCount = 3;
+    constexpr int LineCount = 100;
+    std::vector<std::thread> senders;
+    for (int thread = 0; thread < ThreadCount; ++thread)
+        senders.emplace_back([&, thread] {
+            for (int line = 0; line < LineCount; ++line)
+                Subject->QueueLine("note " + std::to_string(thread) + " " + std::to_string(line + 1));
+        });
+    for (std::thread& sender : senders) sender.join();
+    Subject->QueueLine("note main 0");
+    EXPECT_TRUE(listener.Calls.empty());  // nothing runs before the main thread asks
+
+    Subject->RunQueuedLines();
+    ASSERT_EQ(listener.Calls.size(), size_t(ThreadCount * LineCount + 1));
+    int next[ThreadCount] = {1, 1, 1};
+    for (const TLines& call : listener.Calls) {
+        if (call[1] == "main") continue;
+        const int thread = std::stoi(call[1]);
+        EXPECT_EQ(std::stoi(call[2]), next[thread]++);
+    }
+    for (std::thread::id id : listener.Threads) EXPECT_EQ(id, std::this_thread::get_id());
+
+    Subject->RunQueuedLines();
+    ASSERT_EQ(listener.Calls.size(), size_t(ThreadCount * LineCount + 2));
+    EXPECT_EQ(listener.Calls.back(), (TLines{"note", "again", "1"}));
 }

@@ -5,8 +5,9 @@
 // hook (the main window layer), which may mark it handled; an unhandled event
 // goes on to the application's activation events or to the dispatch handler.
 // When no event waits, the idle handler runs with a done flag: left false,
-// it is called again at once; set true, the loop sleeps until the next event.
-// A quit event or Terminate ends the loop.
+// it is called again at once; set true, the loop sleeps until the next event
+// (an expose among them, so that a paused frame loop redraws the window when
+// the desktop asks). A quit event or Terminate ends the loop.
 //
 // One per process, reached through the global Application, set by the
 // constructor and cleared by the destructor. The window is borrowed; the

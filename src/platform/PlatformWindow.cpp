@@ -120,6 +120,7 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window, TPlatformEvent& event)
         event.Width = window.data1;
         event.Height = window.data2;
         return true;
+    case SDL_WINDOWEVENT_EXPOSED: event.Kind = TPlatformEventKind::Exposed; return true;
     default: return false;
     }
 }

@@ -39,6 +39,7 @@ enum class TPlatformEventKind : std::uint8_t {
     Minimized,
     Restored,
     Resized,     // Width, Height: the new client size
+    Exposed,     // the desktop asks for the window's content again
     Key,         // KeyMessage
     Text,        // Text: typed characters
 };

@@ -97,6 +97,33 @@ TEST(TApplication, ADoneIdleHandlerWaitsForTheNextMessageAndQuitEndsTheLoop)
     EXPECT_EQ(seen, std::vector<TPlatformEventKind>{TPlatformEventKind::Key});
 }
 
+TEST(TApplication, AnExposeWakesAWaitingLoopForOneMoreIdle)
+{
+    // A paused frame loop draws in its idle handler and then waits; the
+    // desktop's request to redraw must bring it back for one frame.
+    TApplicationRig rig;
+    int idles = 0;
+    rig.App.SetOnIdle([&](bool& done) {
+        ++idles;
+        done = true;
+        if (idles == 1) rig.PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+        if (idles == 2) rig.PushQuit();
+    });
+    // Ends a loop that the expose did not wake.
+    const SDL_TimerID timer = SDL_AddTimer(
+        5000,
+        [](Uint32, void*) -> Uint32 {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return 0;
+        },
+        nullptr);
+    rig.App.Run();
+    SDL_RemoveTimer(timer);
+    EXPECT_EQ(idles, 2);
+}
+
 TEST(TApplication, HandledMessagesGoNoFurther)
 {
     TApplicationRig rig;

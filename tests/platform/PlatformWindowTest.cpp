@@ -359,11 +359,13 @@ TEST(TPlatformWindow, WindowEventsOfThisWindowOnly)
     PushWindowEvent(id, SDL_WINDOWEVENT_RESTORED);
     PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
     PushWindowEvent(id, SDL_WINDOWEVENT_SIZE_CHANGED, 320, 200);
+    PushWindowEvent(id, SDL_WINDOWEVENT_EXPOSED);
     PushWindowEvent(id, SDL_WINDOWEVENT_CLOSE);
 
     const TPlatformEventKind expected[] = {
         TPlatformEventKind::Deactivated, TPlatformEventKind::Minimized, TPlatformEventKind::Restored,
-        TPlatformEventKind::Activated,   TPlatformEventKind::Resized,   TPlatformEventKind::Quit,
+        TPlatformEventKind::Activated,   TPlatformEventKind::Resized,   TPlatformEventKind::Exposed,
+        TPlatformEventKind::Quit,
     };
     TPlatformEvent event;
     for (TPlatformEventKind kind : expected) {

@@ -12,6 +12,7 @@
 #include <link.h>
 
 #include <cstring>
+#include <thread>
 
 static_assert(TPlatformWindowSettings::CentredPosition == SDL_WINDOWPOS_CENTERED);
 
@@ -249,9 +250,37 @@ void TPlatformWindow::SwapBuffers()
 {
     SDL_GL_SwapWindow(Window);
     if (FinishOnSwap) glFinish();
+    if (!PacedSwaps) return;
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(SwapPeriod));
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point due = LastSwap + period;
+    // A driver that waits for the vertical blank has used up the period
+    // already; only a swap that came back well before its time is held.
+    if (LastSwap != Clock::time_point{} && due - now > period / 10) {
+        std::this_thread::sleep_until(due);
+        LastSwap = due;  // the next period counts from the refresh, not from waking
+    } else {
+        LastSwap = now;
+    }
 }
 
-bool TPlatformWindow::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+bool TPlatformWindow::SetSwapInterval(int interval)
+{
+    PacedSwaps = interval != 0;
+    SwapPeriod = RefreshPeriod();
+    LastSwap = {};
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+double TPlatformWindow::RefreshPeriod() const
+{
+    SDL_DisplayMode mode{};
+    const int display = Window != nullptr ? SDL_GetWindowDisplayIndex(Window) : 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
+}
 
 void TPlatformWindow::Show()
 {

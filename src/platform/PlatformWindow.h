@@ -13,6 +13,7 @@
 // Main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -93,11 +94,18 @@ public:
     // On SDL's offscreen driver also waits for the frame: its surface is an
     // EGL pbuffer, whose swap flushes nothing, and the driver would go on
     // queueing every frame's commands (a headless game grows by hundreds of
-    // megabytes a second).
+    // megabytes a second). With a swap interval of 1, returns no sooner than
+    // one refresh period of the display after the previous swap: where the
+    // driver does not wait for the vertical blank (a software renderer, a
+    // virtual display), the window waits out the rest of the period itself.
     void SwapBuffers();
     bool FinishesOnSwap() const { return FinishOnSwap; }
-    // 1 waits for the vertical blank, 0 does not; false when refused.
+    // 1 waits for the vertical blank, 0 does not (the swaps run free); false
+    // when the driver refuses, which leaves the waiting to SwapBuffers.
     bool SetSwapInterval(int interval);
+    // Seconds between two refreshes of the window's display; 1/60 when the
+    // display mode does not tell.
+    double RefreshPeriod() const;
 
     void Show();
     void Hide();
@@ -153,4 +161,7 @@ private:
     int GrantedSamples = 0;
     bool ModeChanged = false;
     bool FinishOnSwap = false;   // the offscreen driver: see SwapBuffers
+    bool PacedSwaps = false;        // swap interval 1 asked for
+    double SwapPeriod = 1.0 / 60;   // s, RefreshPeriod when the interval was set
+    std::chrono::steady_clock::time_point LastSwap{};
 };

@@ -92,7 +92,9 @@ void InitializeRendererCapabilities(const TIniFile& engineIni, TPlatformWindow* 
     ParseGLVersion(GLText(GL_VERSION), RendererCapabilities.GLMajorVersion, RendererCapabilities.GLMinorVersion);
     RequireGLVersion(RendererCapabilities.GLMajorVersion, RendererCapabilities.GLMinorVersion);
 
-    if (GLExt.WGL_EXT_swap_control && window != nullptr)
+    // Also where the driver offers no swap control: the window then waits
+    // out the refresh period itself, one frame per refresh.
+    if (window != nullptr)
         window->SetSwapInterval(engineIni.ReadBool("GraphicRenderer", "WaitVerticalBlank", true) ? 1 : 0);
 
     NarrowExtensionFlags(engineIni, RendererCapabilities, QueryMaxAnisotropy);

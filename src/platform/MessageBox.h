@@ -1,9 +1,10 @@
 // A modal message box with the error icon, for messages the program must show
 // before it stops.
 //
-// The message always goes to stderr as one line, "title: text"; it is shown
-// in a box through SDL too when a video display is up (not in a headless run
-// or a test).
+// The message always goes to stderr as one line, "title: text". SDL draws the
+// box on the desktop itself, so it shows before the main window exists too;
+// not where SDL_VIDEODRIVER asks for a driver without a screen (tests and
+// headless runs), where nobody could close it.
 #pragma once
 
 #include <string>

@@ -62,6 +62,7 @@ TPlatformWindowSettings TGameForm::ReadWindowSettings(const TIniFile& systemIni)
 TGameForm::TGameForm(const TIniFile& systemIni) : TPlatformWindow(ReadWindowSettings(systemIni))
 {
     MainWindow = this;
+    Log("Video driver: " + VideoDriver());
     ApplyWindowSettings(systemIni);
     // The GUI's hidden text box: while one holds the keyboard, the key and
     // text events the hook lets through go to it, and typing is on.

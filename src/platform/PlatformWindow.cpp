@@ -126,13 +126,48 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window, TPlatformEvent& event)
     }
 }
 
+bool IsScreenlessDriver(const std::string& driver)
+{
+    return SDL_strcasecmp(driver.c_str(), "offscreen") == 0 || SDL_strcasecmp(driver.c_str(), "dummy") == 0;
+}
+
+// SDL_VIDEODRIVER (a driver name or a comma-separated list) names it.
+bool DriverAskedFor(const std::string& driver)
+{
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) return false;
+    const std::string list = asked;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver.c_str()) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
+
+std::string TPlatformWindow::VideoDriver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr ? driver : "";
+}
 
 TPlatformWindow::TVideoSubsystem::TVideoSubsystem()
 {
     // SDL counts the users of the subsystem; its signal handlers turn SIGINT
     // and SIGTERM into a quit event.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EEngineError(SdlError("TPlatformWindow: SDL video"));
+    // Without a display SDL quietly takes a driver that shows nothing, and
+    // the program would run where nobody can see it.
+    const std::string driver = VideoDriver();
+    if (IsScreenlessDriver(driver) && !DriverAskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw ENoDisplayError("No display found: no desktop answers at DISPLAY or WAYLAND_DISPLAY (SDL's video "
+                              "driver would be \"" + driver + "\", which shows nothing)");
+    }
     // Core's messages may show in a window from now on; the box itself falls
     // back to stderr once the display is gone, so the hook is never removed.
     SetMessageBoxHook(ShowMessageBox);

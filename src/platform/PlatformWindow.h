@@ -13,6 +13,8 @@
 // Main thread only.
 #pragma once
 
+#include "core/EngineError.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -67,9 +69,18 @@ struct TPlatformWindowSettings {
     bool Visible = false;
 };
 
+// Raised where SDL finds no display to show a window on and would fall back
+// to a driver without a screen on its own (a machine without a desktop).
+class ENoDisplayError : public EEngineError {
+public:
+    using EEngineError::EEngineError;
+};
+
 class TPlatformWindow {
 public:
-    // Raises EEngineError when SDL cannot make the window.
+    // Raises EEngineError when SDL cannot make the window, ENoDisplayError
+    // when there is no display. The offscreen and dummy drivers are used
+    // only when SDL_VIDEODRIVER asks for them (tests and benchmarks do).
     explicit TPlatformWindow(const TPlatformWindowSettings& settings);
     ~TPlatformWindow();
     TPlatformWindow(const TPlatformWindow&) = delete;
@@ -139,6 +150,8 @@ public:
     static bool TranslateEvent(const SDL_Event& sdlEvent, std::uint32_t windowId, TPlatformEvent& event);
 
     SDL_Window* Handle() const { return Window; }
+    // The name of SDL's video driver in use ("x11", "wayland", "offscreen").
+    static std::string VideoDriver();
 
 private:
     // Holds SDL's video subsystem for as long as the window lives.

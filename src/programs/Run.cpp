@@ -11,7 +11,8 @@
 // console's hooks, which log it, copy the log to ExceptionLog.txt and end the
 // program with exit code 1. An error while the root is made (a missing
 // System.ini comes before the console) is shown on stderr and in a box and
-// ends the program with exit code 1.
+// ends the program with exit code 1. A machine without a display is not a
+// fault of the program: it ends with that message and exit code 1.
 //
 // SIGTERM and SIGINT end the program at any time with exit code 0: during
 // start-up and loading the next file lookup raises EStopRequested, which
@@ -20,7 +21,9 @@
 #include "app/Root.h"
 #include "core/StopRequest.h"
 #include "platform/MessageBox.h"
+#include "platform/PlatformWindow.h"
 
+#include <cstdio>
 #include <memory>
 
 int main()
@@ -43,6 +46,13 @@ int main()
         root->Run();
     } catch (const EStopRequested&) {
         // The root frees everything in order, as after the frame loop.
+    } catch (const ENoDisplayError& error) {
+        // Said plainly, without a crash report.
+        root->Log("Window", error.what(), true);
+        std::fprintf(stderr, "%s\n", error.what());
+        ClearStopRequest();
+        root->FreeEngine();
+        return 1;
     }
     // The ending is not cut short by the request that caused it.
     ClearStopRequest();

@@ -11,8 +11,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -377,6 +379,52 @@ TEST(TPlatformWindow, WindowEventsOfThisWindowOnly)
         }
     }
     EXPECT_FALSE(window.PollEvent(event));
+}
+
+TEST(TPlatformWindow, NoDisplayIsAnErrorUnlessAScreenlessDriverIsAskedFor)
+{
+    // A machine without a desktop: no display variables, no driver asked for.
+    struct TEnvironmentScope {
+        const char* Names[3] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+        std::string Values[3];
+        bool Set[3] = {};
+        TEnvironmentScope()
+        {
+            for (int i = 0; i < 3; ++i) {
+                const char* value = std::getenv(Names[i]);
+                Set[i] = value != nullptr;
+                if (value) Values[i] = value;
+                ::unsetenv(Names[i]);
+            }
+        }
+        ~TEnvironmentScope()
+        {
+            for (int i = 0; i < 3; ++i)
+                if (Set[i])
+                    ::setenv(Names[i], Values[i].c_str(), 1);
+                else
+                    ::unsetenv(Names[i]);
+        }
+    } environment;
+
+    try {
+        TPlatformWindow window(HiddenSettings());
+        if (TPlatformWindow::VideoDriver() != "offscreen" && TPlatformWindow::VideoDriver() != "dummy")
+            GTEST_SKIP() << "this machine has a screen through " << TPlatformWindow::VideoDriver();
+        ADD_FAILURE() << "a window on " << TPlatformWindow::VideoDriver() << " without a display";
+    } catch (const ENoDisplayError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("No display found", 0), 0u) << message;
+        EXPECT_NE(message.find("\"offscreen\""), std::string::npos) << message;
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);  // nothing held after the refusal
+
+    // Asked for by name, in any case and in a list, the offscreen driver serves.
+    for (const char* asked : {"offscreen", "x11,OFFSCREEN"}) {
+        ::setenv("SDL_VIDEODRIVER", asked, 1);
+        TPlatformWindow window(HiddenSettings());
+        EXPECT_EQ(TPlatformWindow::VideoDriver(), "offscreen") << asked;
+    }
 }
 
 TEST(TPlatformWindow, TerminationSignalIsAQuitRequest)

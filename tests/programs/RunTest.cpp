@@ -41,9 +41,10 @@ public:
         }
     }
 
-    // Headless: offscreen video, no sound device, and no desktop to put a
-    // message box on.
-    void Start()
+    // Headless: offscreen video (asked for by name unless withoutDisplay,
+    // which leaves SDL to find a display itself), no sound device, and no
+    // desktop to put a message box on.
+    void Start(bool withoutDisplay = false)
     {
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -54,7 +55,8 @@ public:
                 continue;
             variables.push_back(text);
         }
-        variables.insert(variables.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"});
+        variables.insert(variables.end(), {"SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"});
+        if (!withoutDisplay) variables.push_back("SDL_VIDEODRIVER=offscreen");
         std::vector<char*> environment;
         for (std::string& variable : variables) environment.push_back(variable.data());
         environment.push_back(nullptr);
@@ -227,4 +229,26 @@ TEST(Run, StartsThatCannotGoOnEndWithAMessageNamingTheFile)
         std::printf("%s: ended after %.2f s\n", c.Name,
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+}
+
+TEST(Run, WithoutADisplayItEndsSayingSo)
+{
+    TGameProcess game;
+    game.Start(/*withoutDisplay*/ true);
+    EXPECT_EQ(game.WaitForExit(), 1);
+    const std::string log = game.Read("Log.txt");
+    // The driver SDL would have fallen back to is named; no crash report.
+    EXPECT_NE(log.find("Window: No display found: "), std::string::npos) << log;
+    EXPECT_NE(log.find("\"offscreen\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("Engine: Starting"), std::string::npos) << log;
+    EXPECT_FALSE(game.Exists("ExceptionLog.txt"));
+}
+
+TEST(Run, TheLogNamesTheVideoDriver)
+{
+    TGameProcess game;
+    game.Start();
+    ASSERT_TRUE(game.WaitForLog("Window: Video driver: offscreen")) << game.Read("Log.txt");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
 }

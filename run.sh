@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game on the demo world.
+# Sets up, builds and starts the game on the demo world. Only the game and
+# the world it plays in are built (the Run target brings the data and its
+# generators along), not the tests and benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target Run
 
-if [ ! -x build/demo/Run ]; then
-  echo "The game program is not there yet: the build has the engine libraries and tests only."
-  exit 0
-fi
 cd build/demo
 exec ./Run "$@"

@@ -20,6 +20,8 @@ PACKAGES=(
   libssl-dev libcurl4-openssl-dev
   # launcher window
   libgtkmm-3.0-dev
+  # text in SDL's message boxes on a plain X server (core X fonts)
+  xfonts-base
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth locales
   # benchmarks only: the reference rigid-body engine of bench/RigidBodyVsBulletBench.cpp
@@ -40,13 +42,18 @@ fi
 
 echo "deps: installing ${missing[*]}"
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "deps: sudo is not installed; run this script as root to install: ${missing[*]}" >&2
+    echo "      (for example: su -c scripts/deps.sh from the source folder)" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
-log="$(mktemp)"
-if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
-  cat "$log"
+# apt's own progress stays on the screen: the first install takes a while.
+if ! { $SUDO apt-get update && $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; }; then
   echo "deps: apt-get failed" >&2
   exit 1
 fi
-rm -f "$log"
 echo "deps: installed ${missing[*]}"

@@ -9,6 +9,7 @@
 #include "core/Conversions.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
+#include "core/MessageBoxHook.h"
 #include "core/QuadtreeScene.h"
 #include "core/StopRequest.h"
 #include "core/SyncedRandom.h"
@@ -56,6 +57,10 @@ TRoot::TRoot(const std::string& rootPath)
     try {
         GuiUnit = std::make_unique<TGuiUnit>();
         FatalErrorBox = ShowMessageBox;
+        // Before anything can fail: core's boxes (a missing Engine.ini reaches
+        // the console's unhandled-exception hook) show on the desktop even
+        // though no window exists yet.
+        SetMessageBoxHook(ShowMessageBox);
         // The Windows version test has no counterpart here.
         IsVista = false;
 

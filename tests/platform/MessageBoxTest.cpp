@@ -1,0 +1,203 @@
+// The message box on a plain X server of the test's own (Xvfb, which
+// scripts/deps.sh installs; skipped where it cannot start). Xlib is opened at
+// run time, so the test program needs no link to it.
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+// After GoogleTest, whose names Xlib's macros (None, Bool, Status) would hit.
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// A virtual X server on a display number it picks itself.
+class TXvfb {
+public:
+    TXvfb()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* arguments[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+                                   nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&Pid, "Xvfb", &actions, nullptr, const_cast<char**>(arguments), environ) != 0) Pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        // The server writes its display number once it accepts clients.
+        pollfd ready{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (Pid > 0 && ::poll(&ready, 1, 20000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0 &&
+            number[0] >= '0' && number[0] <= '9')
+            Display = ":" + std::to_string(std::strtoul(number, nullptr, 10));
+        ::close(fds[0]);
+    }
+    ~TXvfb()
+    {
+        if (Pid <= 0) return;
+        ::kill(Pid, SIGTERM);
+        ::waitpid(Pid, nullptr, 0);
+    }
+
+    std::string Display;  // empty when the server did not start
+
+private:
+    pid_t Pid = -1;
+};
+
+// The few Xlib calls the test makes.
+struct TXlib {
+    TXlib()
+    {
+        Library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!Library) return;
+        OpenDisplay = reinterpret_cast<decltype(OpenDisplay)>(::dlsym(Library, "XOpenDisplay"));
+        CloseDisplay = reinterpret_cast<decltype(CloseDisplay)>(::dlsym(Library, "XCloseDisplay"));
+        QueryTree = reinterpret_cast<decltype(QueryTree)>(::dlsym(Library, "XQueryTree"));
+        Free = reinterpret_cast<decltype(Free)>(::dlsym(Library, "XFree"));
+        InternAtom = reinterpret_cast<decltype(InternAtom)>(::dlsym(Library, "XInternAtom"));
+        SendEvent = reinterpret_cast<decltype(SendEvent)>(::dlsym(Library, "XSendEvent"));
+        Flush = reinterpret_cast<decltype(Flush)>(::dlsym(Library, "XFlush"));
+    }
+    ~TXlib()
+    {
+        if (Library) ::dlclose(Library);
+    }
+    bool Loaded() const
+    {
+        return OpenDisplay && CloseDisplay && QueryTree && Free && InternAtom && SendEvent && Flush;
+    }
+
+    // The first top-level window, 0 when there is none: on a server of the
+    // test's own, the box is the only one.
+    Window FirstWindow(::Display* display) const
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (QueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+        const Window found = count > 0 ? children[0] : 0;
+        if (children) Free(children);
+        return found;
+    }
+
+    // Asks the window to close, as a window manager's close button does.
+    void Close(::Display* display, Window window) const
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = InternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(InternAtom(display, "WM_DELETE_WINDOW", False));
+        SendEvent(display, window, False, NoEventMask, &event);
+        Flush(display);
+    }
+
+    void* Library = nullptr;
+    ::Display* (*OpenDisplay)(const char*) = nullptr;
+    int (*CloseDisplay)(::Display*) = nullptr;
+    Status (*QueryTree)(::Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+    int (*Free)(void*) = nullptr;
+    Atom (*InternAtom)(::Display*, const char*, Bool) = nullptr;
+    Status (*SendEvent)(::Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*Flush)(::Display*) = nullptr;
+};
+
+// The display variables for one test, put back afterwards.
+class TDisplayEnvironment {
+public:
+    explicit TDisplayEnvironment(const std::string& display)
+    {
+        for (int i = 0; i < 3; ++i) {
+            const char* value = std::getenv(Names[i]);
+            Set[i] = value != nullptr;
+            if (value) Values[i] = value;
+            ::unsetenv(Names[i]);
+        }
+        ::setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~TDisplayEnvironment()
+    {
+        for (int i = 0; i < 3; ++i)
+            if (Set[i])
+                ::setenv(Names[i], Values[i].c_str(), 1);
+            else
+                ::unsetenv(Names[i]);
+    }
+
+private:
+    const char* Names[3] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::string Values[3];
+    bool Set[3] = {};
+};
+
+} // namespace
+
+TEST(ShowMessageBox, ShowsOnAPlainXServerBeforeAnyWindowExists)
+{
+    TXlib xlib;
+    if (!xlib.Loaded()) GTEST_SKIP() << "no Xlib";
+    TXvfb server;
+    if (server.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    TDisplayEnvironment environment(server.Display);
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);  // no window, no video: the start of the program
+
+    // The server takes clients a moment after it names its display.
+    ::Display* display = nullptr;
+    for (int attempt = 0; attempt < 250 && display == nullptr; ++attempt) {
+        display = xlib.OpenDisplay(server.Display.c_str());
+        if (display == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Another server on that number elsewhere on the machine can take its
+    // clients: that says nothing about the box.
+    if (display == nullptr) GTEST_SKIP() << "Xvfb took no clients on " << server.Display;
+
+    // The box in a process of its own, as at the program's start: SDL forks
+    // for its X11 box, which is only safe in a process of one thread.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ShowMessageBox("Fatal error", "File not found: Engine.ini");
+        ::_exit(0);
+    }
+    auto exited = [&, status = 0]() mutable { return ::waitpid(child, &status, WNOHANG) == child; };
+    Window window = 0;
+    bool returned = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (window == 0 && !(returned = exited()) && std::chrono::steady_clock::now() < deadline) {
+        window = xlib.FirstWindow(display);
+        if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(window, 0u) << "no box on the desktop";
+    EXPECT_FALSE(returned) << "the box did not wait for the user";
+    if (window != 0) xlib.Close(display, window);
+    // Closed, the box lets the program go on.
+    const auto closeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!returned && std::chrono::steady_clock::now() < closeDeadline) {
+        returned = exited();
+        if (!returned) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(returned) << "the box did not close";
+    if (!returned) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    xlib.CloseDisplay(display);
+}

@@ -142,8 +142,8 @@ void TGround::DrawVisibleTilesOnUnit(bool withLightmaps, int32_t unit)
                 tile->Draw();
             }
         }
+        // The texture group holds the active unit too.
         glPopAttrib();
-        if (GLExt.ARB_multitexture) GL.ActiveTextureARB(GL_TEXTURE0_ARB);
     }
     EndDraw();
 }

@@ -194,11 +194,11 @@ TEST_F(TGroundDrawTest, LightmapPassRestoresTheTextureStateOfItsUnit)
     ASSERT_TRUE(GLExt.ARB_multitexture);
     GL.ActiveTextureARB(GL_TEXTURE2_ARB);
     glEnable(GL_TEXTURE_2D);
-    GL.ActiveTextureARB(GL_TEXTURE0_ARB);
+    GL.ActiveTextureARB(GL_TEXTURE1_ARB);
     ground->DrawVisibleTiles(true);  // no tile has a lightmap: texturing off on unit 2 while drawing
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
-    EXPECT_EQ(active, GL_TEXTURE0_ARB);
+    EXPECT_EQ(active, GL_TEXTURE1_ARB);
     GL.ActiveTextureARB(GL_TEXTURE2_ARB);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));

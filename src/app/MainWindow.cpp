@@ -1,13 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/GameFlow.h"
 #include "app/InputManager.h"
 #include "app/Root.h"
 #include "core/Console.h"
 #include "core/IniFile.h"
 #include "engine/Engine.h"
-#include "flow/GameManager.h"
-#include "flow/GameSession.h"
-#include "flow/NetSession.h"
 #include "gui/GuiFramework.h"
 #include "gui/LineEditor.h"
 #include "platform/Application.h"
@@ -132,14 +130,14 @@ void TGameForm::FormActivate()
     if (TLineEditor* editor = GetKeyboardFocus()) editor->KillFocus();
     if (!PauseWhenInactive || Active) return;
 
-    if (GameSession != nullptr) {
+    if (RunningSession != nullptr) {
         // A network race never pauses.
-        if (dynamic_cast<TNetSession*>(GameSession) != nullptr) return;
+        if (RunningSession->IsNetworkSession()) return;
         if (Engine != nullptr && Engine->Paused && !SessionLockAtDeactivation) {
             SetEnginePaused(false);
             // Unpausing the engine resumed the physics too; a session paused
             // from its own menu stays paused.
-            if (GameSession->Paused) GameSession->SetPause(true);
+            if (RunningSession->IsPaused()) RunningSession->SetPause(true);
             Log("Unpaused");
         }
     } else {
@@ -152,9 +150,9 @@ void TGameForm::FormDeactivate()
 {
     if (!PauseWhenInactive || !Active) return;
     Log("Deactivated");
-    if (GameSession != nullptr) {
-        if (dynamic_cast<TNetSession*>(GameSession) != nullptr) return;
-        SessionLockAtDeactivation = GameSession->PauseLock;
+    if (RunningSession != nullptr) {
+        if (RunningSession->IsNetworkSession()) return;
+        SessionLockAtDeactivation = RunningSession->IsPauseLocked();
         SetEnginePaused(true);
         Log("Paused");
     } else {
@@ -182,8 +180,7 @@ void TGameForm::OnMessage(const TPlatformEvent& event, bool& handled)
     if (event.Kind != TPlatformEventKind::Key) return;
     if (InputManager != nullptr) InputManager->HandleMessage(event.KeyMessage);
     // In the menu a focused text box gets the key too, to type with.
-    const bool toFocusedControl =
-        GameManager != nullptr && GameManager->FlowState == TFlowState::Menu && FocusedControl != nullptr;
+    const bool toFocusedControl = GameFlow != nullptr && GameFlow->InMenu() && FocusedControl != nullptr;
     handled = !toFocusedControl;
 }
 

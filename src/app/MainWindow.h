@@ -11,7 +11,8 @@
 // borrows it for its GL context. While it lives it is the application's main
 // window and holds the application's message hook and activation events.
 // The session, game manager and input manager it consults are borrowed
-// through their globals and may be absent.
+// through their globals (the first two as app's RunningSession and GameFlow)
+// and may be absent.
 #pragma once
 
 #include "platform/PlatformWindow.h"

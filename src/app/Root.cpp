@@ -14,10 +14,8 @@
 #include "core/StopRequest.h"
 #include "core/SyncedRandom.h"
 #include "engine/Engine.h"
-#include "flow/GameManager.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
-#include "ui/MainMenu.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +26,7 @@
 // this platform, so the root unit's COM start and end are dropped.
 
 TRoot* Root = nullptr;
+TRoot::TGameMakers TRoot::GameMakers;
 
 namespace {
 
@@ -91,8 +90,9 @@ TRoot::TRoot(const std::string& rootPath)
             ShowInitializationError(error);
             throw EEngineCreationError(error.what());
         }
-        GameManagerObject = std::make_unique<TGameManager>();
-        MainMenuObject = std::make_unique<TMainMenu>();
+        ENGINE_ASSERT(GameMakers.GameManager && GameMakers.MainMenu, "TRoot: the game makers are not installed");
+        GameManagerObject = GameMakers.GameManager();
+        MainMenuObject = GameMakers.MainMenu();
         ShowMenu = true;
     } catch (...) {
         Root = nullptr;
@@ -145,15 +145,15 @@ void TRoot::Startup()
     for (const char* dataSet : DataSets) GameDataBase->LoadDataSet(dataSet);
     InputManager->LoadDefinition(FileServices->FindFile("InputDefinition.xml"));
     InputManager->ApplyScheme(FileServices->FindFile("InputSchemes.xml"), "default");
-    GameManager->Init();
-    MainMenu->LoadGui();
+    GameManagerObject->Init();
+    MainMenuObject->LoadGui();
     CheckStopRequest();
     Randomize();
 }
 
 void TRoot::Run()
 {
-    if (ShowMenu) GameManager->StartIntro();
+    if (ShowMenu) GameManagerObject->StartIntro();
     Engine->Run(false);
 }
 
@@ -164,7 +164,7 @@ void TRoot::FreeEngine()
 
 void TRoot::Shutdown()
 {
-    if (GameManager != nullptr && GameManager->SelectedProfile != -1) GameManager->SaveProfiles(true);
+    if (GameManagerObject != nullptr && GameManagerObject->ProfileSelected()) GameManagerObject->SaveProfiles(true);
     if (Application != nullptr) Application->Terminate();
 }
 

@@ -5,9 +5,10 @@
 // an assertion. The constructor creates the long-lived singletons in their
 // fixed order (application object, file services, console, game data base,
 // language tables, input manager, the engine, the game manager, the main
-// menu); Startup opens the main window, runs "Commands.batch", brings the
-// engine up on the window and loads the global data; Run hands control to the
-// engine's frame loop until the message loop ends.
+// menu; the last two through GameMakers, as they stand above app); Startup
+// opens the main window, runs "Commands.batch", brings the engine up on the
+// window and loads the global data; Run hands control to the engine's frame
+// loop until the message loop ends.
 //
 // The root owns every object it creates. The program entry frees the engine
 // first (FreeEngine); the destructor frees the rest after it, the main window
@@ -15,6 +16,7 @@
 // their globals and must not keep them past the root.
 #pragma once
 
+#include "app/GameFlow.h"
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/NonRefInterfacedObject.h"
@@ -31,11 +33,9 @@ class TEngine;
 class TFileServices;
 class TGameDataBase;
 class TGameForm;
-class TGameManager;
 class TIniFile;
 class TInputManager;
 class TLanguage;
-class TMainMenu;
 
 // Raised out of TRoot's constructor once the engine's construction error has
 // been shown: the program ends on it.
@@ -47,6 +47,15 @@ public:
 class TRoot : public TNonRefInterfacedObject, public IConsoleInListener {
 public:
     using TMessageBoxFunction = std::function<void(const std::string& title, const std::string& text)>;
+    // The game manager and the main menu stand on floors above the root's:
+    // a higher floor installs their makers before a root is made
+    // (InstallGameMakers of ui/GameMakers.h). A root made without them fails
+    // an assertion where it would create the game manager.
+    struct TGameMakers {
+        std::function<std::unique_ptr<IGameFlow>()> GameManager;
+        std::function<std::unique_ptr<IStartupMenu>()> MainMenu;
+    };
+    static TGameMakers GameMakers;
 
     // The data root: empty means the program's folder. A failing step lets
     // its exception through (the console's hooks report it once the console
@@ -115,8 +124,8 @@ private:
     std::unique_ptr<TInputManager> InputManagerObject;
     std::unique_ptr<TGameForm> MainWindowObject;  // made by Startup; outlives the engine
     std::unique_ptr<TEngine> EngineObject;
-    std::unique_ptr<TGameManager> GameManagerObject;
-    std::unique_ptr<TMainMenu> MainMenuObject;
+    std::unique_ptr<IGameFlow> GameManagerObject;
+    std::unique_ptr<IStartupMenu> MainMenuObject;
     bool Listening = false;  // bound to console definitions of "Root"
 };
 

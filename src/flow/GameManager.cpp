@@ -2,7 +2,7 @@
 
 #include "core/EngineError.h"
 #include "engine/Engine.h"
-#include "ui/MainMenu.h"
+#include "flow/GameMenu.h"
 
 TGameManager* GameManager = nullptr;
 
@@ -19,6 +19,7 @@ TGameManager::TGameManager()
 {
     ENGINE_ASSERT(GameManager == nullptr, "Only one instance of TGameManager allowed");
     GameManager = this;
+    GameFlow = this;
 }
 
 TGameManager::~TGameManager()
@@ -27,6 +28,7 @@ TGameManager::~TGameManager()
         if (Engine != nullptr) Engine->OnUpdate = nullptr;
         if (Console != nullptr) Console->UnregisterListener(this);
     }
+    if (GameFlow == this) GameFlow = nullptr;
     if (GameManager == this) GameManager = nullptr;
 }
 
@@ -46,7 +48,7 @@ void TGameManager::UpdateGame(TEngine& /*engine*/, double dt)
         // No session runs yet.
         break;
     case TFlowState::Menu:
-        if (MainMenu != nullptr) MainMenu->Update(dt);
+        if (GameMenu != nullptr) GameMenu->Update(dt);
         break;
     case TFlowState::Intro:
         UpdateIntro();
@@ -69,7 +71,7 @@ void TGameManager::UpdateIntro()
     // The logo sequence of "start.xml" comes with the GUI; until then the
     // intro ends at once.
     FlowState = TFlowState::Menu;
-    if (MainMenu != nullptr) MainMenu->Show();
+    if (GameMenu != nullptr) GameMenu->Show();
 }
 
 void TGameManager::SaveProfiles(bool settingsOnly)

@@ -6,11 +6,13 @@
 // is read or written, no session is ever started, and there is no
 // network-play manager.
 //
-// One instance, created by the root after the engine and reached through the
-// global GameManager; Init makes it the engine's OnUpdate and the console
-// listener "GameManager" until it is destroyed.
+// One instance, created by the root after the engine (through the root's game
+// makers) and reached through the global GameManager, and by app as GameFlow;
+// Init makes it the engine's OnUpdate and the console listener "GameManager"
+// until it is destroyed. It shows the menu through flow's GameMenu.
 #pragma once
 
+#include "app/GameFlow.h"
 #include "core/Console.h"
 #include "core/NonRefInterfacedObject.h"
 
@@ -28,7 +30,7 @@ enum class TFlowState : std::uint8_t {
     Session = 4,
 };
 
-class TGameManager : public TNonRefInterfacedObject, public IConsoleInListener {
+class TGameManager : public TNonRefInterfacedObject, public IConsoleInListener, public IGameFlow {
 public:
     // A second game manager fails an assertion.
     TGameManager();
@@ -36,17 +38,19 @@ public:
 
     // Becomes the engine's update event and the console listener
     // "GameManager"; selects no profile.
-    void Init();
+    void Init() override;
     // The engine's update event; does nothing while loading, so the NaN dt of
     // a pending loader has no effect.
     void UpdateGame(TEngine& engine, double dt);
     // Flow state Intro; the intro (GUI file "start.xml") runs until its
     // first update, which shows the main menu.
-    void StartIntro();
+    void StartIntro() override;
     // Writes the selected profile (settingsOnly: its settings, album and
     // jukebox counts) into "Profiles.xml". Logs only: the save file comes
     // with the profiles.
-    void SaveProfiles(bool settingsOnly);
+    void SaveProfiles(bool settingsOnly) override;
+    bool ProfileSelected() const override { return SelectedProfile != -1; }
+    bool InMenu() const override { return FlowState == TFlowState::Menu; }
 
     // The game manager's console commands come with the game flow.
     void ExecuteCommand(const std::vector<std::string>& tokens) override;

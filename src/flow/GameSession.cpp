@@ -8,10 +8,12 @@ TGameSession* GameSession = nullptr;
 TGameSession::TGameSession()
 {
     GameSession = this;
+    RunningSession = this;
 }
 
 TGameSession::~TGameSession()
 {
+    if (RunningSession == this) RunningSession = nullptr;
     if (GameSession == this) GameSession = nullptr;
 }
 

@@ -13,4 +13,5 @@ public:
 
     // A network race cannot stop for one player: nothing.
     void SetPause(bool paused) override;
+    bool IsNetworkSession() const override { return true; }
 };

@@ -5,7 +5,8 @@
 // with all floating-point exceptions masked and rounding to nearest, so a
 // division by zero gives an infinity and never traps, which is the mode the
 // physics relies on. The GUI classes and the bitmap-font manager start with
-// the root; the dolphin space joins the start when its subsystem exists.
+// the root, which makes the game manager and the main menu through the makers
+// installed first; the dolphin space joins the start when its subsystem exists.
 //
 // An exception that leaves Startup or Run is not caught: it reaches the
 // console's hooks, which log it, copy the log to ExceptionLog.txt and end the
@@ -22,6 +23,7 @@
 #include "core/StopRequest.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
+#include "ui/GameMakers.h"
 
 #include <cstdio>
 #include <memory>
@@ -29,6 +31,7 @@
 int main()
 {
     InstallStopSignals();
+    InstallGameMakers();
     std::unique_ptr<TRoot> root;
     try {
         root = std::make_unique<TRoot>();

@@ -28,6 +28,7 @@ TMainMenu::TMainMenu()
 {
     ENGINE_ASSERT(MainMenu == nullptr, "Only one instance of TMainMenu allowed");
     MainMenu = this;
+    GameMenu = this;
 }
 
 TMainMenu::~TMainMenu()
@@ -36,6 +37,7 @@ TMainMenu::~TMainMenu()
     if (Engine != nullptr && GuiFramework != nullptr && Engine->GuiFramework == GuiFramework.get())
         Engine->GuiFramework = nullptr;
     GuiFramework.reset();
+    if (GameMenu == this) GameMenu = nullptr;
     if (MainMenu == this) MainMenu = nullptr;
 }
 

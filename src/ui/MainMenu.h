@@ -5,30 +5,34 @@
 // "menu.xml" fitted to the window and translates it; Show puts it into the
 // engine's slot.
 //
-// One instance, created last by the root and reached through the global
-// MainMenu. It owns its framework; the engine only borrows it, so the menu
-// must outlive the engine.
+// One instance, created last by the root (through the root's game makers) and
+// reached through the global MainMenu; it is also the root's start-up menu and
+// flow's GameMenu. It owns its framework; the engine only borrows it, so the
+// menu must outlive the engine.
 #pragma once
+
+#include "app/GameFlow.h"
+#include "flow/GameMenu.h"
 
 #include <memory>
 
 class TGuiFramework;
 
-class TMainMenu {
+class TMainMenu : public IStartupMenu, public IGameMenu {
 public:
     TMainMenu();
-    ~TMainMenu();
+    ~TMainMenu() override;
     TMainMenu(const TMainMenu&) = delete;
     TMainMenu& operator=(const TMainMenu&) = delete;
 
     // Raises "File not found: menu.xml" when the layout is not on the search
     // paths, and the layout reader's errors.
-    void LoadGui();
+    void LoadGui() override;
     // Hands the menu's framework to the engine, fitted to the window, and
     // makes the frames GUI only.
-    void Show();
+    void Show() override;
     // The menu's update step (the game manager's menu state).
-    void Update(double dt);
+    void Update(double dt) override;
 
     TGuiFramework* GetGuiFramework() const { return GuiFramework.get(); }
 

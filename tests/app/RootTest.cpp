@@ -225,6 +225,18 @@ TEST(TRoot, OneRootAndNothingLeftBehindByAFailedOne)
         EXPECT_EQ(FileServices, nullptr);
         EXPECT_EQ(Application, nullptr);
     }
+
+    // Without the game makers the root stops where it would make the game
+    // manager, and frees the engine it has made.
+    const TRoot::TGameMakers makers = TRoot::GameMakers;
+    TRoot::GameMakers = {};
+    const std::string error = ErrorOf([&] { TRoot root(world.RootPath()); });
+    TRoot::GameMakers = makers;
+    EXPECT_EQ(error.rfind("TRoot: the game makers are not installed (Root.cpp, line ", 0), 0u) << error;
+    EXPECT_EQ(Root, nullptr);
+    EXPECT_EQ(Engine, nullptr);
+    EXPECT_EQ(Console, nullptr);
+
     TRoot again(world.RootPath());
     EXPECT_EQ(Root, &again);
 }

@@ -1,0 +1,4 @@
+#include "app/GameFlow.h"
+
+IGameFlow* GameFlow = nullptr;
+IPausableSession* RunningSession = nullptr;

@@ -1,0 +1,3 @@
+#include "flow/GameMenu.h"
+
+IGameMenu* GameMenu = nullptr;

@@ -60,7 +60,7 @@ struct TBareDraw {
     size_t Mesh = 0;                  // into TBareScene::Meshes
     GLsizei First = 0;                // index range
     GLsizei Count = 0;
-    const TMat4* Matrix = nullptr;    // the node's
+    const TMat4* Matrix = nullptr;  // the node's
 };
 
 // A mesh copied into buffer objects of the bare loop's own.
@@ -240,7 +240,8 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
             for (int j = 0; j < BoatsDeep; ++j) {
                 auto* node = new TSceneNode(engine.RootNode.get(), "boat");
                 node->RotateLocalZ(0.3f * static_cast<float>(i + j));
-                node->SetLocalPosition(TVec3{40 + 10.0f * static_cast<float>(i), 100 + 12.0f * static_cast<float>(j), 0.3f});
+                node->SetLocalPosition(
+                    TVec3{40 + 10.0f * static_cast<float>(i), 100 + 12.0f * static_cast<float>(j), 0.3f});
                 TGraphicObjectAbstract::CreateFromMesh(node, true, mesh.Get());
             }
         auto* camera = new TCamera(engine.RootNode.get(), "camera");

@@ -187,7 +187,8 @@ void BM_GroundSelectAndDrawAlongPath(benchmark::State& state)
     // per frame of the path, one index buffer of its selected tiles.
     const int32_t t = ground->TileSize, side = t + 1;
     std::vector<TVec3> allVertices;
-    for (const auto& tile : ground->Tiles) allVertices.insert(allVertices.end(), tile->Vertices.begin(), tile->Vertices.end());
+    for (const auto& tile : ground->Tiles)
+        allVertices.insert(allVertices.end(), tile->Vertices.begin(), tile->Vertices.end());
     GLuint vertexBuffer = 0;
     GL.GenBuffersARB(1, &vertexBuffer);
     GL.BindBufferARB(GL_ARRAY_BUFFER_ARB, vertexBuffer);
@@ -208,16 +209,16 @@ void BM_GroundSelectAndDrawAlongPath(benchmark::State& state)
             for (int32_t j = 0; j < t; ++j)
                 for (int32_t k = 0; k < t; ++k) {
                     const uint32_t v = base + uint32_t(j * side + k);
-                    indices.insert(indices.end(), {v, v + 1, v + uint32_t(side), v + 1, v + uint32_t(side) + 1,
-                                                   v + uint32_t(side)});
+                    indices.insert(indices.end(),
+                                   {v, v + 1, v + uint32_t(side), v + 1, v + uint32_t(side) + 1, v + uint32_t(side)});
                 }
         }
         tiles += ground->GetVisibleCount();
         fullTriangles += int64_t(indices.size() / 3);
         GL.GenBuffersARB(1, &frameIndexBuffers[size_t(n)]);
         GL.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, frameIndexBuffers[size_t(n)]);
-        GL.BufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptrARB(indices.size() * sizeof(uint32_t)),
-                         indices.data(), GL_STATIC_DRAW_ARB);
+        GL.BufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptrARB(indices.size() * sizeof(uint32_t)), indices.data(),
+                         GL_STATIC_DRAW_ARB);
         frameIndexCounts[size_t(n)] = GLsizei(indices.size());
     }
     GL.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);

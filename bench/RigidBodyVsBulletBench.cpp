@@ -44,12 +44,12 @@ constexpr int StepsPerSecond = 80;
 constexpr float BoxMass = 1;
 constexpr float Friction = 0.5f;
 constexpr float Restitution = 0.1f;
-constexpr float MapSide = 256;                    // ours clusters over the terrain square
+constexpr float MapSide = 256;  // ours clusters over the terrain square
 constexpr float CentreX = MapSide / 2, CentreY = MapSide / 2;
 constexpr float GroundTop = 0;
 constexpr float GroundHalfSide = 48;
 constexpr int StackHeight = 5;
-constexpr float StackGap = 0.005f;                // between boxes of a stack, so none starts inside another
+constexpr float StackGap = 0.005f;  // between boxes of a stack, so none starts inside another
 
 // Seconds of CPU time this thread has used.
 double ThreadSeconds()
@@ -103,7 +103,7 @@ TScenePlan StackPlan(int stacks)
         for (int level = 0; level < StackHeight; ++level) {
             TBoxStart box;
             box.Position = {CentreX + spacing * (static_cast<float>(s % across) - 3.5f),
-                            CentreY + spacing * (static_cast<float>(s / across) - 2), 
+                            CentreY + spacing * (static_cast<float>(s / across) - 2),
                             GroundTop + 0.5f + static_cast<float>(level) * (1 + StackGap)};
             plan.Boxes.push_back(box);
         }
@@ -113,7 +113,7 @@ TScenePlan StackPlan(int stacks)
 // The state of one box at the end, and how far it went in the last second.
 struct TBoxEnd {
     TVec3 Position;
-    TVec3 Up;               // the box's own Z axis, world space
+    TVec3 Up;  // the box's own Z axis, world space
     TVec3 SecondAgo;
     TVec3 UpSecondAgo;
     bool Asleep = false;
@@ -238,10 +238,7 @@ TOutcome RunOurs(const TScenePlan& plan)
 // The usual world of Bullet's own demos: default collision configuration,
 // dynamic AABB tree broad phase, sequential impulse solver.
 struct TBulletWorld {
-    TBulletWorld()
-    {
-        World.setGravity(btVector3(0, 0, -Gravity));
-    }
+    TBulletWorld() { World.setGravity(btVector3(0, 0, -Gravity)); }
     ~TBulletWorld()
     {
         for (auto& body : Bodies) World.removeRigidBody(body.get());
@@ -290,7 +287,8 @@ TOutcome RunBullet(const TScenePlan& plan)
     double seconds = 0;
     {
         TBulletWorld world;
-        world.Add(&groundShape, 0, btTransform(btMatrix3x3::getIdentity(), btVector3(CentreX, CentreY, GroundTop - 0.5f)));
+        world.Add(&groundShape, 0,
+                  btTransform(btMatrix3x3::getIdentity(), btVector3(CentreX, CentreY, GroundTop - 0.5f)));
         for (const TBoxStart& start : plan.Boxes) {
             const btVector3 origin(start.Position.x, start.Position.y, start.Position.z);
             bodies.push_back(world.Add(&boxShape, BoxMass, btTransform(BulletBasis(start), origin)));

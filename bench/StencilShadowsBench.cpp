@@ -125,8 +125,8 @@ void BM_ShadowPassMovingCasters(benchmark::State& state)
             glFinish();
         }
         state.counters["casters_drawn"] = double(drawn);
-        state.counters["per_caster"] = benchmark::Counter(double(CasterCount), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                   benchmark::Counter::kInvert);
+        state.counters["per_caster"] = benchmark::Counter(
+            double(CasterCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
     window.DestroyContext();
 }

@@ -45,7 +45,8 @@ BENCHMARK(BM_Mat4InvertInPlace);
 std::vector<TVec3> SamplePoints(int count)
 {
     std::vector<TVec3> points(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) points[static_cast<size_t>(i)] = TVec3{float(i), float(i % 7) - 3, 0.5f * float(i % 13)};
+    for (int i = 0; i < count; ++i)
+        points[static_cast<size_t>(i)] = TVec3{float(i), float(i % 7) - 3, 0.5f * float(i % 13)};
     return points;
 }
 
@@ -78,4 +79,4 @@ void BM_Vec4Transform(benchmark::State& state)
 }
 BENCHMARK(BM_Vec4Transform)->Arg(1024)->Arg(65536);
 
-} // namespace
+}  // namespace

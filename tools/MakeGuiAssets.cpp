@@ -51,7 +51,9 @@ struct TCanvas {
     int Width, Height;
     std::vector<TColour> Pixels;
 
-    TCanvas(int width, int height) : Width(width), Height(height), Pixels(size_t(width) * height, TColour{0, 0, 0, 0}) {}
+    TCanvas(int width, int height) : Width(width), Height(height), Pixels(size_t(width) * height, TColour{0, 0, 0, 0})
+    {
+    }
     TColour& At(int x, int y) { return Pixels[size_t(y) * Width + x]; }
 
     void Save(const std::string& fileName, bool alpha) const
@@ -144,7 +146,8 @@ void MakeBackground(const std::string& fileName)
                 const float d = std::hypot(u - sunX, (v - sunY) * 1.4f);
                 c = Mix(c, haze, 0.55f * std::exp(-d / 140));
                 // Long thin clouds lit from below.
-                const float cloud = SmoothStep(0.55f, 0.8f, Noise(u / 140, v / 14) * 0.7f + Noise(u / 40, v / 6) * 0.3f);
+                const float cloud =
+                    SmoothStep(0.55f, 0.8f, Noise(u / 140, v / 14) * 0.7f + Noise(u / 40, v / 6) * 0.3f);
                 const float band = SmoothStep(90, 150, v) * (1 - SmoothStep(230, 270, v));
                 c = Mix(c, TColour{0.55f, 0.30f, 0.35f}, cloud * band * 0.6f);
                 // The sun's disc.
@@ -152,11 +155,13 @@ void MakeBackground(const std::string& fileName)
                 c = Mix(c, TColour{1.0f, 0.93f, 0.75f}, disc);
                 // The island and its lighthouse.
                 const float ridge = islandTop(u);
-                if (ridge > 0.5f && v > Horizon - ridge) c = Mix(c, land, std::clamp(v - (Horizon - ridge), 0.0f, 1.0f));
-                if (std::abs(u - 452) < 3.5f && v > Horizon - 78 && v < Horizon - 34) c = Mix(land, TColour{0.9f, 0.88f, 0.8f}, 0.15f);
+                if (ridge > 0.5f && v > Horizon - ridge)
+                    c = Mix(c, land, std::clamp(v - (Horizon - ridge), 0.0f, 1.0f));
+                if (std::abs(u - 452) < 3.5f && v > Horizon - 78 && v < Horizon - 34)
+                    c = Mix(land, TColour{0.9f, 0.88f, 0.8f}, 0.15f);
                 if (std::hypot(u - 452, v - (Horizon - 80)) < 4) c = TColour{1.0f, 0.95f, 0.7f};
-                const float beam = std::exp(-std::pow((v - (Horizon - 80)) / 3.0f, 2.0f)) *
-                                   SmoothStep(452, 470, u) * (1 - SmoothStep(470, 640, u));
+                const float beam = std::exp(-std::pow((v - (Horizon - 80)) / 3.0f, 2.0f)) * SmoothStep(452, 470, u) *
+                                   (1 - SmoothStep(470, 640, u));
                 c = Mix(c, TColour{1.0f, 0.95f, 0.75f}, beam * 0.35f);
             } else {
                 const float t = (v - Horizon) / (DisplayH - Horizon);  // 0 at the horizon
@@ -177,9 +182,9 @@ void MakeBackground(const std::string& fileName)
             }
             // A sailing boat on the horizon at the right.
             const float bx = u - 990, by = Horizon - v;
-            if (by > -3 && by < 0.5f && std::abs(bx) < 18 - by * 2) c = land;                 // hull
-            if (by >= 0 && by < 46 && bx > 1 && bx < 1 + (46 - by) * 0.45f) c = Mix(land, glow, 0.15f);  // mainsail
-            if (by >= 2 && by < 34 && bx < -1 && bx > -1 - (34 - by) * 0.45f) c = Mix(land, glow, 0.15f); // jib
+            if (by > -3 && by < 0.5f && std::abs(bx) < 18 - by * 2) c = land;                              // hull
+            if (by >= 0 && by < 46 && bx > 1 && bx < 1 + (46 - by) * 0.45f) c = Mix(land, glow, 0.15f);    // mainsail
+            if (by >= 2 && by < 34 && bx < -1 && bx > -1 - (34 - by) * 0.45f) c = Mix(land, glow, 0.15f);  // jib
             // A soft vignette.
             const float edge = std::hypot((u - 600) / 600, (v - 240) / 300);
             c = Mix(c, TColour{0, 0, 0}, SmoothStep(0.75f, 1.5f, edge) * 0.55f);
@@ -191,7 +196,8 @@ void MakeBackground(const std::string& fileName)
 // A rim of width rim pixels inside a rounded rectangle, as coverage.
 float Rim(float x, float y, float w, float h, float r, float rim)
 {
-    return RoundedRect(x, y, w, h, r) * (1 - RoundedRect(x - rim, y - rim, w - 2 * rim, h - 2 * rim, std::max(r - rim, 1.0f)));
+    return RoundedRect(x, y, w, h, r) *
+           (1 - RoundedRect(x - rim, y - rim, w - 2 * rim, h - 2 * rim, std::max(r - rim, 1.0f)));
 }
 
 // Shown 250 x 270 units large.
@@ -265,8 +271,7 @@ void MakeButtons(const std::string& fileName)
 void MakeTitleFont(const std::string& folder)
 {
     constexpr int CellW = 72, CellH = 88, Columns = 1024 / CellW, PixelSize = 56, Outline = 3, Baseline = 64;
-    const std::string charSet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789-'!.,:&";
+    const std::string charSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789-'!.,:&";
     const int rows = (int(charSet.size()) + Columns - 1) / Columns;
     const int textureH = 512;
     if (rows * CellH > textureH) throw EEngineError("MakeGuiAssets: the title font does not fit its picture");
@@ -339,7 +344,7 @@ void MakeTitleFont(const std::string& folder)
     document->SaveFile(folder + "/TitleFont.xml");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

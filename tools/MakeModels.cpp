@@ -145,7 +145,8 @@ TBoatRanges AddBoat(TMeshBuilder& mesh, int stations, int around)
                                        GunwaleAt(0) - (GunwaleAt(0) - KeelAt(0)) * std::cos(angle)},
                                       0.5f + 0.5f * std::sin(angle), 0.5f - 0.5f * std::cos(angle)));
         }
-        for (int a = 0; a < around; ++a) mesh.Triangle(centre, rim[static_cast<size_t>(a) + 1], rim[static_cast<size_t>(a)]);
+        for (int a = 0; a < around; ++a)
+            mesh.Triangle(centre, rim[static_cast<size_t>(a) + 1], rim[static_cast<size_t>(a)]);
         mesh.Triangle(centre, rim.front(), rim.back());
     }
     ranges.HullEnd = mesh.TriangleCount() * 3;
@@ -253,7 +254,7 @@ void MakeRock(const std::string& folder)
     WriteOmvoDescription(folder + "/Rock.am", {{"Rock", "Rock", "", 0, mesh.TriangleCount() - 1}});
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

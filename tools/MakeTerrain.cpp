@@ -69,8 +69,8 @@ float Height(float x, float y)
     if (inland > 0) {
         // A beach rising to a plain at 30 m, hills on the plain.
         height = WaterLevel + 10 * SmoothStep(0, 150, inland);
-        const float hills = 55 * Bump(x, y, 900, 1180, 170) + 40 * Bump(x, y, 1230, 1260, 130) +
-                            18 * Bump(x, y, 1060, 980, 240);
+        const float hills =
+            55 * Bump(x, y, 900, 1180, 170) + 40 * Bump(x, y, 1230, 1260, 130) + 18 * Bump(x, y, 1060, 980, 240);
         height += hills * SmoothStep(40, 260, inland);
         height += 1.5f * Noise(x, y, 96) * SmoothStep(0, 120, inland);
     }

@@ -99,7 +99,7 @@ void MakeSky(const std::string& folder)
         });
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -21,10 +21,10 @@ unsigned char FoldCase(unsigned char c)
     if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
     switch (c) {
-    case 0x8A: return 0x9A; // S caron
-    case 0x8C: return 0x9C; // OE
-    case 0x8E: return 0x9E; // Z caron
-    case 0x9F: return 0xFF; // Y diaeresis
+    case 0x8A: return 0x9A;  // S caron
+    case 0x8C: return 0x9C;  // OE
+    case 0x8E: return 0x9E;  // Z caron
+    case 0x9F: return 0xFF;  // Y diaeresis
     default: return c;
     }
 }
@@ -135,7 +135,7 @@ std::unique_ptr<TDataEntity> BuildEntity(const TXMLEntityType& element, const st
     return entity;
 }
 
-} // namespace
+}  // namespace
 
 // TDataAttrib -----------------------------------------------------------------
 
@@ -170,35 +170,23 @@ void TIntVectorAttrib::AsIntVector2(int32_t& x, int32_t& y) const
     y = Y;
 }
 
-void TVectorAttrib::AsVector3(TVec3& value) const
-{
-    value = TVec3{X, Y, Z};
-}
+void TVectorAttrib::AsVector3(TVec3& value) const { value = TVec3{X, Y, Z}; }
 
-void TVectorAttrib::AsVector2(TVec2& value) const
-{
-    value = TVec2{X, Y};
-}
+void TVectorAttrib::AsVector2(TVec2& value) const { value = TVec2{X, Y}; }
 
 const TDataAttrib& TListAttrib::GetItem(int32_t index) const
 {
     if (index < 0 || index >= GetCount())
-        throw std::runtime_error(Format("DataBase: Requested attribute of index %d was not found in %s", index,
-                                        Name.c_str()));
+        throw std::runtime_error(
+            Format("DataBase: Requested attribute of index %d was not found in %s", index, Name.c_str()));
     return *Items[static_cast<size_t>(index)];
 }
 
-int32_t TListAttrib::GetCount() const
-{
-    return static_cast<int32_t>(Items.size());
-}
+int32_t TListAttrib::GetCount() const { return static_cast<int32_t>(Items.size()); }
 
 // TDataEntity -------------------------------------------------------------------
 
-void TDataEntity::AddAttribute(std::unique_ptr<TDataAttrib> attribute)
-{
-    Attributes.push_back(std::move(attribute));
-}
+void TDataEntity::AddAttribute(std::unique_ptr<TDataAttrib> attribute) { Attributes.push_back(std::move(attribute)); }
 
 void TDataEntity::SortAttributes()
 {
@@ -210,10 +198,9 @@ void TDataEntity::SortAttributes()
 
 std::vector<std::unique_ptr<TDataAttrib>>::const_iterator TDataEntity::LowerBound(const std::string& name) const
 {
-    return std::lower_bound(Attributes.begin(), Attributes.end(), name,
-                            [](const std::unique_ptr<TDataAttrib>& a, const std::string& key) {
-                                return CompareNames(a->Name, key) < 0;
-                            });
+    return std::lower_bound(
+        Attributes.begin(), Attributes.end(), name,
+        [](const std::unique_ptr<TDataAttrib>& a, const std::string& key) { return CompareNames(a->Name, key) < 0; });
 }
 
 const TDataAttrib& TDataEntity::GetAttrib(const std::string& name) const

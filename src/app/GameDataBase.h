@@ -43,7 +43,7 @@ public:
     virtual double AsFloat() const;
     virtual std::string AsString() const;
 
-    std::string Name; // empty for a value inside a list that carries no "Attrib"
+    std::string Name;  // empty for a value inside a list that carries no "Attrib"
 
 protected:
     [[noreturn]] void BadUse(const char* ending, int line) const;
@@ -67,7 +67,7 @@ class TStringAttrib : public TDataAttrib {
 public:
     using TDataAttrib::TDataAttrib;
     std::string AsString() const override { return Value; }
-    std::string Value; // Windows-1252
+    std::string Value;  // Windows-1252
 };
 
 class TIntVectorAttrib : public TDataAttrib {
@@ -75,7 +75,7 @@ public:
     using TDataAttrib::TDataAttrib;
     void AsIntVector3(int32_t& x, int32_t& y, int32_t& z) const override;
     void AsIntVector2(int32_t& x, int32_t& y) const override;
-    int32_t X = 0, Y = 0, Z = 0, W = 0; // W is stored but no accessor returns it
+    int32_t X = 0, Y = 0, Z = 0, W = 0;  // W is stored but no accessor returns it
 };
 
 class TVectorAttrib : public TDataAttrib {
@@ -83,7 +83,7 @@ public:
     using TDataAttrib::TDataAttrib;
     void AsVector3(TVec3& value) const override;
     void AsVector2(TVec2& value) const override;
-    float X = 0, Y = 0, Z = 0, W = 0; // W is stored but no accessor returns it
+    float X = 0, Y = 0, Z = 0, W = 0;  // W is stored but no accessor returns it
 };
 
 // Items are indexed by kind groups (all Int, then Float, Str, IntVector,
@@ -112,12 +112,12 @@ public:
     void SortAttributes();
     const std::vector<std::unique_ptr<TDataAttrib>>& GetAttributes() const { return Attributes; }
 
-    std::string FileName; // the data-set name as passed to LoadDataSet; empty inside a list
+    std::string FileName;  // the data-set name as passed to LoadDataSet; empty inside a list
 
 private:
     std::vector<std::unique_ptr<TDataAttrib>>::const_iterator LowerBound(const std::string& name) const;
 
-    std::vector<std::unique_ptr<TDataAttrib>> Attributes; // sorted by name, see SortAttributes
+    std::vector<std::unique_ptr<TDataAttrib>> Attributes;  // sorted by name, see SortAttributes
 };
 
 // The store: root entities in load order (files in the order loaded, the

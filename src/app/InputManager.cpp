@@ -43,7 +43,7 @@ void LogAlert(const std::string& text)
         Console->Log("@#! TInputManager", text);
 }
 
-} // namespace
+}  // namespace
 
 // Readers ---------------------------------------------------------------------
 
@@ -89,8 +89,8 @@ TInputManager::~TInputManager()
 
 void TInputManager::CheckNotDispatching(const char* operation) const
 {
-    ENGINE_ASSERT(DispatchDepth == 0,
-                  std::string("TInputManager.") + operation + ": the readers cannot be replaced while a key is dispatched");
+    ENGINE_ASSERT(DispatchDepth == 0, std::string("TInputManager.") + operation +
+                                          ": the readers cannot be replaced while a key is dispatched");
 }
 
 void TInputManager::LoadDefinition(const std::string& path)
@@ -220,15 +220,14 @@ void TInputManager::ClearPressed()
         if (Readers[i]->IsKeyboard) static_cast<TKeyboardReader&>(*Readers[i]).Pressed = false;
 }
 
-void TInputManager::FireInputEvent(TKeyboardReader& reader, std::uint8_t event, std::uint8_t marker,
-                                   std::uint32_t time)
+void TInputManager::FireInputEvent(TKeyboardReader& reader, std::uint8_t event, std::uint8_t marker, std::uint32_t time)
 {
     // A down whose key was already down is a repeat; key-ups never are,
     // since every key-up carries the previously-down bit.
     const bool repeat = marker == event;
     if (repeat) {
         if (!reader.AutoRepeat) return;
-        const std::uint32_t elapsed = time - reader.LastEventTime; // wraps like the message clock
+        const std::uint32_t elapsed = time - reader.LastEventTime;  // wraps like the message clock
         if (elapsed <= RepeatIntervalMs) return;
     }
     reader.LastEventTime = time;

@@ -56,14 +56,14 @@ public:
     // OnInputEvent of the bound listener; nothing without one.
     void NotifyListener(std::uint8_t event) const;
 
-    std::string Handle;                      // the reader's name, Windows-1252
-    std::int32_t Group = 0;                  // event group, from 1; 0 for message readers
+    std::string Handle;      // the reader's name, Windows-1252
+    std::int32_t Group = 0;  // event group, from 1; 0 for message readers
     std::uint8_t ReaderKind = ReaderKindDefinition;
-    bool IsKeyboard = false;                 // a TKeyboardReader
-    IInputEventListener* Listener = nullptr; // borrowed
-    std::uint8_t EventKind = InputEventNone; // which transitions fire
-    std::int32_t Index = 0;                  // running number from 1; a message reader's code
-    bool AutoRepeat = false;                 // held keys fire repeated downs
+    bool IsKeyboard = false;                  // a TKeyboardReader
+    IInputEventListener* Listener = nullptr;  // borrowed
+    std::uint8_t EventKind = InputEventNone;  // which transitions fire
+    std::int32_t Index = 0;                   // running number from 1; a message reader's code
+    bool AutoRepeat = false;                  // held keys fire repeated downs
 };
 
 // A reader that the applied scheme gave a key.
@@ -72,10 +72,10 @@ public:
     // Copies the definition's fields of source, not its listener.
     explicit TKeyboardReader(const TInputReader& source);
 
-    std::int32_t KeyCode = 0;        // virtual-key code (platform/KeyCodes.h); 0: no key
-    std::string Caption;             // the key's display name, Windows-1252
+    std::int32_t KeyCode = 0;  // virtual-key code (platform/KeyCodes.h); 0: no key
+    std::string Caption;       // the key's display name, Windows-1252
     bool Pressed = false;
-    std::uint32_t LastEventTime = 0; // message time (ms) of the last event that fired
+    std::uint32_t LastEventTime = 0;  // message time (ms) of the last event that fired
 };
 
 // What windows and menus send to listeners directly: a name or a code, no key.
@@ -134,9 +134,9 @@ private:
     // Raises EAssertionFailed while a key message is being dispatched.
     void CheckNotDispatching(const char* operation) const;
 
-    std::vector<std::unique_ptr<TInputReader>> Readers; // [0] stays empty
+    std::vector<std::unique_ptr<TInputReader>> Readers;  // [0] stays empty
     std::unique_ptr<TMouseReader> MouseReader;
-    int DispatchDepth = 0;                              // nested HandleMessage calls
+    int DispatchDepth = 0;  // nested HandleMessage calls
 };
 
 extern TInputManager* InputManager;

@@ -17,10 +17,7 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string_view TrimLeftBlanks(std::string_view text)
 {
@@ -41,7 +38,7 @@ std::string NoTranslation(const std::string& symbol, const std::string& regionId
     return Format("Language: No translation for symbol %s (%s)", symbol.c_str(), regionId.c_str());
 }
 
-} // namespace
+}  // namespace
 
 TLanguage::TLanguage()
 {

@@ -23,8 +23,8 @@ class TGuiFramework;
 #include <vector>
 
 struct TLanguagePair {
-    std::string Symbol; // the file's bytes
-    std::string Text;   // Windows-1252
+    std::string Symbol;  // the file's bytes
+    std::string Text;    // Windows-1252
 };
 
 class TLanguage : public TNonRefInterfacedObject, public IConsoleInListener {
@@ -71,7 +71,7 @@ public:
 private:
     void ParseLine(std::string_view line);
 
-    std::vector<TLanguagePair> Pairs; // file order
+    std::vector<TLanguagePair> Pairs;  // file order
     std::string RegionId;
 };
 

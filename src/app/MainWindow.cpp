@@ -37,7 +37,7 @@ void SetEnginePaused(bool paused)
     if (Engine != nullptr) Engine->SetPaused(paused);
 }
 
-} // namespace
+}  // namespace
 
 TPlatformWindowSettings TGameForm::ReadWindowSettings(const TIniFile& systemIni)
 {
@@ -187,9 +187,7 @@ void TGameForm::OnMessage(const TPlatformEvent& event, bool& handled)
 void TGameForm::Dispatch(const TPlatformEvent& event)
 {
     switch (event.Kind) {
-    case TPlatformEventKind::Resized:
-        FormResize();
-        break;
+    case TPlatformEventKind::Resized: FormResize(); break;
     case TPlatformEventKind::Key:
     case TPlatformEventKind::Text:
         // A copy: the control may give up the focus while it handles the event,
@@ -199,7 +197,6 @@ void TGameForm::Dispatch(const TPlatformEvent& event)
             control(event);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

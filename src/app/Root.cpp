@@ -35,7 +35,7 @@ namespace {
 const char* const DataSets[] = {"GameLogic.xml", "Catalogue.xml", "GameWorld.xml",
                                 "Opponents.xml", "Music.xml",     "Cameras.xml"};
 
-} // namespace
+}  // namespace
 
 TRoot::TGuiUnit::TGuiUnit()
 {
@@ -157,10 +157,7 @@ void TRoot::Run()
     Engine->Run(false);
 }
 
-void TRoot::FreeEngine()
-{
-    EngineObject.reset();
-}
+void TRoot::FreeEngine() { EngineObject.reset(); }
 
 void TRoot::Shutdown()
 {
@@ -194,10 +191,7 @@ void TRoot::Log(const std::string& source, const std::string& text, bool flush)
     if (Console != nullptr) Console->Log(source, text, flush);
 }
 
-void TRoot::LogAlert(const std::string& source, const std::string& text)
-{
-    Log("@#! " + source, text, true);
-}
+void TRoot::LogAlert(const std::string& source, const std::string& text) { Log("@#! " + source, text, true); }
 
 void TRoot::Resize()
 {

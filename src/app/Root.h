@@ -103,7 +103,6 @@ public:
     TMessageBoxFunction FatalErrorBox;
 
 private:
-
     // In creation order, so a constructor that fails part-way frees what it
     // made in reverse.
     // The GUI unit's start-up, before every other object and undone after all

@@ -2,11 +2,11 @@
 
 #include "core/Conversions.h"
 #include "core/EngineError.h"
-#include "core/StopRequest.h"
 #include "core/ExceptionHooks.h"
 #include "core/FileServices.h"
 #include "core/MessageBoxHook.h"
 #include "core/PathMapping.h"
+#include "core/StopRequest.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,7 +45,7 @@ private:
     int& Depth;
 };
 
-} // namespace
+}  // namespace
 
 TConsole::TConsole(bool openLog)
 {
@@ -295,8 +295,7 @@ bool TConsole::CheckArguments(const TConsoleListener& definition, const std::vec
             converts = TryStrToBool(tokens[i], value);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (!converts) {
             Reply("- Wrong type of argument " + tokens[i]);
@@ -313,8 +312,8 @@ void TConsole::RunBatch(const std::string& fileName)
     // A batch that includes itself, directly or round a circle, would
     // otherwise recurse until the stack runs out.
     if (BatchDepth >= MaxBatchDepth)
-        throw EEngineError(Format("TConsole.RunBatch: includes nested deeper than %d (%s)", MaxBatchDepth,
-                                  found.c_str()));
+        throw EEngineError(
+            Format("TConsole.RunBatch: includes nested deeper than %d (%s)", MaxBatchDepth, found.c_str()));
     std::ifstream file(found, std::ios::binary);
     if (!file) throw EEngineError("TConsole.RunBatch: cannot open " + found);
     // A failing include deep down unwinds through here: the guard and the

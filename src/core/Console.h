@@ -122,18 +122,18 @@ private:
     // Guards PendingLog, the file, Muted and OutputListener; recursive so
     // that an output listener may log.
     mutable std::recursive_mutex LogLock;
-    std::mutex QueueLock;              // guards QueuedLines
+    std::mutex QueueLock;  // guards QueuedLines
     std::vector<std::string> QueuedLines;
-    int LogFile = -1;                  // descriptor of Log.txt
+    int LogFile = -1;  // descriptor of Log.txt
     bool Logging = false;
-    std::string LogFileName;           // as opened, mapped to the file system
-    std::string UserPath;              // the user folder when the console was made
-    std::string PendingLog;            // written lines not yet flushed
+    std::string LogFileName;                                     // as opened, mapped to the file system
+    std::string UserPath;                                        // the user folder when the console was made
+    std::string PendingLog;                                      // written lines not yet flushed
     std::vector<std::unique_ptr<TConsoleListener>> Definitions;  // in the order of their "def" lines
     // Every registration, so that a later "def" line binds a listener that is
     // already there; in registration order, borrowed.
     std::vector<std::pair<std::string, IConsoleInListener*>> Registrations;
-    IConsoleOutListener* OutputListener = nullptr;                // borrowed
+    IConsoleOutListener* OutputListener = nullptr;  // borrowed
     std::vector<TMacro> Macros;
     int BatchDepth = 0;
     bool Muted = false;

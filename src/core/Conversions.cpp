@@ -3,29 +3,23 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
 namespace {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 [[noreturn]] void ConvertFailed(std::string_view text, const char* kind)
 {
     throw EConvertError("'" + std::string(text) + "' is not a valid " + kind + " value");
 }
 
-} // namespace
+}  // namespace
 
 std::string_view TrimBlanks(std::string_view text)
 {
@@ -89,8 +83,8 @@ bool TryStrToInt64(std::string_view text, int64_t& value)
     uint64_t magnitude = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
     if (error != std::errc() || end != text.data() + text.size()) return false;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    const uint64_t limit =
+        negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
     if (magnitude > limit) return false;
     value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
     return true;
@@ -100,8 +94,7 @@ bool TryStrToInt(std::string_view text, int32_t& value)
 {
     int64_t wide = 0;
     if (!TryStrToInt64(text, wide)) return false;
-    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
-        return false;
+    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) return false;
     value = static_cast<int32_t>(wide);
     return true;
 }
@@ -135,8 +128,7 @@ bool TryStrToFloat(std::string_view text, double& value)
         text.remove_prefix(1);
     }
     // from_chars would take "inf" and "nan"; only digits and "." start a number.
-    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
-        return false;
+    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.')) return false;
     double magnitude = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (end != text.data() + text.size()) return false;
@@ -229,12 +221,6 @@ std::string FloatToStrFixed(double value, int decimals)
     return std::string(buffer, result.ptr);
 }
 
-std::string BoolToStr(bool value)
-{
-    return value ? "-1" : "0";
-}
+std::string BoolToStr(bool value) { return value ? "-1" : "0"; }
 
-std::string BoolToText(bool value)
-{
-    return value ? "True" : "False";
-}
+std::string BoolToText(bool value) { return value ? "True" : "False"; }

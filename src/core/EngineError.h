@@ -24,9 +24,9 @@ public:
 [[noreturn]] void AssertionFailed(const std::string& message, const char* file, int line);
 
 // Checks an invariant in every build type.
-#define ENGINE_ASSERT(condition, message)                                                \
-    do {                                                                                 \
-        if (!(condition)) ::AssertionFailed((message), __FILE__, __LINE__);              \
+#define ENGINE_ASSERT(condition, message)                                   \
+    do {                                                                    \
+        if (!(condition)) ::AssertionFailed((message), __FILE__, __LINE__); \
     } while (false)
 
 // Runs a load. An error whose message does not name the file is raised again

@@ -33,7 +33,7 @@ alignas(16) char AlternateStack[64 * 1024];
 // user folder + "ErrorLog", prepared at installation for the signal hook.
 char ErrorLogPrefix[PATH_MAX + 16];
 
-std::atomic<bool> CopyingLog{false};   // a copy is being made: do not start another
+std::atomic<bool> CopyingLog{false};  // a copy is being made: do not start another
 std::atomic<bool> InTerminate{false};
 std::atomic<bool> InFatalSignal{false};
 
@@ -112,7 +112,7 @@ std::string ClassName(const std::type_info& type)
     return name;
 }
 
-} // namespace
+}  // namespace
 
 void TExceptionHooks::OnTerminate() noexcept
 {
@@ -214,9 +214,9 @@ void TExceptionHooks::Install()
 
     PreviousTerminate = std::set_terminate(OnTerminate);
 
-    stack_t current {};
+    stack_t current{};
     if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-        stack_t stack {};
+        stack_t stack{};
         stack.ss_sp = AlternateStack;
         stack.ss_size = sizeof(AlternateStack);
         OwnAlternateStack = ::sigaltstack(&stack, nullptr) == 0;
@@ -236,7 +236,7 @@ void TExceptionHooks::Remove()
     if (!Installed) return;
     for (int i = 0; i < FatalSignalCount; ++i) ::sigaction(FatalSignals[i], &PreviousActions[i], nullptr);
     if (OwnAlternateStack) {
-        stack_t stack {};
+        stack_t stack{};
         stack.ss_flags = SS_DISABLE;
         ::sigaltstack(&stack, nullptr);
         OwnAlternateStack = false;

@@ -28,7 +28,7 @@ void LogLine(const std::string& text)
     if (Console) Console->Log("FileServices", text, true);
 }
 
-} // namespace
+}  // namespace
 
 TFileServices::TFileServices(const std::string& rootPath)
 {

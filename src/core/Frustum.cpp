@@ -5,13 +5,13 @@ namespace {
 // Plane coefficient r is C[r][3] + sign x C[r][column].
 TPlane PlaneFromColumns(const TMat4& c, int column, float sign)
 {
-    TPlane p{c.m[0][3] + sign * c.m[0][column], c.m[1][3] + sign * c.m[1][column],
-             c.m[2][3] + sign * c.m[2][column], c.m[3][3] + sign * c.m[3][column]};
+    TPlane p{c.m[0][3] + sign * c.m[0][column], c.m[1][3] + sign * c.m[1][column], c.m[2][3] + sign * c.m[2][column],
+             c.m[3][3] + sign * c.m[3][column]};
     PlaneNormalizeInPlace(p);
     return p;
 }
 
-} // namespace
+}  // namespace
 
 // TFrustum --------------------------------------------------------------------------------
 

@@ -13,7 +13,8 @@ std::unique_ptr<TImageFileData> LoadATEX(const std::string& fileName)
     ImageFile::TReader reader(fileName, operation);
     if (reader.U32() != 0xAAAAAAAAu) throw EEngineError("LoadATEX: this is not ATEX file: " + fileName);
     const int32_t version = reader.I32();
-    if (version != 256) throw EEngineError("LoadATEX: bad ATEX file version: " + IntToStr(version) + " (" + fileName + ")");
+    if (version != 256)
+        throw EEngineError("LoadATEX: bad ATEX file version: " + IntToStr(version) + " (" + fileName + ")");
 
     const int32_t width = reader.I32();
     const int32_t height = reader.I32();
@@ -23,8 +24,7 @@ std::unique_ptr<TImageFileData> LoadATEX(const std::string& fileName)
     const uint8_t compressionDisabled = reader.U8();
     const int32_t anisotropy = reader.I32();
     ImageFile::CheckImageSize(operation, fileName, width, height);
-    if (format < ImageFormatLuminance || format > ImageFormatAlpha)
-        reader.Fail("bad format code " + IntToStr(format));
+    if (format < ImageFormatLuminance || format > ImageFormatAlpha) reader.Fail("bad format code " + IntToStr(format));
     if (layerCount < 1) reader.Fail("bad layer count " + IntToStr(layerCount));
 
     auto image = std::make_unique<TImageFileData>();

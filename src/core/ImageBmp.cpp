@@ -68,8 +68,7 @@ TBmpHeader ReadHeader(ImageFile::TReader& reader, const std::string& operation, 
         reader.U16();  // planes
         header.BitCount = reader.U16();
         header.PaletteEntrySize = 3;
-    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
-               headerSize == 124) {
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 || headerSize == 124) {
         header.Width = reader.I32();
         header.Height = reader.I32();
         reader.U16();  // planes
@@ -174,7 +173,7 @@ TBitmap ReadPixels(ImageFile::TReader& reader, const TBmpHeader& header, const u
     return bitmap;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TImageFileData> LoadBmpImage(const std::string& fileName)
 {

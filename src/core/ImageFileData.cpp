@@ -9,11 +9,11 @@
 #include "core/ImageFileInternal.h"
 #include "core/PathMapping.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace ImageFile {
 
@@ -28,8 +28,7 @@ void CheckImageSize(const std::string& operation, const std::string& fileName, i
         Fail(operation, "bad image size " + IntToStr(width) + " x " + IntToStr(height), fileName);
 }
 
-TReader::TReader(const std::string& fileName, const std::string& operation)
-    : FileName(fileName), Operation(operation)
+TReader::TReader(const std::string& fileName, const std::string& operation) : FileName(fileName), Operation(operation)
 {
     File = std::fopen(ResolvePath(fileName).c_str(), "rb");
     if (!File) Fail(std::string("cannot open file (") + std::strerror(errno) + ")");
@@ -47,10 +46,7 @@ TReader::~TReader()
     if (File) std::fclose(File);
 }
 
-void TReader::Fail(const std::string& text) const
-{
-    ImageFile::Fail(Operation, text, FileName);
-}
+void TReader::Fail(const std::string& text) const { ImageFile::Fail(Operation, text, FileName); }
 
 void TReader::Need(uint64_t count) const
 {
@@ -96,8 +92,7 @@ uint32_t TReader::U32()
 {
     uint8_t bytes[4];
     Read(bytes, 4);
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-           (uint32_t(bytes[3]) << 24);
+    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, const std::string& operation)
@@ -108,8 +103,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, const std::strin
     return bytes;
 }
 
-void WriteWholeFile(const std::string& fileName, const std::string& operation, const uint8_t* data,
-                    uint64_t size)
+void WriteWholeFile(const std::string& fileName, const std::string& operation, const uint8_t* data, uint64_t size)
 {
     std::FILE* file = std::fopen(ResolvePath(fileName).c_str(), "wb");
     if (!file) Fail(operation, std::string("cannot create file (") + std::strerror(errno) + ")", fileName);
@@ -129,8 +123,7 @@ TBitmap BitmapFromImage(const TImageFileData& image, const std::string& operatio
     default: Fail(operation, "unsupported image format " + IntToStr(image.Format), fileName);
     }
     const size_t rowSize = size_t(image.Width) * size_t(image.BytesPerPixel());
-    ENGINE_ASSERT(image.Width >= 0 && image.Height >= 0 &&
-                      image.Pixels.size() >= rowSize * size_t(image.Height),
+    ENGINE_ASSERT(image.Width >= 0 && image.Height >= 0 && image.Pixels.size() >= rowSize * size_t(image.Height),
                   "BitmapFromImage: pixel buffer smaller than the image");
     bitmap.Width = image.Width;
     bitmap.Height = image.Height;
@@ -141,7 +134,7 @@ TBitmap BitmapFromImage(const TImageFileData& image, const std::string& operatio
     return bitmap;
 }
 
-} // namespace ImageFile
+}  // namespace ImageFile
 
 namespace {
 
@@ -241,7 +234,7 @@ std::vector<TContribution> AxisContributions(int32_t sourceSize, int32_t targetS
     return result;
 }
 
-} // namespace
+}  // namespace
 
 int32_t TImageFileData::BytesPerPixel() const
 {
@@ -276,8 +269,8 @@ void TImageFileData::PadTo4x3()
     const int32_t rowOffset = (newHeight - Height) / 2;
     const size_t columnOffset = size_t((newWidth - Width) / 2) * bpp;
     for (int32_t y = 0; y < Height; ++y)
-        std::memcpy(padded.data() + size_t(y + rowOffset) * newRow + columnOffset,
-                    Pixels.data() + size_t(y) * oldRow, oldRow);
+        std::memcpy(padded.data() + size_t(y + rowOffset) * newRow + columnOffset, Pixels.data() + size_t(y) * oldRow,
+                    oldRow);
     Pixels = std::move(padded);
     Width = newWidth;
     Height = newHeight;
@@ -356,8 +349,7 @@ std::unique_ptr<TImageFileData> ImageFromBitmap(const TBitmap& bitmap)
     default: image->Format = ImageFormatBGR; break;
     }
     const size_t rowSize = size_t(bitmap.Width) * size_t(image->BytesPerPixel());
-    ENGINE_ASSERT(bitmap.Width >= 0 && bitmap.Height >= 0 &&
-                      bitmap.Bits.size() >= rowSize * size_t(bitmap.Height),
+    ENGINE_ASSERT(bitmap.Width >= 0 && bitmap.Height >= 0 && bitmap.Bits.size() >= rowSize * size_t(bitmap.Height),
                   "ImageFromBitmap: bitmap smaller than its size");
     image->Pixels.resize(rowSize * size_t(bitmap.Height));
     for (int32_t y = 0; y < bitmap.Height; ++y)
@@ -419,8 +411,8 @@ void ApplyImageMetadata(const std::string& metadataFileName, std::unique_ptr<TIm
         } else if (name == "alpha_mask") {
             kind = ParseAlphaMaskKind(value);
             if (kind == amHexColor && !ParseHexColorKey(value, key))
-                throw EEngineError(Format("Bad color format %s (in file %s)", std::string(value).c_str(),
-                                          metadataFileName.c_str()));
+                throw EEngineError(
+                    Format("Bad color format %s (in file %s)", std::string(value).c_str(), metadataFileName.c_str()));
             keyed = true;
         }
     }

@@ -40,11 +40,11 @@ public:
     int32_t Format = 0;
     int32_t Width = 0;
     int32_t Height = 0;
-    std::vector<uint8_t> Pixels;        // bottom-up rows, all layers
-    bool Mipmap = true;                 // the texture builds mipmaps
-    bool CompressionDisabled = false;   // the texture must not be compressed
-    bool ResizingSuppressed = false;    // the texture manager must not rescale it
-    int32_t Anisotropy = 0;             // requested anisotropic filtering, 0 = none
+    std::vector<uint8_t> Pixels;       // bottom-up rows, all layers
+    bool Mipmap = true;                // the texture builds mipmaps
+    bool CompressionDisabled = false;  // the texture must not be compressed
+    bool ResizingSuppressed = false;   // the texture manager must not rescale it
+    int32_t Anisotropy = 0;            // requested anisotropic filtering, 0 = none
 
     // 1 for formats 1 and 5, else the format code (0 for an unset format).
     int32_t BytesPerPixel() const;
@@ -69,7 +69,7 @@ public:
 struct TBitmap {
     int32_t Width = 0;
     int32_t Height = 0;
-    int32_t BitsPerPixel = 24;   // 8, 16, 24 or 32
+    int32_t BitsPerPixel = 24;  // 8, 16, 24 or 32
     std::vector<uint8_t> Bits;
 };
 

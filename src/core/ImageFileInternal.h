@@ -58,8 +58,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, const std::strin
 
 // Creates or replaces the file with the given bytes; any failure is an
 // EEngineError naming the file.
-void WriteWholeFile(const std::string& fileName, const std::string& operation, const uint8_t* data,
-                    uint64_t size);
+void WriteWholeFile(const std::string& fileName, const std::string& operation, const uint8_t* data, uint64_t size);
 
 inline void PutU16(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -77,4 +76,4 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t value)
 // for 3, 32-bit for 4, rows top-down; other formats are refused.
 TBitmap BitmapFromImage(const TImageFileData& image, const std::string& operation, const std::string& fileName);
 
-} // namespace ImageFile
+}  // namespace ImageFile

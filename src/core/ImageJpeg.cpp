@@ -21,7 +21,7 @@
 namespace {
 
 struct TJpegErrorManager {
-    jpeg_error_mgr Manager;   // first: libjpeg sees a pointer to it
+    jpeg_error_mgr Manager;  // first: libjpeg sees a pointer to it
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
 };
@@ -95,8 +95,8 @@ bool DecodeJpeg(const std::vector<uint8_t>& data, TBitmap& bitmap, TJpegErrorMan
 
 // Encodes the bitmap into a malloc'ed buffer that the caller frees (also
 // after a failure, when it is not null).
-bool EncodeJpeg(const TBitmap& bitmap, int quality, bool progressive, unsigned char*& buffer,
-                unsigned long& size, TJpegErrorManager& errors)
+bool EncodeJpeg(const TBitmap& bitmap, int quality, bool progressive, unsigned char*& buffer, unsigned long& size,
+                TJpegErrorManager& errors)
 {
     jpeg_compress_struct info;
     std::memset(&info, 0, sizeof info);
@@ -137,7 +137,7 @@ bool EncodeJpeg(const TBitmap& bitmap, int quality, bool progressive, unsigned c
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TImageFileData> LoadPictureImage(const std::string& fileName)
 {

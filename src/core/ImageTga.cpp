@@ -17,7 +17,7 @@ constexpr uint8_t TgaGrey = 3;
 constexpr uint8_t TgaRightOrigin = 0x10;
 constexpr uint8_t TgaTopOrigin = 0x20;
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TImageFileData> LoadTgaImage(const std::string& fileName)
 {
@@ -69,8 +69,7 @@ std::unique_ptr<TImageFileData> LoadTgaImage(const std::string& fileName)
         for (int32_t y = 0; y < height; ++y) {
             uint8_t* row = pixels + size_t(y) * rowSize;
             for (int32_t x = 0; x < width / 2; ++x)
-                std::swap_ranges(row + size_t(x) * bpp, row + size_t(x + 1) * bpp,
-                                 row + size_t(width - 1 - x) * bpp);
+                std::swap_ranges(row + size_t(x) * bpp, row + size_t(x + 1) * bpp, row + size_t(width - 1 - x) * bpp);
         }
     return image;
 }
@@ -90,13 +89,13 @@ void TImageFileData::SaveTGA(const std::string& fileName) const
     const bool grey = Format == ImageFormatLuminance || Format == ImageFormatAlpha;
     std::vector<uint8_t> file;
     file.reserve(18 + size);
-    file.push_back(0);                                       // identification length
-    file.push_back(0);                                       // colour-map type
-    file.push_back(grey ? TgaGrey : TgaTrueColor);           // image type
-    file.insert(file.end(), 9, 0);                           // colour map and origin
+    file.push_back(0);                              // identification length
+    file.push_back(0);                              // colour-map type
+    file.push_back(grey ? TgaGrey : TgaTrueColor);  // image type
+    file.insert(file.end(), 9, 0);                  // colour map and origin
     ImageFile::PutU16(file, uint32_t(Width));
     ImageFile::PutU16(file, uint32_t(Height));
-    file.push_back(uint8_t(bpp * 8));                        // pixel depth
+    file.push_back(uint8_t(bpp * 8));                                // pixel depth
     file.push_back(grey ? 1 : (Format == ImageFormatBGRA ? 8 : 0));  // descriptor
     file.insert(file.end(), Pixels.begin(), Pixels.begin() + std::ptrdiff_t(size));
     ImageFile::WriteWholeFile(fileName, operation, file.data(), file.size());

@@ -28,7 +28,7 @@ std::string_view Unquoted(std::string_view value)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 TIniFile::TIniFile(std::string fileName) : Name(std::move(fileName)), Ini(std::make_unique<CSimpleIniAWrapper>())
 {
@@ -121,10 +121,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key)
     Ini->Delete(std::string(section).c_str(), std::string(key).c_str(), true);
 }
 
-void TIniFile::EraseSection(std::string_view section)
-{
-    Ini->Delete(std::string(section).c_str(), nullptr);
-}
+void TIniFile::EraseSection(std::string_view section) { Ini->Delete(std::string(section).c_str(), nullptr); }
 
 void TIniFile::UpdateFile()
 {

@@ -50,8 +50,7 @@ int TManager::IndexOfObject(const TManagedObject* object) const
 void TManager::Unregister(TManagedObject* object)
 {
     const int index = IndexOfObject(object);
-    if (index < 0)
-        throw EEngineError(Format("Can't unload object obj %s", object ? object->Name.c_str() : ""));
+    if (index < 0) throw EEngineError(Format("Can't unload object obj %s", object ? object->Name.c_str() : ""));
     object->Manager = nullptr;
     Names.erase(Names.begin() + index);
 }

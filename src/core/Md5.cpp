@@ -1,7 +1,7 @@
 #include "core/Md5.h"
 
-#include <memory>
 #include <openssl/evp.h>
+#include <memory>
 
 std::string Md5Hex(std::string_view text)
 {

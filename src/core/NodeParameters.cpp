@@ -8,8 +8,7 @@
 
 void TNodeParameters::CheckIndex(int index) const
 {
-    if (index < 0 || index >= Count())
-        throw std::out_of_range(Format("List index out of bounds (%d)", index));
+    if (index < 0 || index >= Count()) throw std::out_of_range(Format("List index out of bounds (%d)", index));
 }
 
 const std::string& TNodeParameters::GetName(int index) const
@@ -34,8 +33,7 @@ size_t TNodeParameters::LowerBound(std::string_view name) const
 int TNodeParameters::IndexOf(std::string_view name) const
 {
     const size_t index = LowerBound(name);
-    if (index < Entries.size() && CompareText(Entries[index].Name, name) == 0)
-        return static_cast<int>(index);
+    if (index < Entries.size() && CompareText(Entries[index].Name, name) == 0) return static_cast<int>(index);
     return -1;
 }
 
@@ -47,8 +45,7 @@ TVariant TNodeParameters::GetParameter(const TNodeParameters* store, const TVari
     return index >= 0 ? store->Entries[index].Param.Value : TVariant::Null();
 }
 
-void TNodeParameters::SetParameter(std::unique_ptr<TNodeParameters>& store, const TVariant& key,
-                                   const TVariant& value)
+void TNodeParameters::SetParameter(std::unique_ptr<TNodeParameters>& store, const TVariant& key, const TVariant& value)
 {
     if (key.Type() == TVariantType::Integer) {
         const int index = key.AsInteger();
@@ -74,8 +71,7 @@ void TNodeParameters::SetParameter(std::unique_ptr<TNodeParameters>& store, cons
         store = std::make_unique<TNodeParameters>();
     }
     const size_t at = store->LowerBound(name);
-    store->Entries.insert(store->Entries.begin() + static_cast<std::ptrdiff_t>(at),
-                          TEntry{name, TNodeParam{value}});
+    store->Entries.insert(store->Entries.begin() + static_cast<std::ptrdiff_t>(at), TEntry{name, TNodeParam{value}});
 }
 
 void TNodeParameters::DeleteParameter(std::unique_ptr<TNodeParameters>& store, int position)

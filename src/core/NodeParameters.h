@@ -36,8 +36,7 @@ public:
     // [0, Count()) and replaces that parameter, or removes it when the value
     // is Empty; a name replaces or removes an existing parameter or adds a
     // new one (also with an Empty value).
-    static void SetParameter(std::unique_ptr<TNodeParameters>& store, const TVariant& key,
-                             const TVariant& value);
+    static void SetParameter(std::unique_ptr<TNodeParameters>& store, const TVariant& key, const TVariant& value);
     // Removes the parameter at the position; frees the store once empty.
     static void DeleteParameter(std::unique_ptr<TNodeParameters>& store, int position);
 

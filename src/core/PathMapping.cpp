@@ -36,7 +36,7 @@ std::string MatchInFolder(const std::string& folder, const std::string& componen
     return best;
 }
 
-} // namespace
+}  // namespace
 
 std::string ResolvePath(const std::string& name)
 {
@@ -59,7 +59,8 @@ std::string ResolvePath(const std::string& name)
 
         if (matching && component != "." && component != "..") {
             if (!Exists(result + component)) {
-                const std::string match = IsDirectory(result.empty() ? "." : result) ? MatchInFolder(result, component) : "";
+                const std::string match =
+                    IsDirectory(result.empty() ? "." : result) ? MatchInFolder(result, component) : "";
                 if (match.empty())
                     matching = false;
                 else
@@ -89,7 +90,7 @@ size_t ExtensionStart(const std::string& path)
     return dot;
 }
 
-} // namespace
+}  // namespace
 
 std::string ExtractFileName(const std::string& path)
 {

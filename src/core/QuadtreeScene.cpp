@@ -1,8 +1,8 @@
 #include "core/QuadtreeScene.h"
 
 #include "core/EngineError.h"
-#include "core/IniFile.h"
 #include "core/Frustum.h"
+#include "core/IniFile.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -34,16 +34,15 @@ void TQuadtreeScene::Initialize(const TIniFile& engineIni)
     const double wideWidth = engineIni.ReadFloat("QuadtreeScene", "SceneWidth", 0);
     const double wideHeight = engineIni.ReadFloat("QuadtreeScene", "SceneHeight", 0);
     const int segments = engineIni.ReadInteger("QuadtreeScene", "SegmentsWidth", 0);
-    if (segments <= 0 || (segments & (segments - 1)) != 0)
-        throw EEngineError("SceneQuadsWidth must be power of 2");
+    if (segments <= 0 || (segments & (segments - 1)) != 0) throw EEngineError("SceneQuadsWidth must be power of 2");
     // All levels together hold about 4/3 x segments^2 cells.
     if (segments > MaxSegments)
         throw EEngineError(Format("SceneQuadsWidth %d is above %d ([QuadtreeScene] SegmentsWidth in %s)", segments,
                                   MaxSegments, engineIni.FileName().c_str()));
     // Beyond a single's range the sizes would become infinities.
     if (!(std::abs(wideWidth) <= FLT_MAX) || !(std::abs(wideHeight) <= FLT_MAX))
-        throw EEngineError("SceneWidth and SceneHeight must be finite ([QuadtreeScene] in " +
-                           engineIni.FileName() + ")");
+        throw EEngineError("SceneWidth and SceneHeight must be finite ([QuadtreeScene] in " + engineIni.FileName() +
+                           ")");
     const float width = static_cast<float>(wideWidth);
     const float height = static_cast<float>(wideHeight);
 
@@ -112,8 +111,7 @@ void TQuadtreeScene::PlaceObject(TQuadtreeObject* object)
         if (i >= 0 && j >= 0) cell = GetCell(LevelCount - 1, i, j);
     }
     while (cell->Parent != nullptr &&
-           !(cell->XMin <= c.x - r && c.x + r <= cell->XMax && cell->YMin <= c.y - r &&
-             c.y + r <= cell->YMax))
+           !(cell->XMin <= c.x - r && c.x + r <= cell->XMax && cell->YMin <= c.y - r && c.y + r <= cell->YMax))
         cell = cell->Parent;
 
     if (object->QuadtreeCell == cell) return;
@@ -139,17 +137,15 @@ void TQuadtreeScene::Clear()
     }
 }
 
-void TQuadtreeScene::SelectObjects(const TFrustum& frustum, TAddObjectCallback callback,
-                                   void* data) const
+void TQuadtreeScene::SelectObjects(const TFrustum& frustum, TAddObjectCallback callback, void* data) const
 {
-    if (callback == nullptr)
-        throw EEngineError("QuadtreeScene.SelectObjects: AddObjectCallBack must be assigned! ");
+    if (callback == nullptr) throw EEngineError("QuadtreeScene.SelectObjects: AddObjectCallBack must be assigned! ");
     if (Levels.empty()) return;
     SelectCell(frustum, callback, data, 0, SceneWidth / 2, SceneWidth / 2);
 }
 
-void TQuadtreeScene::SelectCell(const TFrustum& frustum, TAddObjectCallback callback, void* data,
-                                int level, float x, float y) const
+void TQuadtreeScene::SelectCell(const TFrustum& frustum, TAddObjectCallback callback, void* data, int level, float x,
+                                float y) const
 {
     const int n = 1 << level;
     const int span = Segments / n;

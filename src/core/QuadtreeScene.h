@@ -98,8 +98,8 @@ private:
     int Segments = 0;
     std::vector<std::vector<TSceneList>> Levels;
 
-    void SelectCell(const TFrustum& frustum, TAddObjectCallback callback, void* data, int level,
-                    float x, float y) const;
+    void SelectCell(const TFrustum& frustum, TAddObjectCallback callback, void* data, int level, float x,
+                    float y) const;
     int FinestIndex(float coordinate) const;
     int ClampedIndex(float coordinate) const;
 };

@@ -16,10 +16,7 @@ bool IsScene(const TSceneNode* node) { return dynamic_cast<const TScene*>(node) 
 
 }  // namespace
 
-TSceneNode::TSceneNode(TSceneNode* parent, const std::string& name) : Name(name)
-{
-    SetParent(parent);
-}
+TSceneNode::TSceneNode(TSceneNode* parent, const std::string& name) : Name(name) { SetParent(parent); }
 
 TSceneNode::TSceneNode(const std::string& name) : Name(name) {}
 
@@ -147,10 +144,7 @@ void TSceneNode::RotateAboutAxis(const TVec3& axis, float angle)
     std::copy(position, position + 4, Local.m[3]);
 }
 
-void TSceneNode::RotateAboutAxisXYZ(float x, float y, float z, float angle)
-{
-    RotateAboutAxis(TVec3{x, y, z}, angle);
-}
+void TSceneNode::RotateAboutAxisXYZ(float x, float y, float z, float angle) { RotateAboutAxis(TVec3{x, y, z}, angle); }
 
 void TSceneNode::ScaleLocal(const TVec3& v) { PreMultiplyLocal(Mat4FromScale(v)); }
 

@@ -16,8 +16,10 @@ void TSortedList::Add(void* item)
         int low = 0, high = FCount;
         while (low < high) {
             const int middle = low + (high - low) / 2;
-            if (Compare(Items[middle], item) >= 0) high = middle;
-            else low = middle + 1;
+            if (Compare(Items[middle], item) >= 0)
+                high = middle;
+            else
+                low = middle + 1;
         }
         position = low;
     }

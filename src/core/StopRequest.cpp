@@ -1,7 +1,7 @@
 #include "core/StopRequest.h"
 
-#include <atomic>
 #include <signal.h>
+#include <atomic>
 
 namespace {
 
@@ -11,7 +11,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnStopSignal(int) { Requested.store(true); }
 
-} // namespace
+}  // namespace
 
 void InstallStopSignals()
 {

@@ -13,22 +13,13 @@ std::mt19937& Generator()
     return generator;
 }
 
-} // namespace
+}  // namespace
 
-void SetNetworkSessionActive(bool active)
-{
-    NetworkSessionActive = active;
-}
+void SetNetworkSessionActive(bool active) { NetworkSessionActive = active; }
 
-bool IsNetworkSessionActive()
-{
-    return NetworkSessionActive;
-}
+bool IsNetworkSessionActive() { return NetworkSessionActive; }
 
-void RandomSeed(unsigned seed)
-{
-    Generator().seed(seed);
-}
+void RandomSeed(unsigned seed) { Generator().seed(seed); }
 
 void Randomize()
 {

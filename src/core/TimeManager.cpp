@@ -37,8 +37,7 @@ void TAnimableReserved::RemoveTimer(int id)
 void TAnimableReserved::SetTimerInterval(int id, float interval, float phase)
 {
     const int index = IndexOf(id);
-    if (index < 0)
-        throw EEngineError(Format("TAnimableReserved.SetTimerInterval: Timer %d not found", id));
+    if (index < 0) throw EEngineError(Format("TAnimableReserved.SetTimerInterval: Timer %d not found", id));
     TAnimTimer& timer = Timers[index];
     timer.Interval = interval;
     if (phase >= 0) timer.Remaining = interval - phase;
@@ -128,8 +127,7 @@ void TTimeManager::RemoveTimer(IAnimable* object, int id)
 
 void TTimeManager::SetTimerInterval(IAnimable* object, int id, float interval, float phase)
 {
-    if (!IsRegistered(object))
-        throw EEngineError("TAnimationManager.SetTimerInterval: anim not registered. ");
+    if (!IsRegistered(object)) throw EEngineError("TAnimationManager.SetTimerInterval: anim not registered. ");
     object->GetReserved()->SetTimerInterval(id, interval, phase);
 }
 
@@ -196,24 +194,19 @@ void TTimeManager::Clear()
 float TTimeManager::GetTimeStep(int zone) const
 {
     switch (zone) {
-    case 1:
-        return Paused ? 0.0f : UpdateStep;
+    case 1: return Paused ? 0.0f : UpdateStep;
     case 2:
         if (Paused || (EngineTiming && EngineTiming->IsPhysicsPaused())) return 0.0f;
         return PhysicsStep * (EngineTiming ? EngineTiming->GetSpeedFactor() : 1.0f);
-    default:
-        return EngineTiming ? static_cast<float>(EngineTiming->GetFrameTime()) : 0.0f;
+    default: return EngineTiming ? static_cast<float>(EngineTiming->GetFrameTime()) : 0.0f;
     }
 }
 
 float TTimeManager::GetNominalStep(int zone) const
 {
     switch (zone) {
-    case 1:
-        return UpdateStep;
-    case 2:
-        return PhysicsStep;
-    default:
-        return EngineTiming ? static_cast<float>(EngineTiming->GetFrameTime()) : 0.0f;
+    case 1: return UpdateStep;
+    case 2: return PhysicsStep;
+    default: return EngineTiming ? static_cast<float>(EngineTiming->GetFrameTime()) : 0.0f;
     }
 }

@@ -114,8 +114,8 @@ private:
     TAnimableReserved* TakeRecord(int zone);
     void ReleaseRecord(TAnimableReserved* record);
 
-    const IEngineTiming* EngineTiming;                            // borrowed
-    bool RemovedFlag = false;    // set by every unregistration
+    const IEngineTiming* EngineTiming;  // borrowed
+    bool RemovedFlag = false;           // set by every unregistration
     bool Paused = false;
     std::vector<IAnimable*> Zones[ZoneCount];  // nullptr: slot emptied during a pass
     bool Updating = false;

@@ -19,8 +19,8 @@ const char* TypeName(TVariantType type)
 
 [[noreturn]] void CastError(TVariantType from, const char* to)
 {
-    throw EConvertError(std::string("Could not convert variant of type (") + TypeName(from) +
-                        ") into type (" + to + ")");
+    throw EConvertError(std::string("Could not convert variant of type (") + TypeName(from) + ") into type (" + to +
+                        ")");
 }
 
 }  // namespace

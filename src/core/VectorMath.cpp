@@ -69,15 +69,15 @@ float Minor3(const TMat3& m, int row, int column)
 // highlight, button face/shadow/text/highlight, 3-D shades, tooltip, hot
 // light, caption gradients, menu highlight, menu bar). Index 25 is unused.
 constexpr unsigned char SystemColours[31][3] = {
-    {200, 200, 200}, {0, 0, 0},       {153, 180, 209}, {191, 205, 219}, {240, 240, 240}, {255, 255, 255},
-    {100, 100, 100}, {0, 0, 0},       {0, 0, 0},       {0, 0, 0},       {180, 180, 180}, {244, 247, 252},
-    {171, 171, 171}, {0, 120, 215},   {255, 255, 255}, {240, 240, 240}, {160, 160, 160}, {109, 109, 109},
-    {0, 0, 0},       {0, 0, 0},       {255, 255, 255}, {105, 105, 105}, {227, 227, 227}, {0, 0, 0},
-    {255, 255, 225}, {0, 0, 0},       {0, 102, 204},   {185, 209, 234}, {215, 228, 242}, {51, 153, 255},
+    {200, 200, 200}, {0, 0, 0},     {153, 180, 209}, {191, 205, 219}, {240, 240, 240}, {255, 255, 255},
+    {100, 100, 100}, {0, 0, 0},     {0, 0, 0},       {0, 0, 0},       {180, 180, 180}, {244, 247, 252},
+    {171, 171, 171}, {0, 120, 215}, {255, 255, 255}, {240, 240, 240}, {160, 160, 160}, {109, 109, 109},
+    {0, 0, 0},       {0, 0, 0},     {255, 255, 255}, {105, 105, 105}, {227, 227, 227}, {0, 0, 0},
+    {255, 255, 225}, {0, 0, 0},     {0, 102, 204},   {185, 209, 234}, {215, 228, 242}, {51, 153, 255},
     {240, 240, 240},
 };
 
-} // namespace
+}  // namespace
 
 // Vectors -------------------------------------------------------------------------
 
@@ -139,10 +139,7 @@ void Mat3Rotation(const TVec3& axis, TMat3& out, float angle)
     out.m[2][2] = c + z * z * t;
 }
 
-void Mat3FromSinCos(TMat3& out, float s, float c)
-{
-    out = TMat3{{{c, s, 0}, {-s, c, 0}, {0, 0, 1}}};
-}
+void Mat3FromSinCos(TMat3& out, float s, float c) { out = TMat3{{{c, s, 0}, {-s, c, 0}, {0, 0, 1}}}; }
 
 TMat4 Mat4FromScale(const TVec3& v)
 {
@@ -337,15 +334,9 @@ int64_t TruncToInt64(long double x)
     return static_cast<int64_t>(x);
 }
 
-int RoundToInt(float x)
-{
-    return TruncToInt(std::nearbyint(x));
-}
+int RoundToInt(float x) { return TruncToInt(std::nearbyint(x)); }
 
-int64_t RoundToInt64(long double x)
-{
-    return TruncToInt64(std::nearbyint(x));
-}
+int64_t RoundToInt64(long double x) { return TruncToInt64(std::nearbyint(x)); }
 
 int CeilToInt(float x)
 {

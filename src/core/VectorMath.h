@@ -89,16 +89,10 @@ inline void Vec3CopyBuffered(const TVec3& v, TVec3& out)
 
 // Vectors: arithmetic -----------------------------------------------------------
 
-inline void Vec3Add(const TVec3& a, const TVec3& b, TVec3& out)
-{
-    out = TVec3{a.x + b.x, a.y + b.y, a.z + b.z};
-}
+inline void Vec3Add(const TVec3& a, const TVec3& b, TVec3& out) { out = TVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 // The first operand is the x, y part of a 3-vector.
-inline void Vec2Add(const TVec3& a, const TVec2& b, TVec2& out)
-{
-    out = TVec2{a.x + b.x, a.y + b.y};
-}
+inline void Vec2Add(const TVec3& a, const TVec2& b, TVec2& out) { out = TVec2{a.x + b.x, a.y + b.y}; }
 
 inline void Vec3AddInPlace(TVec3& v, const TVec3& b)
 {
@@ -107,10 +101,7 @@ inline void Vec3AddInPlace(TVec3& v, const TVec3& b)
     v.z += b.z;
 }
 
-inline void Vec3AddScalar(const TVec3& v, float s, TVec3& out)
-{
-    out = TVec3{v.x + s, v.y + s, v.z + s};
-}
+inline void Vec3AddScalar(const TVec3& v, float s, TVec3& out) { out = TVec3{v.x + s, v.y + s, v.z + s}; }
 
 inline void Vec3AddScalarInPlace(TVec3& v, float s)
 {
@@ -127,15 +118,9 @@ inline void Vec3AddScaled(TVec3& v, const TVec3& w, float f)
     v.z += w.z * f;
 }
 
-inline void Vec3Subtract(const TVec3& a, const TVec3& b, TVec3& out)
-{
-    out = TVec3{a.x - b.x, a.y - b.y, a.z - b.z};
-}
+inline void Vec3Subtract(const TVec3& a, const TVec3& b, TVec3& out) { out = TVec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-inline void Vec2Subtract(const TVec2& a, const TVec2& b, TVec2& out)
-{
-    out = TVec2{a.x - b.x, a.y - b.y};
-}
+inline void Vec2Subtract(const TVec2& a, const TVec2& b, TVec2& out) { out = TVec2{a.x - b.x, a.y - b.y}; }
 
 inline void Vec3SubtractInPlace(TVec3& v, const TVec3& b)
 {
@@ -152,10 +137,7 @@ inline void Vec3SubtractToVec4(const TVec3& a, const TVec3& b, TVec4& out)
     out.z = a.z - b.z;
 }
 
-inline void Vec3Scale(const TVec3& v, float s, TVec3& out)
-{
-    out = TVec3{v.x * s, v.y * s, v.z * s};
-}
+inline void Vec3Scale(const TVec3& v, float s, TVec3& out) { out = TVec3{v.x * s, v.y * s, v.z * s}; }
 
 inline void Vec3ScaleInPlace(TVec3& v, float s)
 {
@@ -173,10 +155,7 @@ inline void Vec4ScaleInPlace(TVec4& v, float s)
     v.w *= s;
 }
 
-inline void Vec2Scale(const TVec2& v, float s, TVec2& out)
-{
-    out = TVec2{v.x * s, v.y * s};
-}
+inline void Vec2Scale(const TVec2& v, float s, TVec2& out) { out = TVec2{v.x * s, v.y * s}; }
 
 inline void Vec2ScaleInPlace(TVec2& v, float s)
 {
@@ -184,10 +163,7 @@ inline void Vec2ScaleInPlace(TVec2& v, float s)
     v.y *= s;
 }
 
-inline void Vec3DivideScalar(const TVec3& v, float s, TVec3& out)
-{
-    out = TVec3{v.x / s, v.y / s, v.z / s};
-}
+inline void Vec3DivideScalar(const TVec3& v, float s, TVec3& out) { out = TVec3{v.x / s, v.y / s, v.z / s}; }
 
 // Component-wise product.
 inline void Vec3MultiplyInPlace(TVec3& v, const TVec3& b)
@@ -325,10 +301,7 @@ inline void Vec2RotateBySinCos(const TVec2& v, TVec2& out, float s, float c)
     out = TVec2{c * v.x + s * v.y, c * v.y - s * v.x};
 }
 
-inline void Vec2RotateInPlace(TVec2& v, float angle)
-{
-    Vec2RotateBySinCos(v, v, std::sin(angle), std::cos(angle));
-}
+inline void Vec2RotateInPlace(TVec2& v, float angle) { Vec2RotateBySinCos(v, v, std::sin(angle), std::cos(angle)); }
 
 // Compass heading of the x, y part in degrees in [0, 360), from +Y towards +X:
 // (0, 1) 0, (1, 0) 90, (0, -1) 180, (-1, 0) 270. A zero x, y part gives NaN.
@@ -341,8 +314,7 @@ inline void Mat3Multiply(const TMat3& a, const TMat3& b, TMat3& out)
 {
     ENGINE_ASSERT(&out != &a && &out != &b, "Mat3Multiply: out aliases an input");
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
+        for (int c = 0; c < 3; ++c) out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
 }
 
 // out := a x b; out must not alias a or b.
@@ -351,8 +323,7 @@ inline void Mat4Multiply(const TMat4& a, const TMat4& b, TMat4& out)
     ENGINE_ASSERT(&out != &a && &out != &b, "Mat4Multiply: out aliases an input");
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
-                          a.m[r][3] * b.m[3][c];
+            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
 }
 
 // out := a x b through a temporary: any of the three may be the same matrix.
@@ -427,10 +398,7 @@ TMat4 Mat4Ortho(float left, float right, float bottom, float top, float zNear, f
 // Planes and lines ----------------------------------------------------------------------
 
 // (n.x, n.y, n.z, -p.n).
-inline TPlane PlaneFromPointNormal(const TVec3& p, const TVec3& n)
-{
-    return TPlane{n.x, n.y, n.z, -Vec3Dot(p, n)};
-}
+inline TPlane PlaneFromPointNormal(const TVec3& p, const TVec3& n) { return TPlane{n.x, n.y, n.z, -Vec3Dot(p, n)}; }
 
 // normalise((p2 - p1) x (p3 - p1)), no zero test.
 TVec3 PlaneNormalFromPoints(const TVec3& p1, const TVec3& p2, const TVec3& p3);
@@ -503,8 +471,14 @@ float IntPowerSingle(float base, int n);
 inline constexpr float DegToRadSingle = 0.017453292f;
 inline constexpr float RadToDegSingle = 57.29578f;
 
-inline long double DegreesToRadians(long double degrees) { return degrees * (3.14159265358979323846264338327950288L / 180.0L); }
-inline long double RadiansToDegrees(long double radians) { return radians * (180.0L / 3.14159265358979323846264338327950288L); }
+inline long double DegreesToRadians(long double degrees)
+{
+    return degrees * (3.14159265358979323846264338327950288L / 180.0L);
+}
+inline long double RadiansToDegrees(long double radians)
+{
+    return radians * (180.0L / 3.14159265358979323846264338327950288L);
+}
 inline float DegreesToRadiansSingle(float degrees) { return degrees * DegToRadSingle; }
 inline float RadiansToDegreesSingle(float radians) { return radians * RadToDegSingle; }
 

@@ -34,19 +34,13 @@ std::string ElementText(pugi::xml_node node)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 // Reading ---------------------------------------------------------------------
 
-std::string TXmlElement::NodeName() const
-{
-    return Node ? Node.name() : "";
-}
+std::string TXmlElement::NodeName() const { return Node ? Node.name() : ""; }
 
-const std::string& TXmlElement::FileName() const
-{
-    return Document ? Document->FileName() : NoFile;
-}
+const std::string& TXmlElement::FileName() const { return Document ? Document->FileName() : NoFile; }
 
 std::string TXmlElement::Path() const
 {
@@ -71,15 +65,9 @@ void TXmlElement::Fail(const std::string& message) const
     throw EEngineError(FileName() + ": " + Path() + ": " + message);
 }
 
-bool TXmlElement::HasAttribute(std::string_view name) const
-{
-    return bool(FindAttribute(Node, name));
-}
+bool TXmlElement::HasAttribute(std::string_view name) const { return bool(FindAttribute(Node, name)); }
 
-bool TXmlElement::HasChildElement(std::string_view name) const
-{
-    return bool(FindElement(Node, name));
-}
+bool TXmlElement::HasChildElement(std::string_view name) const { return bool(FindElement(Node, name)); }
 
 const char* TXmlElement::RequiredAttr(std::string_view name) const
 {
@@ -89,10 +77,7 @@ const char* TXmlElement::RequiredAttr(std::string_view name) const
     return attribute.value();
 }
 
-std::string TXmlElement::RequiredChildText(std::string_view name) const
-{
-    return ElementText(Child(name).Node);
-}
+std::string TXmlElement::RequiredChildText(std::string_view name) const { return ElementText(Child(name).Node); }
 
 namespace {
 
@@ -101,8 +86,7 @@ T ConvertValue(const TXmlElement& element, std::string_view what, const std::str
                Convert convert)
 {
     T value{};
-    if (!convert(text, value))
-        element.Fail(std::string(what) + ": \"" + text + "\" is not " + kind);
+    if (!convert(text, value)) element.Fail(std::string(what) + ": \"" + text + "\" is not " + kind);
     return value;
 }
 
@@ -130,52 +114,34 @@ bool ToBool(const TXmlElement& e, std::string_view what, const std::string& text
                               [](const std::string& t, bool& v) { return TryStrToBool(t, v); });
 }
 
-std::string AttrWhat(std::string_view name)
-{
-    return "attribute \"" + std::string(name) + "\"";
-}
+std::string AttrWhat(std::string_view name) { return "attribute \"" + std::string(name) + "\""; }
 
-std::string ChildWhat(std::string_view name)
-{
-    return "element <" + std::string(name) + ">";
-}
+std::string ChildWhat(std::string_view name) { return "element <" + std::string(name) + ">"; }
 
-} // namespace
+}  // namespace
 
-std::string TXmlElement::AttrUtf8(std::string_view name) const
-{
-    return RequiredAttr(name);
-}
+std::string TXmlElement::AttrUtf8(std::string_view name) const { return RequiredAttr(name); }
 
 std::string TXmlElement::AttrUtf8(std::string_view name, const std::string& fallback) const
 {
     return HasAttribute(name) ? AttrUtf8(name) : fallback;
 }
 
-std::string TXmlElement::AttrString(std::string_view name) const
-{
-    return Utf8ToWin1252(RequiredAttr(name));
-}
+std::string TXmlElement::AttrString(std::string_view name) const { return Utf8ToWin1252(RequiredAttr(name)); }
 
 std::string TXmlElement::AttrString(std::string_view name, const std::string& fallback) const
 {
     return HasAttribute(name) ? AttrString(name) : fallback;
 }
 
-int TXmlElement::AttrInt(std::string_view name) const
-{
-    return ToInt(*this, AttrWhat(name), RequiredAttr(name));
-}
+int TXmlElement::AttrInt(std::string_view name) const { return ToInt(*this, AttrWhat(name), RequiredAttr(name)); }
 
 int TXmlElement::AttrInt(std::string_view name, int fallback) const
 {
     return HasAttribute(name) ? AttrInt(name) : fallback;
 }
 
-float TXmlElement::AttrFloat(std::string_view name) const
-{
-    return ToFloat(*this, AttrWhat(name), RequiredAttr(name));
-}
+float TXmlElement::AttrFloat(std::string_view name) const { return ToFloat(*this, AttrWhat(name), RequiredAttr(name)); }
 
 float TXmlElement::AttrFloat(std::string_view name, float fallback) const
 {
@@ -192,20 +158,14 @@ double TXmlElement::AttrDouble(std::string_view name, double fallback) const
     return HasAttribute(name) ? AttrDouble(name) : fallback;
 }
 
-bool TXmlElement::AttrBool(std::string_view name) const
-{
-    return ToBool(*this, AttrWhat(name), RequiredAttr(name));
-}
+bool TXmlElement::AttrBool(std::string_view name) const { return ToBool(*this, AttrWhat(name), RequiredAttr(name)); }
 
 bool TXmlElement::AttrBool(std::string_view name, bool fallback) const
 {
     return HasAttribute(name) ? AttrBool(name) : fallback;
 }
 
-std::string TXmlElement::ChildString(std::string_view name) const
-{
-    return Utf8ToWin1252(RequiredChildText(name));
-}
+std::string TXmlElement::ChildString(std::string_view name) const { return Utf8ToWin1252(RequiredChildText(name)); }
 
 std::string TXmlElement::ChildString(std::string_view name, const std::string& fallback) const
 {
@@ -252,15 +212,9 @@ bool TXmlElement::ChildBool(std::string_view name, bool fallback) const
     return HasChildElement(name) ? ChildBool(name) : fallback;
 }
 
-std::string TXmlElement::Text() const
-{
-    return Utf8ToWin1252(ElementText(Node));
-}
+std::string TXmlElement::Text() const { return Utf8ToWin1252(ElementText(Node)); }
 
-std::string TXmlElement::TextUtf8() const
-{
-    return ElementText(Node);
-}
+std::string TXmlElement::TextUtf8() const { return ElementText(Node); }
 
 TXmlElement TXmlElement::Child(std::string_view name) const
 {
@@ -308,10 +262,7 @@ void TXmlElement::SetAttr(std::string_view name, std::string_view value) const
     attribute.set_value(Win1252ToUtf8(value).c_str());
 }
 
-void TXmlElement::SetAttr(std::string_view name, int value) const
-{
-    SetAttr(name, std::string_view(IntToStr(value)));
-}
+void TXmlElement::SetAttr(std::string_view name, int value) const { SetAttr(name, std::string_view(IntToStr(value))); }
 
 void TXmlElement::SetAttr(std::string_view name, double value) const
 {
@@ -323,10 +274,7 @@ void TXmlElement::SetAttr(std::string_view name, bool value) const
     SetAttr(name, std::string_view(BoolToText(value)));
 }
 
-void TXmlElement::SetText(std::string_view value) const
-{
-    Node.text().set(Win1252ToUtf8(value).c_str());
-}
+void TXmlElement::SetText(std::string_view value) const { Node.text().set(Win1252ToUtf8(value).c_str()); }
 
 void TXmlElement::RemoveAttr(std::string_view name) const
 {
@@ -351,12 +299,13 @@ std::unique_ptr<TXmlDocument> Parsed(std::unique_ptr<TXmlDocument> document, con
 
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TXmlDocument> TXmlDocument::LoadFile(const std::string& fileName)
 {
     std::unique_ptr<TXmlDocument> document(new TXmlDocument(fileName));
-    const pugi::xml_parse_result result = document->Doc.load_file(ResolvePath(fileName).c_str(), ParseOptions, pugi::encoding_auto);
+    const pugi::xml_parse_result result =
+        document->Doc.load_file(ResolvePath(fileName).c_str(), ParseOptions, pugi::encoding_auto);
     return Parsed(std::move(document), result, fileName);
 }
 
@@ -375,10 +324,7 @@ std::unique_ptr<TXmlDocument> TXmlDocument::Create(std::string_view rootName, co
     return document;
 }
 
-TXmlElement TXmlDocument::DocumentElement() const
-{
-    return TXmlElement(Doc.document_element(), this);
-}
+TXmlElement TXmlDocument::DocumentElement() const { return TXmlElement(Doc.document_element(), this); }
 
 TXmlElement TXmlDocument::Root(std::string_view expectedName) const
 {

@@ -82,9 +82,15 @@ public:
     std::vector<TXmlElement> ChildElements() const;
 
     template <class T>
-    T As() const { return T(Node, Document); }
+    T As() const
+    {
+        return T(Node, Document);
+    }
     template <class T>
-    T ChildAs(std::string_view name) const { return Child(name).As<T>(); }
+    T ChildAs(std::string_view name) const
+    {
+        return Child(name).As<T>();
+    }
     template <class T>
     std::vector<T> Children(std::string_view name) const
     {
@@ -135,7 +141,10 @@ public:
     // "<file>: root element is <X>, expected <Y>".
     TXmlElement Root(std::string_view expectedName) const;
     template <class T>
-    T RootAs(std::string_view expectedName) const { return Root(expectedName).As<T>(); }
+    T RootAs(std::string_view expectedName) const
+    {
+        return Root(expectedName).As<T>();
+    }
 
     // Writes UTF-8 with an XML declaration, indented by two blanks. Raises
     // EEngineError naming the file when it cannot be written.
@@ -172,4 +181,7 @@ TXmlBoundDocument<TRootType> LoadBoundDocument(const std::string& fileName, std:
 
 // The presence tests by their shared names.
 inline bool XmlHasAttribute(const TXmlElement& element, std::string_view name) { return element.HasAttribute(name); }
-inline bool XmlHasChildElement(const TXmlElement& element, std::string_view name) { return element.HasChildElement(name); }
+inline bool XmlHasChildElement(const TXmlElement& element, std::string_view name)
+{
+    return element.HasChildElement(name);
+}

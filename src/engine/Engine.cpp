@@ -34,11 +34,11 @@
 
 #include <GL/gl.h>
 
+#include <cxxabi.h>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <cxxabi.h>
 #include <filesystem>
 #include <limits>
 #include <typeinfo>
@@ -96,10 +96,7 @@ std::string InitializationErrorText(const std::exception& error)
            error.what() + "\"\r\n\r\nApplication will be terminated. ";
 }
 
-void ShowInitializationError(const std::exception& error)
-{
-    ShowMessageBox("", InitializationErrorText(error));
-}
+void ShowInitializationError(const std::exception& error) { ShowMessageBox("", InitializationErrorText(error)); }
 
 // Construction ------------------------------------------------------------------------
 
@@ -543,10 +540,7 @@ void TEngine::SetViewport(int x, int y, int width, int height)
     ApplyViewport();
 }
 
-void TEngine::ApplyViewport()
-{
-    glViewport(ViewportX, ViewportY, ViewportWidth, ViewportHeight);
-}
+void TEngine::ApplyViewport() { glViewport(ViewportX, ViewportY, ViewportWidth, ViewportHeight); }
 
 void TEngine::Resize()
 {

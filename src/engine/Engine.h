@@ -151,26 +151,26 @@ public:
 
     std::string MaterialPath;
     int ViewportX = 0, ViewportY = 0, ViewportWidth = 0, ViewportHeight = 0;
-    double UpdateAccumulator = 0;   // s not yet consumed by update steps
-    double PhysicsAccumulator = 0;  // s not yet consumed by physics steps
-    TLoadEvent OnLoadEvent;         // the pending loader
-    bool LoadSwitchPending = false; // StartLoading came from inside a frame
-    bool GuiOnly = false;           // frames render only the GUI
+    double UpdateAccumulator = 0;    // s not yet consumed by update steps
+    double PhysicsAccumulator = 0;   // s not yet consumed by physics steps
+    TLoadEvent OnLoadEvent;          // the pending loader
+    bool LoadSwitchPending = false;  // StartLoading came from inside a frame
+    bool GuiOnly = false;            // frames render only the GUI
     uint32_t ClearMask = 0;
     bool Multisample = false;
     bool PhysicsPaused = false;
     bool Paused = false;
     double Now = 0, PreviousTime = 0, FpsWindowStart = 0;  // s
-    double FrameTime = 0;      // s, the last frame's duration
-    double FpsWindowTime = 0;  // s summed in the current FPS window
+    double FrameTime = 0;                                  // s, the last frame's duration
+    double FpsWindowTime = 0;                              // s summed in the current FPS window
     double AverageFps = 0;
     double InstantFps = 25.0;
     float SpeedFactor = 1.0f;  // physics slow motion
     int64_t Counter = 0, FpsFrameCount = 0, Frequency = 0;
     TPlatformWindow* Window = nullptr;  // borrowed
-    TFrameEvent OnAfterFrame;   // before the buffer swap
-    TFrameEvent OnBeforeFrame;  // after timing
-    TUpdateEvent OnUpdate;      // the game's update event
+    TFrameEvent OnAfterFrame;           // before the buffer swap
+    TFrameEvent OnBeforeFrame;          // after timing
+    TUpdateEvent OnUpdate;              // the game's update event
 
     std::unique_ptr<TQuadtreeScene> Quadtree;
     std::unique_ptr<TPhysicsSolver> PhysicsSolver;

@@ -40,10 +40,8 @@ void ActivateEngineContext(const GLint* viewport)
 int BeginMemoryRender(int width, unsigned /*options*/, int /*colorBits*/, int depthBits, int stencilBits,
                       int /*accumBits*/, int /*auxBuffers*/, int /*layer*/)
 {
-    if (width <= 0 || (width & (width - 1)) != 0)
-        throw EEngineError("BeginMemoryRender: Width must be power of 2. ");
-    if (!GLExt.EXT_framebuffer_object)
-        throw EEngineError("BeginMemoryRender: framebuffer objects are not supported. ");
+    if (width <= 0 || (width & (width - 1)) != 0) throw EEngineError("BeginMemoryRender: Width must be power of 2. ");
+    if (!GLExt.EXT_framebuffer_object) throw EEngineError("BeginMemoryRender: framebuffer objects are not supported. ");
 
     TMemoryRender record;
     glGetIntegerv(GL_VIEWPORT, record.SavedViewport);
@@ -95,7 +93,4 @@ void EndMemoryRender(int index)
     ActivateEngineContext(viewport);
 }
 
-int MemoryRenderCount()
-{
-    return static_cast<int>(MemoryRenders.size());
-}
+int MemoryRenderCount() { return static_cast<int>(MemoryRenders.size()); }

@@ -16,8 +16,8 @@
 // not offered by framebuffer objects and are ignored. Returns the index of
 // the new record, the new length of the list; the viewport covers the
 // target until EndMemoryRender.
-int BeginMemoryRender(int width, unsigned options, int colorBits, int depthBits, int stencilBits,
-                      int accumBits, int auxBuffers, int layer);
+int BeginMemoryRender(int width, unsigned options, int colorBits, int depthBits, int stencilBits, int accumBits,
+                      int auxBuffers, int layer);
 void EndMemoryRender(int index);
 // The number of records in the list.
 int MemoryRenderCount();

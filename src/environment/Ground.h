@@ -65,7 +65,7 @@ public:
     // than this tile, else -1.
     std::array<int32_t, 4> FinerNeighbourLevels() const;
 
-    TTextureRef Lightmap;                      // the baked lightmap or none; released with the tile
+    TTextureRef Lightmap;  // the baked lightmap or none; released with the tile
 
     std::array<TGroundTile*, 4> Neighbours{};  // (x-1, y), (x+1, y), (x, y+1), (x, y-1); nullptr outside
     bool Visible = false;                      // chosen by the current pass's selection
@@ -79,11 +79,11 @@ public:
     float Top = 0;              // highest vertex height
     float HalfSize = 0;
     float HalfHeight = 0;
-    float Size = 0;             // world size / N
-    float HeightRange = 0;      // highest minus lowest vertex height
-    int32_t VertexCount = 0;    // (T + 1)^2
+    float Size = 0;               // world size / N
+    float HeightRange = 0;        // highest minus lowest vertex height
+    int32_t VertexCount = 0;      // (T + 1)^2
     std::vector<TVec3> Vertices;  // (i, j) at j x (T + 1) + i
-    float CameraDistance = 0;   // sort key of drawing
+    float CameraDistance = 0;     // sort key of drawing
 };
 
 class TGround : public IPhysicalGround {
@@ -121,7 +121,10 @@ public:
     // The tile that contains the point, or nullptr.
     TGroundTile* GetTileAt(float x, float y) const;
     // No range check.
-    TGroundTile* GetTile(int32_t xIndex, int32_t yIndex) const { return Tiles[size_t(xIndex * TileCount + yIndex)].get(); }
+    TGroundTile* GetTile(int32_t xIndex, int32_t yIndex) const
+    {
+        return Tiles[size_t(xIndex * TileCount + yIndex)].get();
+    }
     // The tile index a coordinate falls in, -1 at or below 0 (and for NaN);
     // past the terrain it is >= the tile count.
     int32_t TileIndexOf(float c) const;
@@ -138,8 +141,7 @@ public:
     // sets each tile's level. The camera comes from the host; position is
     // the viewpoint of the distance-based level choice and of the camera
     // tile. A ground without tiles selects nothing.
-    void SelectTiles(const TVec3& position, const TFrustum& frustum, bool selectLod, bool waterMode,
-                     bool forceVisible);
+    void SelectTiles(const TVec3& position, const TFrustum& frustum, bool selectLod, bool waterMode, bool forceVisible);
     void SelectVisibleTiles(const TVec3& position, const TFrustum& frustum, bool selectLod, bool waterMode)
     {
         SelectTiles(position, frustum, selectLod, waterMode, false);
@@ -210,34 +212,34 @@ public:
     void AllocatePvs(int32_t levels);
 
     // The fields, named as the terrain describes them.
-    bool Drawing = false;               // between the begin and end of a ground draw
-    uint32_t IndexBuffer = 0;           // the shared element buffer, with vertex buffers only
-    bool UsesVertexBuffers = false;     // the buffers exist and drawing uses them
-    float LodErrorThreshold = 0.1f;     // screen-error limit of the level choice
-    int32_t MaxLevel = 0;               // Lmax = log2 T - 1
-    float MaxHeight = 0;                // highest vertex of the terrain
-    float LodDistance = 150.0f;         // distance over which the level goes from 0 to Lmax
-    float HeightScale = 0;              // height of the largest heightmap value
-    int32_t TileCount = 0;              // N
+    bool Drawing = false;                             // between the begin and end of a ground draw
+    uint32_t IndexBuffer = 0;                         // the shared element buffer, with vertex buffers only
+    bool UsesVertexBuffers = false;                   // the buffers exist and drawing uses them
+    float LodErrorThreshold = 0.1f;                   // screen-error limit of the level choice
+    int32_t MaxLevel = 0;                             // Lmax = log2 T - 1
+    float MaxHeight = 0;                              // highest vertex of the terrain
+    float LodDistance = 150.0f;                       // distance over which the level goes from 0 to Lmax
+    float HeightScale = 0;                            // height of the largest heightmap value
+    int32_t TileCount = 0;                            // N
     std::vector<std::unique_ptr<TGroundTile>> Tiles;  // x index major: [x x N + y]
     float InvSpacing = 0;
     float Spacing = 0;
-    int32_t TileSize = 0;               // T, quads along a tile's side
-    float WorldSize = 0;                // (W - 1) x spacing
+    int32_t TileSize = 0;  // T, quads along a tile's side
+    float WorldSize = 0;   // (W - 1) x spacing
     float InvTileWorldSize = 0;
-    float TileWorldSize = 0;            // T x spacing
-    TGroundIndexTables IndexTables;     // shared by every tile, [L][k] (see GroundIndices.h)
+    float TileWorldSize = 0;                // T x spacing
+    TGroundIndexTables IndexTables;         // shared by every tile, [L][k] (see GroundIndices.h)
     std::vector<TGroundTile*> VisibleList;  // tiles of the last selection, borrowed
-    std::vector<uint8_t> PvsData;       // every set, (i x N + j) x levels + k
-    int32_t PvsBytesPerSet = 0;         // ceil(N^2 / 8)
-    int32_t PvsLevels = 0;              // camera height levels; 0: no sets
+    std::vector<uint8_t> PvsData;           // every set, (i x N + j) x levels + k
+    int32_t PvsBytesPerSet = 0;             // ceil(N^2 / 8)
+    int32_t PvsLevels = 0;                  // camera height levels; 0: no sets
     float PvsMaxHeight = 0;
-    float PvsLevelHeight = 0;           // PvsMaxHeight / PvsLevels
-    int32_t CurrentPvsLevel = -1;       // camera level of the last selection, -1 for none
-    int32_t PvsSamples = 3;             // sample points per tile side of the ray tests
-    float PvsRayStep = 0;               // ray march step along the dominant axis, metres
+    float PvsLevelHeight = 0;      // PvsMaxHeight / PvsLevels
+    int32_t CurrentPvsLevel = -1;  // camera level of the last selection, -1 for none
+    int32_t PvsSamples = 3;        // sample points per tile side of the ray tests
+    float PvsRayStep = 0;          // ray march step along the dominant axis, metres
 
-    TGroundLog Log;  // may be empty: nothing is reported
+    TGroundLog Log;               // may be empty: nothing is reported
     IGroundHost* Host = nullptr;  // borrowed; none: no camera, water at 0, client memory
 
 private:

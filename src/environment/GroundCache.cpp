@@ -62,7 +62,8 @@ void WriteGroundCache(const TGround& ground, const std::string& fileName)
         for (int32_t y = 0; y < ground.TileCount; ++y) {
             const TGroundTile& tile = *ground.GetTile(x, y);
             for (int32_t level = 0; level <= ground.MaxLevel; ++level)
-                PutValue<float>(bytes, size_t(level) < tile.LevelErrors.size() ? tile.LevelErrors[size_t(level)] : 0.0f);
+                PutValue<float>(bytes,
+                                size_t(level) < tile.LevelErrors.size() ? tile.LevelErrors[size_t(level)] : 0.0f);
             PutValue<float>(bytes, tile.Centre.x);
             PutValue<float>(bytes, tile.Centre.y);
             PutValue<float>(bytes, tile.Centre.z);

@@ -31,17 +31,23 @@ public:
         int32_t i = ascending ? s : T - s;
         auto edgeVertex = [&] {
             switch (piece) {
-            case 0: case 3: return Vertex(0, e);
-            case 1: case 4: return Vertex(T, e);
-            case 6: case 8: return Vertex(e, T);
+            case 0:
+            case 3: return Vertex(0, e);
+            case 1:
+            case 4: return Vertex(T, e);
+            case 6:
+            case 8: return Vertex(e, T);
             default: return Vertex(e, 0);
             }
         };
         auto innerVertex = [&] {
             switch (piece) {
-            case 0: case 3: return Vertex(s, i);
-            case 1: case 4: return Vertex(T - s, i);
-            case 6: case 8: return Vertex(i, T - s);
+            case 0:
+            case 3: return Vertex(s, i);
+            case 1:
+            case 4: return Vertex(T - s, i);
+            case 6:
+            case 8: return Vertex(i, T - s);
             default: return Vertex(i, s);
             }
         };

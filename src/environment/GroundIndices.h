@@ -27,8 +27,8 @@ struct TTileIndices {
         int32_t Last = 0;   // edge piece: of its last index; inner piece: after it
     };
 
-    int32_t Count = 0;          // indices in the table
-    int32_t BufferOffset = 0;   // bytes from the start of the shared element buffer
+    int32_t Count = 0;         // indices in the table
+    int32_t BufferOffset = 0;  // bytes from the start of the shared element buffer
     std::array<TPiece, 9> Pieces{};
     std::vector<TGroundInteger> Indices;
 };

@@ -96,7 +96,7 @@ void TGround::SelectTiles(const TVec3& position, const TFrustum& frustum, bool s
     if (TileCount == 0) return;
 
     const float waterHeight = Host ? Host->GetWaterLevelHeight() : 0.0f;
-    const TSelection selection{*this,       position,    frustum,     selectLod, waterMode,
+    const TSelection selection{*this,        position,    frustum,    selectLod,  waterMode,
                                forceVisible, waterHeight, cameraTile, cameraLevel};
     int32_t log2N = 0;
     while ((int32_t(1) << (log2N + 1)) <= TileCount) ++log2N;

@@ -13,7 +13,7 @@ void Log(const std::string& text)
     if (Console != nullptr) Console->Log("GameManager", text);
 }
 
-} // namespace
+}  // namespace
 
 TGameManager::TGameManager()
 {
@@ -50,12 +50,9 @@ void TGameManager::UpdateGame(TEngine& /*engine*/, double dt)
     case TFlowState::Menu:
         if (GameMenu != nullptr) GameMenu->Update(dt);
         break;
-    case TFlowState::Intro:
-        UpdateIntro();
-        break;
+    case TFlowState::Intro: UpdateIntro(); break;
     case TFlowState::None:
-    case TFlowState::Loading:
-        break;
+    case TFlowState::Loading: break;
     }
 }
 
@@ -76,8 +73,7 @@ void TGameManager::UpdateIntro()
 
 void TGameManager::SaveProfiles(bool settingsOnly)
 {
-    Log(settingsOnly ? "SaveProfiles (settings only): no profiles file yet"
-                     : "SaveProfiles: no profiles file yet");
+    Log(settingsOnly ? "SaveProfiles (settings only): no profiles file yet" : "SaveProfiles: no profiles file yet");
 }
 
 void TGameManager::ExecuteCommand(const std::vector<std::string>& /*tokens*/) {}

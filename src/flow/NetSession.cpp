@@ -2,14 +2,8 @@
 
 #include "core/SyncedRandom.h"
 
-TNetSession::TNetSession()
-{
-    SetNetworkSessionActive(true);
-}
+TNetSession::TNetSession() { SetNetworkSessionActive(true); }
 
-TNetSession::~TNetSession()
-{
-    SetNetworkSessionActive(false);
-}
+TNetSession::~TNetSession() { SetNetworkSessionActive(false); }
 
 void TNetSession::SetPause(bool /*paused*/) {}

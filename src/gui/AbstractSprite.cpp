@@ -59,20 +59,11 @@ void WriteColor(const TXmlElement& node, const char* name, const TVec4& color, i
 
 TAbstractSprite::TAbstractSprite(const std::string& name, TGuiComponent* parent) : TGuiControl(name, parent) {}
 
-uint32_t TAbstractSprite::GetColor() const
-{
-    return ColorToPacked(Color);
-}
+uint32_t TAbstractSprite::GetColor() const { return ColorToPacked(Color); }
 
-void TAbstractSprite::SetColor(uint32_t color)
-{
-    PackedToColor(color, Color);
-}
+void TAbstractSprite::SetColor(uint32_t color) { PackedToColor(color, Color); }
 
-bool TAbstractSprite::HitTest(const TVec2& point) const
-{
-    return !NoPick && TGuiControl::HitTest(point);
-}
+bool TAbstractSprite::HitTest(const TVec2& point) const { return !NoPick && TGuiControl::HitTest(point); }
 
 void TAbstractSprite::Assign(const TGuiComponent& source)
 {
@@ -117,10 +108,7 @@ void TAbstractSprite::BeginDraw()
     glColor4f(Color.x, Color.y, Color.z, Color.w);
 }
 
-void TAbstractSprite::EndDraw()
-{
-    glPopAttrib();
-}
+void TAbstractSprite::EndDraw() { glPopAttrib(); }
 
 void TAbstractSprite::DrawUnitQuad() const
 {

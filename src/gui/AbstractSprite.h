@@ -42,10 +42,10 @@ public:
     // The current framework's unit quad.
     void DrawUnitQuad() const;
 
-    bool NoPick = false;          // left out of hit tests and pick drawing
+    bool NoPick = false;  // left out of hit tests and pick drawing
     bool AlphaTest = false;
     bool Blending = false;
-    TVec4 Color{1, 1, 1, 1};      // RGBA 0..1
+    TVec4 Color{1, 1, 1, 1};  // RGBA 0..1
     uint8_t BlendMode = BlendTransparency;
 };
 

@@ -51,10 +51,7 @@ struct TFaceHolder {
 
 }  // namespace
 
-TFontRef MakeBitmapFont(const TFontParameters& parameters)
-{
-    return std::make_shared<TBitmapFont>(parameters);
-}
+TFontRef MakeBitmapFont(const TFontParameters& parameters) { return std::make_shared<TBitmapFont>(parameters); }
 
 TBitmapFont::TBitmapFont(const TFontParameters& parameters) : Parameters(parameters)
 {
@@ -138,8 +135,8 @@ void TBitmapFont::OpenFace(FT_FaceRec_*& face) const
 {
     const bool bold = (Parameters.Style & fsBold) != 0;
     const bool italic = (Parameters.Style & fsItalic) != 0;
-    const std::string fileName =
-        FindFontFile(Parameters.FontName, bold, italic, FontManager != nullptr ? &FontManager->GetPrivateFaces() : nullptr);
+    const std::string fileName = FindFontFile(Parameters.FontName, bold, italic,
+                                              FontManager != nullptr ? &FontManager->GetPrivateFaces() : nullptr);
     if (FT_New_Face(FreeTypeLibrary(), fileName.c_str(), 0, &face) != 0)
         throw EEngineError(Format("TBitmapFont.Create: can't read font file %s", fileName.c_str()));
     if (FT_Set_Char_Size(face, 0, std::max(RasterSize, 1) * 64, ScreenDpi, ScreenDpi) != 0)
@@ -178,7 +175,8 @@ std::vector<uint8_t> TBitmapFont::DrawCells(FT_FaceRec_* face, const TRenderedGl
     std::vector<uint8_t> bitmap(size_t(side) * size_t(side), 0);
     const int columns = side / CellWidth;
     const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-    const int underlineTop = ascent - static_cast<int>(FT_MulFix(face->underline_position, face->size->metrics.y_scale) >> 6);
+    const int underlineTop =
+        ascent - static_cast<int>(FT_MulFix(face->underline_position, face->size->metrics.y_scale) >> 6);
     const int lineThickness =
         std::max(1, static_cast<int>(FT_MulFix(face->underline_thickness, face->size->metrics.y_scale) >> 6));
     const int strikeTop = ascent - static_cast<int>(face->size->metrics.y_ppem) * 3 / 10;

@@ -97,15 +97,15 @@ private:
     void CallGlyphs(const std::string& text, bool useKerning) const;
 
     bool HasKerning = false;
-    std::vector<int16_t> Kerning;          // 256 x 256, [first * 256 + second]
+    std::vector<int16_t> Kerning;  // 256 x 256, [first * 256 + second]
     TTextureRef Texture;
-    std::array<float, 256> CharWidths{};   // pen advance in GUI units
+    std::array<float, 256> CharWidths{};  // pen advance in GUI units
     int GlyphCount = 0;
     unsigned ListBase = 0;
     int TextureWidth = 0, TextureHeight = 0;
     int CellWidth = 0, CellHeight = 0;
-    float CharSizeX = 0, CharSizeY = 0;    // one cell in GUI units
-    std::string CharSet;                   // glyph i shows code CharSet[i]
+    float CharSizeX = 0, CharSizeY = 0;  // one cell in GUI units
+    std::string CharSet;                 // glyph i shows code CharSet[i]
     TFontParameters Parameters;
     int RasterSize = 0;
 };

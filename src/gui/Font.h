@@ -21,9 +21,9 @@ struct TFontParameters {
     std::string XMLFilename;  // full path of a bitmap-font description file; empty: rasterise FontName
     std::string Name;         // the registry name
     std::string CharSet;
-    std::string FontName;     // face name
-    int Size = 0;             // points at the 480-unit reference screen
-    uint8_t Style = 0;        // fsBold | fsItalic | fsUnderline | fsStrikeOut
+    std::string FontName;  // face name
+    int Size = 0;          // points at the 480-unit reference screen
+    uint8_t Style = 0;     // fsBold | fsItalic | fsUnderline | fsStrikeOut
 };
 
 class IFont {

@@ -103,10 +103,7 @@ TFontRef TFontManager::GetDefaultFont()
     return DefaultFont;
 }
 
-bool TFontManager::Contains(const std::string& name) const
-{
-    return Lookup(name) != Fonts.end();
-}
+bool TFontManager::Contains(const std::string& name) const { return Lookup(name) != Fonts.end(); }
 
 TFontRef TFontManager::GetFont(const std::string& name) const
 {
@@ -116,10 +113,7 @@ TFontRef TFontManager::GetFont(const std::string& name) const
     return font;
 }
 
-TFontRef TFontManager::GetFont(int index) const
-{
-    return Fonts.at(static_cast<size_t>(index)).Reference.lock();
-}
+TFontRef TFontManager::GetFont(int index) const { return Fonts.at(static_cast<size_t>(index)).Reference.lock(); }
 
 void TFontManager::RemoveFont(const TBitmapFont* font)
 {

@@ -9,8 +9,8 @@
 // when it is freed. Names are compared without regard to letter case.
 #pragma once
 
-#include "gui/FontFaces.h"
 #include "gui/Font.h"
+#include "gui/FontFaces.h"
 
 #include <memory>
 #include <string>
@@ -73,7 +73,7 @@ private:
     std::vector<std::string> FontFiles;   // full paths, in Engine.ini order
     std::vector<TFontFace> PrivateFaces;  // the faces of FontFiles
     TFontRef DefaultFont;
-    std::vector<TEntry> Fonts;            // sorted by Key
+    std::vector<TEntry> Fonts;  // sorted by Key
 };
 
 extern TFontManager* FontManager;

@@ -1,24 +1,26 @@
 #include "gui/FrameSprite.h"
 
-#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
+#include "core/PathMapping.h"
 #include "gui/Sprite.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 
-const TGuiComponentClass TFrameSprite::ClassInfo{
-    "TFrameSprite", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return MakeChild<TFrameSprite>(parent, name);
-    }};
+const TGuiComponentClass TFrameSprite::ClassInfo{"TFrameSprite",
+                                                 [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
+                                                     return MakeChild<TFrameSprite>(parent, name);
+                                                 }};
 
 TFrameSprite::TFrameSprite(const std::string& name, TGuiComponent* parent) : TAbstractSprite(name, parent) {}
 
 TFrameSprite::TFrameSprite(const std::string& name, bool noCompression, int frameTexSizeX, int frameTexSizeY,
                            const std::string& fileName, TGuiComponent* parent)
-    : TAbstractSprite(name, parent), NoCompression(noCompression), FrameTexSizeX(frameTexSizeX),
+    : TAbstractSprite(name, parent),
+      NoCompression(noCompression),
+      FrameTexSizeX(frameTexSizeX),
       FrameTexSizeY(frameTexSizeY)
 {
     SetFilename(fileName);
@@ -52,10 +54,7 @@ void TFrameSprite::SetFrameTexSizeY(int value)
     RebuildFrames();
 }
 
-void TFrameSprite::SetActiveFrame(int index)
-{
-    ActiveFrame = std::min(std::max(index, 0), FrameCount - 1);
-}
+void TFrameSprite::SetActiveFrame(int index) { ActiveFrame = std::min(std::max(index, 0), FrameCount - 1); }
 
 void TFrameSprite::RebuildFrames()
 {

@@ -1,23 +1,20 @@
 #include "gui/GuiButton.h"
 
-#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
+#include "core/PathMapping.h"
 #include "gui/FontManager.h"
 #include "gui/GuiLayoutFile.h"
 #include "gui/Sprite.h"
 
-const TGuiComponentClass TGuiButton::ClassInfo{
-    "TGuiButton", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return MakeChild<TGuiButton>(parent, name);
-    }};
+const TGuiComponentClass TGuiButton::ClassInfo{"TGuiButton",
+                                               [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
+                                                   return MakeChild<TGuiButton>(parent, name);
+                                               }};
 
 namespace {
 
-TFontRef DefaultFont()
-{
-    return FontManager != nullptr ? FontManager->GetDefaultFont() : TFontRef();
-}
+TFontRef DefaultFont() { return FontManager != nullptr ? FontManager->GetDefaultFont() : TFontRef(); }
 
 }  // namespace
 
@@ -35,10 +32,7 @@ void TGuiButton::SetCaption(const std::string& text)
     UpdateTransform();
 }
 
-std::string TGuiButton::GetCaption() const
-{
-    return CaptionSprite->GetText();
-}
+std::string TGuiButton::GetCaption() const { return CaptionSprite->GetText(); }
 
 void TGuiButton::SetCaptionFont(const TFontRef& font)
 {
@@ -47,10 +41,7 @@ void TGuiButton::SetCaptionFont(const TFontRef& font)
     UpdateTransform();
 }
 
-void TGuiButton::SetCaptionColor(uint32_t color)
-{
-    CaptionSprite->SetColor(color);
-}
+void TGuiButton::SetCaptionColor(uint32_t color) { CaptionSprite->SetColor(color); }
 
 void TGuiButton::SetIconListFile(const std::string& fileName)
 {

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-const TGuiComponentClass TGuiComponent::ClassInfo{
-    "TGuiComponent", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return MakeChild<TGuiComponent>(parent, name);
-    }};
+const TGuiComponentClass TGuiComponent::ClassInfo{"TGuiComponent",
+                                                  [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
+                                                      return MakeChild<TGuiComponent>(parent, name);
+                                                  }};
 
 TGuiComponent::TGuiComponent(const std::string& name, TGuiComponent* parent) : Name(name)
 {
@@ -77,10 +77,7 @@ TGuiComponent* TGuiComponent::FindComponent(const std::string& name) const
     return nullptr;
 }
 
-bool TGuiComponent::HitTest(const TVec2&) const
-{
-    return false;
-}
+bool TGuiComponent::HitTest(const TVec2&) const { return false; }
 
 void TGuiComponent::Assign(const TGuiComponent&) {}
 
@@ -105,8 +102,7 @@ void TGuiComponent::ReadFromXml(const TXmlElement& node)
     std::vector<std::pair<int, TXmlElement>> ordered;
     ordered.reserve(childNodes.size());
     for (const TXmlElement& child : childNodes) ordered.emplace_back(child.AttrInt("Order"), child);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     for (const auto& [order, childNode] : ordered) {
         const std::string className = childNode.AttrString("ClassName", "");

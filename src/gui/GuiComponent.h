@@ -79,7 +79,7 @@ public:
 
     TGuiComponent* Owner = nullptr;  // the composite control that made this one, or nullptr
     bool Visible = true;
-    std::string Name;                // compared case-sensitively
+    std::string Name;  // compared case-sensitively
 
 protected:
     void RenderChildren(bool pickMode);

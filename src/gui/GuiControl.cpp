@@ -3,10 +3,10 @@
 #include "core/EngineError.h"
 #include "gui/GuiFramework.h"
 
-const TGuiComponentClass TGuiControl::ClassInfo{
-    "TGuiControl", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return MakeChild<TGuiControl>(parent, name);
-    }};
+const TGuiComponentClass TGuiControl::ClassInfo{"TGuiControl",
+                                                [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
+                                                    return MakeChild<TGuiControl>(parent, name);
+                                                }};
 
 TGuiControl::TGuiControl(const std::string& name, TGuiComponent* parent) : TTransformableGuiComponent(name, parent) {}
 
@@ -32,10 +32,7 @@ void TGuiControl::Assign(const TGuiComponent& source)
     OnMouseMove = other->OnMouseMove;
 }
 
-void TGuiControl::SetFocused(bool value)
-{
-    Focused = value;
-}
+void TGuiControl::SetFocused(bool value) { Focused = value; }
 
 void TGuiControl::KeyDown(uint16_t key, TShiftState shift)
 {

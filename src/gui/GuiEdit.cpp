@@ -1,8 +1,8 @@
 #include "gui/GuiEdit.h"
 
-#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
+#include "core/PathMapping.h"
 #include "gui/FontManager.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiFramework.h"
@@ -13,9 +13,8 @@
 #include <cmath>
 
 const TGuiComponentClass TGuiEdit::ClassInfo{
-    "TGuiEdit", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return MakeChild<TGuiEdit>(parent, name);
-    }};
+    "TGuiEdit",
+    [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* { return MakeChild<TGuiEdit>(parent, name); }};
 
 namespace {
 
@@ -74,8 +73,7 @@ void TGuiEdit::SetFontSize(float size)
 {
     FontSize = size;
     TextSprite->SetSize({size, size});
-    if (const TFontRef& font = TextSprite->GetFont())
-        SetSizeCoord(1, font->GetLineSize() + 2 * MarginY * GetSize().y);
+    if (const TFontRef& font = TextSprite->GetFont()) SetSizeCoord(1, font->GetLineSize() + 2 * MarginY * GetSize().y);
 }
 
 void TGuiEdit::SetBackImage(const std::string& fileName)
@@ -118,10 +116,7 @@ void TGuiEdit::SetFocused(bool value)
     Changed = true;
 }
 
-bool TGuiEdit::ClipsBottom() const
-{
-    return TextSprite->GetTextHeight() * FontSize > GetSize().y;
-}
+bool TGuiEdit::ClipsBottom() const { return TextSprite->GetTextHeight() * FontSize > GetSize().y; }
 
 void TGuiEdit::UpdateCaret()
 {

@@ -77,7 +77,7 @@ private:
 
     bool Changed = false;  // the caret must be measured again
     float MarginX = 0, MarginY = 0;
-    float CaretX = 0;      // GUI units from the text's start
+    float CaretX = 0;  // GUI units from the text's start
     std::unique_ptr<TLineEditor> Editor;
     TTextSprite* TextSprite = nullptr;  // a child, owned through the children
     TSprite* BackSprite = nullptr;      // a child, owned through the children

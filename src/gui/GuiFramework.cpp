@@ -29,10 +29,7 @@ TGuiFramework::TGuiFramework(float width, float height) : Width(width), Height(h
     LiveFrameworks.push_back(this);
 }
 
-std::unique_ptr<TGuiFramework> TGuiFramework::CreateDefault()
-{
-    return std::make_unique<TGuiFramework>(1.0f, 1.0f);
-}
+std::unique_ptr<TGuiFramework> TGuiFramework::CreateDefault() { return std::make_unique<TGuiFramework>(1.0f, 1.0f); }
 
 TGuiFramework::~TGuiFramework()
 {
@@ -85,15 +82,9 @@ void TGuiFramework::UpdatePixelsPerUnit()
     PixelsPerUnitY = static_cast<double>(ViewportHeight) / static_cast<double>(Height);
 }
 
-float TGuiFramework::SnapX(float x) const
-{
-    return Snap(x, PixelsPerUnitX);
-}
+float TGuiFramework::SnapX(float x) const { return Snap(x, PixelsPerUnitX); }
 
-float TGuiFramework::SnapY(float y) const
-{
-    return Snap(y, PixelsPerUnitY);
-}
+float TGuiFramework::SnapY(float y) const { return Snap(y, PixelsPerUnitY); }
 
 void TGuiFramework::Clear()
 {
@@ -187,22 +178,10 @@ void TGuiFramework::Render()
     EndOrtho();
 }
 
-void SetGuiFramework(TGuiFramework* framework)
-{
-    CurrentFramework = framework;
-}
+void SetGuiFramework(TGuiFramework* framework) { CurrentFramework = framework; }
 
-TGuiFramework* GetGuiFramework()
-{
-    return CurrentFramework;
-}
+TGuiFramework* GetGuiFramework() { return CurrentFramework; }
 
-float SnapX(float x)
-{
-    return CurrentFramework != nullptr ? CurrentFramework->SnapX(x) : x;
-}
+float SnapX(float x) { return CurrentFramework != nullptr ? CurrentFramework->SnapX(x) : x; }
 
-float SnapY(float y)
-{
-    return CurrentFramework != nullptr ? CurrentFramework->SnapY(y) : y;
-}
+float SnapY(float y) { return CurrentFramework != nullptr ? CurrentFramework->SnapY(y) : y; }

@@ -41,10 +41,7 @@ float WindowAspect()
 
 }  // namespace
 
-TGuiDocument LoadGui(const std::string& fileName)
-{
-    return LoadBoundDocument<TXMLGuiType>(fileName, "Gui");
-}
+TGuiDocument LoadGui(const std::string& fileName) { return LoadBoundDocument<TXMLGuiType>(fileName, "Gui"); }
 
 std::vector<TFontRef> LoadFonts(const std::vector<TXMLFontType>& fonts)
 {
@@ -62,9 +59,9 @@ std::vector<TFontRef> LoadFonts(const std::vector<TXMLFontType>& fonts)
         parameters.Size = font.Size();
         if (description.empty() && (parameters.Size < 1 || parameters.Size > TBitmapFont::MaxFontSize))
             font.Fail(Format("Size must be in 1..%d", TBitmapFont::MaxFontSize));
-        parameters.Style = static_cast<uint8_t>((font.Bold() ? fsBold : 0) | (font.Italic() ? fsItalic : 0) |
-                                                (font.Underline() ? fsUnderline : 0) |
-                                                (font.StrikeOut() ? fsStrikeOut : 0));
+        parameters.Style =
+            static_cast<uint8_t>((font.Bold() ? fsBold : 0) | (font.Italic() ? fsItalic : 0) |
+                                 (font.Underline() ? fsUnderline : 0) | (font.StrikeOut() ? fsStrikeOut : 0));
         held.push_back(FontManager->CreateFont(parameters));
     }
     return held;
@@ -96,7 +93,7 @@ void ReadGuiFile(TGuiFramework& framework, const std::string& fileName, bool fit
     framework.SetActiveFrame(gui.ActiveFrame());
 }
 
-} // namespace
+}  // namespace
 
 void LoadGuiFile(TGuiFramework& framework, const std::string& fileName, bool fitToWindow)
 {

@@ -1,9 +1,9 @@
 #include "gui/GuiModelViewer.h"
 
-#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
+#include "core/PathMapping.h"
 #include "core/SceneNode.h"
 #include "gui/GuiFramework.h"
 #include "gui/GuiLayoutFile.h"

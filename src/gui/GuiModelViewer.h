@@ -51,11 +51,11 @@ public:
     // (x, y from its bottom left), for a framework of width x height units.
     void GetModelViewport(int viewportWidth, int viewportHeight, float width, float height, int (&viewport)[4]) const;
 
-    bool LoadTextures = false;   // handed to the model loader
+    bool LoadTextures = false;  // handed to the model loader
     float CameraDistance = 0;
     double NearClip = 0.01;
     double FarClip = 1000;
-    double Fov = 45;             // vertical, degrees
+    double Fov = 45;  // vertical, degrees
     std::string SkinSuffix = "_skin";
 
 private:
@@ -64,7 +64,7 @@ private:
 
     bool PickDrawing = false;
     std::unique_ptr<TSceneNode> ModelNode;
-    float AbsX = 0, AbsY = 0;           // absolute position, from UpdateTransform
+    float AbsX = 0, AbsY = 0;                 // absolute position, from UpdateTransform
     TGraphicObjectAbstract* Model = nullptr;  // attached to ModelNode, freed by the viewer
     std::string SkinFilename;
     std::string ModelFilename;

@@ -24,20 +24,11 @@ bool Printable(char key)
 
 }  // namespace
 
-void SetKeyboardFocusHook(TKeyboardFocusHook hook)
-{
-    FocusHook = std::move(hook);
-}
+void SetKeyboardFocusHook(TKeyboardFocusHook hook) { FocusHook = std::move(hook); }
 
-TLineEditor* GetKeyboardFocus()
-{
-    return FocusedEditor;
-}
+TLineEditor* GetKeyboardFocus() { return FocusedEditor; }
 
-TLineEditor::~TLineEditor()
-{
-    KillFocus();
-}
+TLineEditor::~TLineEditor() { KillFocus(); }
 
 void TLineEditor::SetText(const std::string& text)
 {
@@ -47,20 +38,11 @@ void TLineEditor::SetText(const std::string& text)
     Changed();
 }
 
-int TLineEditor::GetSelStart() const
-{
-    return std::min(Anchor, Caret);
-}
+int TLineEditor::GetSelStart() const { return std::min(Anchor, Caret); }
 
-int TLineEditor::GetSelLength() const
-{
-    return std::abs(Caret - Anchor);
-}
+int TLineEditor::GetSelLength() const { return std::abs(Caret - Anchor); }
 
-void TLineEditor::SetSelStart(int start)
-{
-    Anchor = Caret = std::clamp(start, 0, static_cast<int>(Text.size()));
-}
+void TLineEditor::SetSelStart(int start) { Anchor = Caret = std::clamp(start, 0, static_cast<int>(Text.size())); }
 
 void TLineEditor::SetSelLength(int length)
 {
@@ -84,10 +66,7 @@ void TLineEditor::KillFocus()
     NotifyFocus(nullptr);
 }
 
-bool TLineEditor::Focused() const
-{
-    return FocusedEditor == this;
-}
+bool TLineEditor::Focused() const { return FocusedEditor == this; }
 
 void TLineEditor::HandleEvent(const TPlatformEvent& event)
 {
@@ -98,11 +77,8 @@ void TLineEditor::HandleEvent(const TPlatformEvent& event)
         else if (event.KeyMessage.Message == WM_KEYUP)
             KeyUp(static_cast<uint16_t>(event.KeyMessage.WParam));
         break;
-    case TPlatformEventKind::Text:
-        TypeText(event.Text);
-        break;
-    default:
-        break;
+    case TPlatformEventKind::Text: TypeText(event.Text); break;
+    default: break;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "gui/Minimap.h"
 
-#include "core/PathMapping.h"
 #include "core/Conversions.h"
 #include "core/EngineError.h"
+#include "core/PathMapping.h"
 #include "gui/GuiLayoutFile.h"
 #include "gui/GuiTextures.h"
 
@@ -11,9 +11,8 @@
 #include <cmath>
 
 const TGuiComponentClass TMinimap::ClassInfo{
-    "TMinimap", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return MakeChild<TMinimap>(parent, name);
-    }};
+    "TMinimap",
+    [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* { return MakeChild<TMinimap>(parent, name); }};
 
 namespace {
 
@@ -21,10 +20,7 @@ namespace {
 // range; between the rim and this it keeps its flag, so it does not flicker.
 constexpr float OutOfRangeHysteresis = 1.05f;
 
-float Coord(const TVec2& v, int index)
-{
-    return index == 0 ? v.x : (index == 1 ? v.y : 0.0f);
-}
+float Coord(const TVec2& v, int index) { return index == 0 ? v.x : (index == 1 ? v.y : 0.0f); }
 
 }  // namespace
 
@@ -68,40 +64,25 @@ TMinimap::TMinimap(const std::string& name, TGuiComponent* parent) : TAbstractSp
 }
 
 // Both sprites go with the children.
-TMinimap::~TMinimap()
-{
-    ClearIcons();
-}
+TMinimap::~TMinimap() { ClearIcons(); }
 
-void TMinimap::AddIcon(const TMinimapIcon& icon)
-{
-    Icons.push_back(icon);
-}
+void TMinimap::AddIcon(const TMinimapIcon& icon) { Icons.push_back(icon); }
 
-float TMinimap::GetMapSizeCoord(int index) const
-{
-    return Coord(MapSprite->GetSize(), index);
-}
+float TMinimap::GetMapSizeCoord(int index) const { return Coord(MapSprite->GetSize(), index); }
 
 void TMinimap::SetMapSizeCoord(int index, float value)
 {
     if (index == 0 || index == 1) MapSprite->SetSizeCoord(index, value);
 }
 
-float TMinimap::GetMapPosCoord(int index) const
-{
-    return Coord(MapSprite->GetPosition(), index);
-}
+float TMinimap::GetMapPosCoord(int index) const { return Coord(MapSprite->GetPosition(), index); }
 
 void TMinimap::SetMapPosCoord(int index, float value)
 {
     if (index == 0 || index == 1) MapSprite->SetPositionCoord(index, value);
 }
 
-float TMinimap::GetMapPivotCoord(int index) const
-{
-    return Coord(MapSprite->GetPivot(), index);
-}
+float TMinimap::GetMapPivotCoord(int index) const { return Coord(MapSprite->GetPivot(), index); }
 
 void TMinimap::SetMapPivotCoord(int index, float value)
 {
@@ -110,7 +91,8 @@ void TMinimap::SetMapPivotCoord(int index, float value)
 
 void TMinimap::SetMaskFile(const std::string& fileName)
 {
-    TTextureRef texture = fileName.empty() ? TTextureRef() : GuiTextureManager().GetTexture(fileName, false, true, 0, true);
+    TTextureRef texture =
+        fileName.empty() ? TTextureRef() : GuiTextureManager().GetTexture(fileName, false, true, 0, true);
     MaskTexture = std::move(texture);
     MaskFile = fileName;
 }
@@ -153,8 +135,7 @@ void TMinimap::WriteMask() const
 
 void TMinimap::Draw()
 {
-    glPushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_COLOR_BUFFER_BIT |
-                 GL_TEXTURE_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
     glEnable(GL_STENCIL_TEST);
     // Inside the mask only, each pixel drawn once: drawing resets it to 0.
     auto drawOncePerPixel = [] {

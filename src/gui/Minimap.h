@@ -32,13 +32,13 @@ struct TMinimapIcon {
     bool EdgeClamp = false;   // kept at the rim when outside the map window
     bool OutOfRange = false;  // written by the minimap: clamped and well outside
     bool Visible = true;
-    int Frame = 0;            // the frame of the icon picture
-    float X = 0, Y = 0;       // map picture units
-    float Rotation = 0;       // degrees
-    float IconSize = 16;      // width and height, GUI units
+    int Frame = 0;        // the frame of the icon picture
+    float X = 0, Y = 0;   // map picture units
+    float Rotation = 0;   // degrees
+    float IconSize = 16;  // width and height, GUI units
     TVec4 Color{1, 1, 1, 1};
-    int Tag = 0;              // the caller's; never read here
-    void* Data = nullptr;     // the caller's; never read here
+    int Tag = 0;           // the caller's; never read here
+    void* Data = nullptr;  // the caller's; never read here
 };
 
 class TMinimap : public TAbstractSprite {
@@ -90,8 +90,8 @@ private:
     // Stencil += 1 where the mask (or, without one, the rectangle) covers.
     void WriteMask() const;
 
-    TSprite* MapSprite = nullptr;         // a child, owned through the children
-    TFrameSprite* IconSprite = nullptr;   // a child of MapSprite
+    TSprite* MapSprite = nullptr;        // a child, owned through the children
+    TFrameSprite* IconSprite = nullptr;  // a child of MapSprite
     std::string MaskFile;
     TTextureRef MaskTexture;
     std::vector<TMinimapIcon> Icons;

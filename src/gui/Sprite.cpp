@@ -1,15 +1,14 @@
 #include "gui/Sprite.h"
 
-#include "core/PathMapping.h"
 #include "core/EngineError.h"
+#include "core/PathMapping.h"
 #include "gui/GuiTextures.h"
 
 #include <GL/gl.h>
 
 const TGuiComponentClass TSprite::ClassInfo{
-    "TSprite", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return MakeChild<TSprite>(parent, name);
-    }};
+    "TSprite",
+    [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* { return MakeChild<TSprite>(parent, name); }};
 
 TTextureRef LoadGuiTexture(const std::string& fileName, bool noCompression)
 {
@@ -25,8 +24,7 @@ TTextureRef LoadGuiTexture(const std::string& fileName, bool noCompression)
 
 TSprite::TSprite(const std::string& name, TGuiComponent* parent) : TAbstractSprite(name, parent) {}
 
-TSprite::TSprite(const std::string& name, const std::string& fileName, TGuiComponent* parent)
-    : TSprite(name, parent)
+TSprite::TSprite(const std::string& name, const std::string& fileName, TGuiComponent* parent) : TSprite(name, parent)
 {
     SetFilename(fileName);
 }

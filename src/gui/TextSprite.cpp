@@ -10,20 +10,27 @@
 #include <cmath>
 #include <stdexcept>
 
-const TGuiComponentClass TTextSprite::ClassInfo{
-    "TTextSprite", [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
-        return MakeChild<TTextSprite>(parent, name);
-    }};
+const TGuiComponentClass TTextSprite::ClassInfo{"TTextSprite",
+                                                [](const std::string& name, TGuiComponent* parent) -> TGuiComponent* {
+                                                    return MakeChild<TTextSprite>(parent, name);
+                                                }};
 
 namespace {
 
 bool IsSeparator(char c)
 {
     switch (c) {
-    case '\0': case '\n': case '\r': case ' ': case '!': case ',': case '-': case ':': case ';': case '?':
-        return true;
-    default:
-        return false;
+    case '\0':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '!':
+    case ',':
+    case '-':
+    case ':':
+    case ';':
+    case '?': return true;
+    default: return false;
     }
 }
 
@@ -69,10 +76,7 @@ void TTextSprite::SetLines(const std::vector<std::string>& lines)
     if (WordWrap) WrapLines();
 }
 
-int TTextSprite::GetLineCount() const
-{
-    return static_cast<int>(GetDisplayLines().size());
-}
+int TTextSprite::GetLineCount() const { return static_cast<int>(GetDisplayLines().size()); }
 
 float TTextSprite::GetTextWidth(const std::string& text) const
 {
@@ -85,15 +89,9 @@ float TTextSprite::GetTextHeight() const
     return (LineSize != 0 ? LineSize : Font->GetLineSize()) * static_cast<float>(GetLineCount());
 }
 
-uint32_t TTextSprite::GetShadowColor() const
-{
-    return ColorToPacked(ShadowColor);
-}
+uint32_t TTextSprite::GetShadowColor() const { return ColorToPacked(ShadowColor); }
 
-void TTextSprite::SetShadowColor(uint32_t color)
-{
-    PackedToColor(color, ShadowColor);
-}
+void TTextSprite::SetShadowColor(uint32_t color) { PackedToColor(color, ShadowColor); }
 
 void TTextSprite::SetWordWrap(bool value)
 {
@@ -173,7 +171,9 @@ void TTextSprite::WrapLines()
         const std::string s = line + "\r\n";
         const int n = static_cast<int>(s.size());
         auto at = [&](int position) { return s[static_cast<size_t>(position - 1)]; };
-        auto piece = [&](int from, int to) { return s.substr(static_cast<size_t>(from - 1), static_cast<size_t>(std::max(0, to - from + 1))); };
+        auto piece = [&](int from, int to) {
+            return s.substr(static_cast<size_t>(from - 1), static_cast<size_t>(std::max(0, to - from + 1)));
+        };
         int lineStart = 1, wordStart = 1, next = 1;
         float used = 0;
         char prevSep = 0, sep = 0;

@@ -52,9 +52,9 @@ public:
     void WrapLines();
 
     bool SnapToPixels = true;
-    bool Localize = false;         // the first line is a translation symbol
+    bool Localize = false;  // the first line is a translation symbol
     float ShadowDistance = 1;
-    float LineSize = 0;            // 0: the font's line size
+    float LineSize = 0;  // 0: the font's line size
     bool DrawShadow = false;
     bool UseKerning = false;
     TGuiTextAlign TextAlign = taLeft;

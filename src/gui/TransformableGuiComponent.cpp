@@ -15,10 +15,7 @@ namespace {
 constexpr float ReferenceWidth = 640.0f;
 
 // The layout writer keeps transform values to three decimals.
-double Round3(float value)
-{
-    return RoundDecimals(value, 3);
-}
+double Round3(float value) { return RoundDecimals(value, 3); }
 
 void WriteVec2(const TXmlElement& node, const char* name, const TVec2& v)
 {
@@ -27,10 +24,7 @@ void WriteVec2(const TXmlElement& node, const char* name, const TVec2& v)
     element.SetAttr("Y", Round3(v.y));
 }
 
-TVec2 ReadVec2(const TXmlElement& element)
-{
-    return TVec2{element.AttrFloat("X"), element.AttrFloat("Y")};
-}
+TVec2 ReadVec2(const TXmlElement& element) { return TVec2{element.AttrFloat("X"), element.AttrFloat("Y")}; }
 
 // v x the upper 2x2 of m: a direction, without translation.
 TVec2 Direction(const TMat3& m, const TVec2& v)
@@ -196,10 +190,7 @@ void TTransformableGuiComponent::PushTransform() const
     glLoadMatrixf(&GLMatrix.m[0][0]);
 }
 
-void TTransformableGuiComponent::PopTransform() const
-{
-    glPopMatrix();
-}
+void TTransformableGuiComponent::PopTransform() const { glPopMatrix(); }
 
 void TTransformableGuiComponent::ApplyScreenAlign()
 {

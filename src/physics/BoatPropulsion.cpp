@@ -61,9 +61,8 @@ TBoatPropulsion::TBoatPropulsion(TPowerBoat* boat, const TXMLPropulsionType& ele
         Vec3Cross(ThrustDirection, side, SteeringAxis);
     }
     if (element.HasThrustRudderTransform()) ThrustRudderTransform = element.ThrustRudderTransform();
-    UpgradedThrustRudderTransform = element.HasUpgradedThrustRudderTransform()
-                                        ? element.UpgradedThrustRudderTransform()
-                                        : ThrustRudderTransform;
+    UpgradedThrustRudderTransform =
+        element.HasUpgradedThrustRudderTransform() ? element.UpgradedThrustRudderTransform() : ThrustRudderTransform;
 }
 
 TBoatPropulsion::TBoatPropulsion(TPowerBoat* boat, const TBoatPropulsion& source)
@@ -104,8 +103,7 @@ void TBoatPropulsion::Update(float dt)
 
     const float k = Nitro ? NitroLoadCoefficient : LoadCoefficient;
     const float slack = 1 - Turns;
-    const float netTorque =
-        (1 - slack * slack) * EngineTorque * Throttle - Turns * Turns * (k * load + EngineFriction);
+    const float netTorque = (1 - slack * slack) * EngineTorque * Throttle - Turns * Turns * (k * load + EngineFriction);
     // Past the load limit the engine sheds turns quickly.
     const float extraInertia =
         Turns > MaxLoadTurns && (!Nitro || Turns > MaxNitroTurns) ? OverrevInertia * Inertia : PropellerInertia;
@@ -126,8 +124,8 @@ void TBoatPropulsion::Update(float dt)
         return;
     }
     // A share of the thrust follows the rudder.
-    const float share = RudderUpgrade && Boat->Speed < UpgradedRudderMaxSpeed ? UpgradedThrustRudderTransform
-                                                                               : ThrustRudderTransform;
+    const float share =
+        RudderUpgrade && Boat->Speed < UpgradedRudderMaxSpeed ? UpgradedThrustRudderTransform : ThrustRudderTransform;
     TVec3 straight;
     Vec3Scale(Thrust, 1 - share, straight);
     Boat->AddForceAtPoint(PropellerPosition, straight);

@@ -8,8 +8,8 @@
 #include "physics/BuoyObject.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
-#include "physics/WaterSurface.h"
 #include "physics/PhysicsConstants.h"
+#include "physics/WaterSurface.h"
 
 namespace {
 
@@ -103,9 +103,10 @@ TBuoy::TBuoy(TBuoyObject* body, const TXMLBuoyType& element) : Body(body)
     TVec3 moment;
     const float volume = VolumeIntegral(Triangles, GetTriangleCount(), TVec3{}, moment);
     if (!(volume > MinVolume))
-        element.Fail(Format("TBuoy.Create: the probe's %d triangles enclose a volume of %s m^3, not above %s; "
-                            "a probe must be a closed hull listed counter-clockwise seen from outside",
-                            GetTriangleCount(), FloatToStr(volume).c_str(), FloatToStr(MinVolume).c_str()));
+        element.Fail(
+            Format("TBuoy.Create: the probe's %d triangles enclose a volume of %s m^3, not above %s; "
+                   "a probe must be a closed hull listed counter-clockwise seen from outside",
+                   GetTriangleCount(), FloatToStr(volume).c_str(), FloatToStr(MinVolume).c_str()));
 
     CutTriangles = Triangles;
     CutTriangles.resize(Triangles.size() * 2);
@@ -154,8 +155,8 @@ void TBuoy::UpdateWaterPlane()
         const TVec3 p = Body->PointToWorld(HullCentre);
         water.GetWave(p.x, p.y, Size * 2 / water.WaveLength, this, height, normal);
     }
-    WaterPlane = PlaneFromPointNormal(Body->VectorToLocal(TVec3{0, 0, height - Body->Position.z}),
-                                      Body->VectorToLocal(normal));
+    WaterPlane =
+        PlaneFromPointNormal(Body->VectorToLocal(TVec3{0, 0, height - Body->Position.z}), Body->VectorToLocal(normal));
 }
 
 void TBuoy::ClipTriangles()

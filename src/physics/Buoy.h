@@ -77,20 +77,20 @@ public:
     TVec3 AirResistanceFactor{0.3926991f, 1.2f, 0.5f};
     TAirResistanceType AirResistanceType = arNone;
     TWaterResistanceType WaterResistanceType = wrComplex;
-    float Size = 0;            // the largest hull box extent
-    TPlane WaterPlane;         // body space, normal down: the value is the depth under the surface
-    TBuoyObject* Body;         // the owner
-    TVec3 FlowVelocity;        // the water's velocity relative to the body, body space
-    TVec3 WaterlinePoint;      // reference point of the volume integral
-    float WettedArea = 0;      // of the pieces that met a flow (complex model)
+    float Size = 0;        // the largest hull box extent
+    TPlane WaterPlane;     // body space, normal down: the value is the depth under the surface
+    TBuoyObject* Body;     // the owner
+    TVec3 FlowVelocity;    // the water's velocity relative to the body, body space
+    TVec3 WaterlinePoint;  // reference point of the volume integral
+    float WettedArea = 0;  // of the pieces that met a flow (complex model)
     float SubmergedVolume = 0;
     float Volume = 0;          // of the whole hull
     int CutTriangleCount = 0;  // valid entries of CutTriangles
     THullTriangleList Triangles;
     THullTriangleList CutTriangles;  // room for twice the hull
     TVec3 VolumeCentre;
-    TVec3 BuoyancyCentre;      // of the submerged volume of the last step
-    TVec3 HullSize;            // the hull box, which always reaches to the body origin
+    TVec3 BuoyancyCentre;            // of the submerged volume of the last step
+    TVec3 HullSize;                  // the hull box, which always reaches to the body origin
     float FaceAreas[3] = {0, 0, 0};  // box cross-sections across X, Y and Z
     TVec3 HullCentre;
 

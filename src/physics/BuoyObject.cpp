@@ -8,8 +8,8 @@
 #include "core/SceneNode.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
-#include "physics/WaterSurface.h"
 #include "physics/PhysicsConstants.h"
+#include "physics/WaterSurface.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ void TBuoyObject::ReadFromXml(const TXMLBuoyObjectType& element)
         buoys.push_back(std::make_unique<TBuoy>(this, probe));
         totalVolume += buoys.back()->Volume;
     }
-    const TVec3 damping = element.HasWaterAngularDamping() ? Vec3FromXml(element.WaterAngularDamping()) : TVec3{1, 1, 1};
+    const TVec3 damping =
+        element.HasWaterAngularDamping() ? Vec3FromXml(element.WaterAngularDamping()) : TVec3{1, 1, 1};
 
     SetMassAndInertia(inertia, mass);
     Buoys.swap(buoys);
@@ -151,7 +152,8 @@ void TBuoyObject::AssignParams(const TRigidBody& source)
 float TBuoyObject::CalmVolume(float waterLevel)
 {
     const float z = GetNode()->GetLocalPosition().z;
-    const TPlane plane = PlaneFromPointNormal(VectorToLocal(TVec3{0, 0, waterLevel - z}), VectorToLocal(TVec3{0, 0, -1}));
+    const TPlane plane =
+        PlaneFromPointNormal(VectorToLocal(TVec3{0, 0, waterLevel - z}), VectorToLocal(TVec3{0, 0, -1}));
     float volume = 0;
     for (const auto& probe : Buoys) {
         probe->WaterPlane = plane;

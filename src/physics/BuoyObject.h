@@ -72,13 +72,13 @@ public:
     void ApplyAnchorages();
 
     std::vector<TAnchorageRope> AnchorageRopes;
-    TVec3 ProbeBoundsSize;    // box around every probe's hull box, body space
+    TVec3 ProbeBoundsSize;  // box around every probe's hull box, body space
     TVec3 ProbeBoundsCentre;
     TVec3 AirAngularDamping{0.995f, 0.995f, 0.995f};
     TVec3 WaterAngularDamping{1, 1, 1};
-    TPlane WaterPlane;        // flat water, body space, normal down
+    TPlane WaterPlane;  // flat water, body space, normal down
     float TotalVolume = 0;
-    TVec3 UpVector;           // world +Z in body space, of this step
+    TVec3 UpVector;                             // world +Z in body space, of this step
     std::vector<std::unique_ptr<TBuoy>> Buoys;  // in file order
 
 private:

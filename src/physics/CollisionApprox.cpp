@@ -269,8 +269,7 @@ bool TCollisionApprox::CollideWithBushes(bool responsive, TVec3& point, float& d
     return true;
 }
 
-bool TCollisionApprox::CollideWith(TCollisionApprox& other, bool responsive, TVec3& point, TVec3& normal,
-                                   float& depth)
+bool TCollisionApprox::CollideWith(TCollisionApprox& other, bool responsive, TVec3& point, TVec3& normal, float& depth)
 {
     other.UpdateWorldCentre();
     return CollideApproximations(*this, other, responsive, point, normal, depth);
@@ -283,8 +282,8 @@ bool TCollisionApprox::Intersects(TCollisionApprox& other)
     return CollideWith(other, false, point, normal, depth);
 }
 
-void TCollisionApprox::AddContactPair(TCollisionApprox* a, TCollisionApprox* b, const TVec3& point,
-                                      const TVec3& normal, float depth)
+void TCollisionApprox::AddContactPair(TCollisionApprox* a, TCollisionApprox* b, const TVec3& point, const TVec3& normal,
+                                      float depth)
 {
     WakeUp(a->Body, depth);
     WakeUp(b->Body, depth);

@@ -26,8 +26,8 @@ class TSceneNode;
 
 class TCollisionApprox : public TSceneObject {
 public:
-    using TCollisionEvent = std::function<void(TCollisionApprox* sender, TCollisionApprox* other,
-                                               const TVec3& point, const TVec3& normal, float depth)>;
+    using TCollisionEvent = std::function<void(TCollisionApprox* sender, TCollisionApprox* other, const TVec3& point,
+                                               const TVec3& normal, float depth)>;
     using TBushEvent = std::function<void(TCollisionApprox* sender, const TVec3& point, float density)>;
 
     TCollisionApprox(TSceneNode* node, TRigidBody* body, int layerId);
@@ -78,11 +78,11 @@ public:
     // Refreshed by every terrain test.
     const TVec3& GetWorldHardpoint(int index) const { return WorldHardpoints[static_cast<size_t>(index)]; }
 
-    bool NoContacts = false;  // pair hits in layer 0 call back but store no contact
+    bool NoContacts = false;               // pair hits in layer 0 call back but store no contact
     TCollisionCluster* Cluster = nullptr;  // the cluster of its layer that lists it
     TPhysicsSolver* Solver;
     int LayerId;
-    TRigidBody* Body;         // nullptr: static
+    TRigidBody* Body;  // nullptr: static
     bool Static;
     bool DisableGroundCollision = false;
     TBushEvent OnBush;

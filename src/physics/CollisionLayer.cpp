@@ -168,8 +168,7 @@ void TCollisionLayer::DetectCollisions()
         float density;
         for (size_t i = 0; i < GroundList.size(); ++i) {
             TCollisionApprox* approx = GroundList[i];
-            if (approx->CollideWithBushes(Responsive, point, density) && OnBush)
-                OnBush(this, approx, point, density);
+            if (approx->CollideWithBushes(Responsive, point, density) && OnBush) OnBush(this, approx, point, density);
         }
     }
     if (StaticDirty) {
@@ -362,8 +361,7 @@ bool TCollisionLayer::FindCollision(TCollisionApprox* approx, TVec3& point, TVec
     for (const TCollisionCluster& cluster : StaticClusters) {
         if (!cluster.Contains(*approx)) continue;
         for (TCollisionApprox* member : cluster.Members)
-            if (member != approx && CollideApproximations(*approx, *member, false, point, normal, depth))
-                return true;
+            if (member != approx && CollideApproximations(*approx, *member, false, point, normal, depth)) return true;
     }
     return false;
 }

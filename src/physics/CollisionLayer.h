@@ -71,25 +71,23 @@ public:
     // Neither dynamic nor static approximations.
     bool IsEmpty() const { return DynamicList.empty() && StaticList.empty(); }
     const TCollisionCluster& GetStaticCluster(int index) const { return StaticClusters[static_cast<size_t>(index)]; }
-    const TCollisionCluster& GetDynamicCluster(int index) const
-    {
-        return DynamicClusters[static_cast<size_t>(index)];
-    }
+    const TCollisionCluster& GetDynamicCluster(int index) const { return DynamicClusters[static_cast<size_t>(index)]; }
 
     TCollisionEvent OnCollision;  // b = nullptr for terrain hits
     TBushEvent OnBush;
-    bool StaticDirty = false;     // re-cluster the static approximations before the next pair tests
+    bool StaticDirty = false;  // re-cluster the static approximations before the next pair tests
     // false: every pair of the clusters goes to TestPair's checks, as the
     // sweep's results are compared against in the tests.
     bool SweepPairs = true;
-    int DynamicCursor = 0;        // the dynamic approximation re-clustered last; visited cyclically
-    std::vector<TCollisionApprox*> GroundList;   // those with GroundCollision
+    int DynamicCursor = 0;                      // the dynamic approximation re-clustered last; visited cyclically
+    std::vector<TCollisionApprox*> GroundList;  // those with GroundCollision
     std::vector<TCollisionApprox*> DynamicList;
     std::vector<TCollisionApprox*> StaticList;
 
 private:
     template <size_t Count>
-    void AssignToBestCluster(TCollisionApprox* approx, std::array<TCollisionCluster, Count>& clusters, size_t kindCount);
+    void AssignToBestCluster(TCollisionApprox* approx, std::array<TCollisionCluster, Count>& clusters,
+                             size_t kindCount);
     void UpdateDynamicBounds();
     void UpdateStaticBounds();
     // TestPair for partners whose world centres are current.
@@ -102,9 +100,9 @@ private:
     // dynamic ones in the entry table). Pairs whose reaches meet along both
     // are the candidates.
     struct TSweepEntry {
-        float Low, High;    // along X
+        float Low, High;  // along X
         float LowY, HighY;
-        uint32_t Index;     // in the cluster's members
+        uint32_t Index;  // in the cluster's members
     };
     struct TSweepRange {
         size_t Begin = 0, End = 0;  // of the cluster's entries
@@ -128,7 +126,7 @@ private:
     std::vector<TSweepEntry> SweepEntries;  // kept between detections
     std::array<TSweepRange, DynamicClusterCount> DynamicRanges;
     std::array<TSweepRange, StaticClusterCount> StaticRanges;
-    std::vector<uint64_t> Candidates;       // kept between detections
+    std::vector<uint64_t> Candidates;  // kept between detections
     float SideLength() const;
 
     std::array<TCollisionCluster, StaticClusterCount> StaticClusters;

@@ -148,32 +148,27 @@ bool ClipBoxAgainst(const TMat4& mA, const TVec3& hA, const TMat4& mB, const TVe
 
 bool SphereSphereEntry(TCollisionShape& a, TCollisionShape& b, TVec3& point, TVec3& normal, float& depth)
 {
-    return CollideSpheres(static_cast<TCollisionSphere&>(a), static_cast<TCollisionSphere&>(b), point,
-                          normal, depth);
+    return CollideSpheres(static_cast<TCollisionSphere&>(a), static_cast<TCollisionSphere&>(b), point, normal, depth);
 }
 
 bool SphereBoxEntry(TCollisionShape& a, TCollisionShape& b, TVec3& point, TVec3& normal, float& depth)
 {
-    return CollideSphereBox(static_cast<TCollisionSphere&>(a), static_cast<TCollisionBox&>(b), point,
-                            normal, depth);
+    return CollideSphereBox(static_cast<TCollisionSphere&>(a), static_cast<TCollisionBox&>(b), point, normal, depth);
 }
 
 bool BoxSphereEntry(TCollisionShape& a, TCollisionShape& b, TVec3& point, TVec3& normal, float& depth)
 {
-    return CollideBoxSphere(static_cast<TCollisionBox&>(a), static_cast<TCollisionSphere&>(b), point,
-                            normal, depth);
+    return CollideBoxSphere(static_cast<TCollisionBox&>(a), static_cast<TCollisionSphere&>(b), point, normal, depth);
 }
 
 bool BoxBoxEntry(TCollisionShape& a, TCollisionShape& b, TVec3& point, TVec3& normal, float& depth)
 {
-    return CollideBoxes(static_cast<TCollisionBox&>(a), static_cast<TCollisionBox&>(b), point, normal,
-                        depth);
+    return CollideBoxes(static_cast<TCollisionBox&>(a), static_cast<TCollisionBox&>(b), point, normal, depth);
 }
 
 }  // namespace
 
-const TCollisionRoutine CollisionRoutines[4] = {SphereSphereEntry, SphereBoxEntry, BoxSphereEntry,
-                                                BoxBoxEntry};
+const TCollisionRoutine CollisionRoutines[4] = {SphereSphereEntry, SphereBoxEntry, BoxSphereEntry, BoxBoxEntry};
 
 TVec3 SphereWorldCentre(const TCollisionSphere& sphere) { return OutOfFrame(sphere.Centre, *sphere.WorldMatrix); }
 
@@ -319,8 +314,7 @@ bool CollideBoxes(TCollisionBox& a, TCollisionBox& b, TVec3& point, TVec3& norma
             TVec3 cross;
             Vec3Cross(axisA[j], axisB, cross);
             // Parallel edges give no axis.
-            if (std::fabs(cross.x) < 1e-7f && std::fabs(cross.y) < 1e-7f && std::fabs(cross.z) < 1e-7f)
-                continue;
+            if (std::fabs(cross.x) < 1e-7f && std::fabs(cross.y) < 1e-7f && std::fabs(cross.z) < 1e-7f) continue;
             if (!TestAxis(mA, hA, mB, hB, cross)) return false;
         }
     }

@@ -18,8 +18,7 @@ bool CollideSphereBox(TCollisionSphere& a, TCollisionBox& b, TVec3& point, TVec3
 bool CollideBoxSphere(TCollisionBox& a, TCollisionSphere& b, TVec3& point, TVec3& normal, float& depth);
 bool CollideBoxes(TCollisionBox& a, TCollisionBox& b, TVec3& point, TVec3& normal, float& depth);
 
-using TCollisionRoutine = bool (*)(TCollisionShape& a, TCollisionShape& b, TVec3& point, TVec3& normal,
-                                   float& depth);
+using TCollisionRoutine = bool (*)(TCollisionShape& a, TCollisionShape& b, TVec3& point, TVec3& normal, float& depth);
 
 // Indexed first kind x 2 + second kind: sphere-sphere, sphere-box, box-sphere,
 // box-box.

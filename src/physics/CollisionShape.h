@@ -34,9 +34,9 @@ struct TCollisionSphere : TCollisionShape {
 struct TCollisionBox : TCollisionShape {
     TCollisionBox() : TCollisionShape(ckBox) {}
 
-    TMat4 LocalMatrix;   // rows X, Y, Z axis and centre, node space
-    bool Dirty = true;   // CachedWorld must be recomputed before use
-    TMat4 CachedWorld;   // LocalMatrix x node world matrix
+    TMat4 LocalMatrix;  // rows X, Y, Z axis and centre, node space
+    bool Dirty = true;  // CachedWorld must be recomputed before use
+    TMat4 CachedWorld;  // LocalMatrix x node world matrix
     TVec3 HalfSize;
 };
 

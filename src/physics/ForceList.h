@@ -35,7 +35,7 @@ public:
         bool WorldSpace = false;  // turned into body space when applied
         bool Timed = false;
         bool ThroughCentre = false;
-        TVec3 Point;              // body space
+        TVec3 Point;  // body space
         TVec3 Force;
     };
 

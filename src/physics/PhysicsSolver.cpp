@@ -23,7 +23,7 @@ constexpr float ApproachSpeed = -0.01f;  // slower approaches get no impulse
 // under gravity at about -0.56 m/s, so the limit lies above that.
 constexpr float RestingApproach = -1;
 constexpr float RestingParting = 0.01f;
-constexpr float ImpulseShare = 0.2f;     // part of the full impulse applied per step
+constexpr float ImpulseShare = 0.2f;  // part of the full impulse applied per step
 constexpr float PenetrationShare = 0.2f;
 constexpr int BodiesPerSleepTest = 80;
 
@@ -53,8 +53,7 @@ bool IsFinite(const TVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 // The relative velocity of the contact's partners at its point, and their
 // arms.
-TVec3 RelativeVelocity(const TRigidBody& bodyA, const TRigidBody* bodyB, const TVec3& point, TVec3& armA,
-                       TVec3& armB)
+TVec3 RelativeVelocity(const TRigidBody& bodyA, const TRigidBody* bodyB, const TVec3& point, TVec3& armA, TVec3& armB)
 {
     TVec3 v = ContactVelocity(bodyA, point, armA);
     if (bodyB) Vec3SubtractInPlace(v, ContactVelocity(*bodyB, point, armB));
@@ -80,8 +79,7 @@ void BearForce(TRigidBody& body, const TVec3& normal, const TVec3& arm, float k)
     TVec3 turning, along;
     Vec3TransformByMat3(body.VectorToWorld(body.Torque), body.WorldInverseInertia, turning);
     Vec3Cross(turning, arm, along);
-    const float pressing =
-        Vec3Dot(body.VectorToWorld(body.Force), normal) * body.InverseMass + Vec3Dot(along, normal);
+    const float pressing = Vec3Dot(body.VectorToWorld(body.Force), normal) * body.InverseMass + Vec3Dot(along, normal);
     if (!(pressing < 0) || !(k > 0)) return;
     TVec3 support;
     Vec3Scale(normal, -pressing / k, support);
@@ -120,8 +118,7 @@ TCollisionLayer* TPhysicsSolver::GetCollisionLayer(int layerId) const
 
 void TPhysicsSolver::AddToCollisionLayer(TCollisionApprox* approx, int layerId)
 {
-    if (layerId < 0 || layerId >= MaxLayers)
-        throw EEngineError("TPhysicsSolver.AddToCollisionLayer: invalid LayerID");
+    if (layerId < 0 || layerId >= MaxLayers) throw EEngineError("TPhysicsSolver.AddToCollisionLayer: invalid LayerID");
     // Only a layer created into an empty list is responsive.
     while (GetCollisionLayerCount() <= layerId) Layers.push_back(std::make_unique<TCollisionLayer>(Layers.empty()));
     Layers[static_cast<size_t>(layerId)]->Add(approx);

@@ -70,8 +70,8 @@ public:
     void IntegrateBodies(double dt);
     void RunSleepTests();
 
-    int SleepTestCursor = 0;  // the body sleep-tested last; visited cyclically
-    int ContactCount = 0;     // valid entries of Contacts, the first ones
+    int SleepTestCursor = 0;         // the body sleep-tested last; visited cyclically
+    int ContactCount = 0;            // valid entries of Contacts, the first ones
     std::vector<TContact> Contacts;  // its size is the room, never less than ContactCount
     std::function<void(double dt)> OnBeforeStep;
     std::function<void(double dt)> OnAfterStep;

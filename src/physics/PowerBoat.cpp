@@ -7,18 +7,18 @@
 #include "core/TimeManager.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
-#include "physics/WaterSurface.h"
 #include "physics/PhysicsConstants.h"
+#include "physics/WaterSurface.h"
 
 namespace {
 
-constexpr float MinFrictionReynolds = 1e5f;     // lower end of the friction line
+constexpr float MinFrictionReynolds = 1e5f;  // lower end of the friction line
 // s; the braking factor acts once per physics step of the engine's length
 constexpr float StandardStep = static_cast<float>(IEngineTiming::PhysicsStep);
-constexpr float NitroArmLimit = -3;             // s; the timer runs down to here
-constexpr float NitroPushTime = 0.5f;           // s
-constexpr float NitroSpeedScale = 0.0225f;      // 1 / 44.4 m/s
-constexpr float NitroForce = 10;                // N per kg at full push
+constexpr float NitroArmLimit = -3;         // s; the timer runs down to here
+constexpr float NitroPushTime = 0.5f;       // s
+constexpr float NitroSpeedScale = 0.0225f;  // 1 / 44.4 m/s
+constexpr float NitroForce = 10;            // N per kg at full push
 constexpr float DrySubmergedVolume = 0.001f;
 constexpr float WetProbeVolume = 1e-5f;
 

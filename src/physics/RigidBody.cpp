@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr float MaxLinearSpeed = 540;   // m/s per component
-constexpr float MaxAngularSpeed = 25;   // rad/s per component
+constexpr float MaxLinearSpeed = 540;  // m/s per component
+constexpr float MaxAngularSpeed = 25;  // rad/s per component
 constexpr int SleepTestsToSleep = 5;
 
 TSceneNode* RequireTopLevel(TSceneNode* node)
@@ -263,8 +263,7 @@ void TRigidBody::SleepTest()
 {
     bool positive = false;
     switch (SleepTestMode) {
-    case stNone:
-        break;
+    case stNone: break;
     case stSlowMovement:
         positive = LargestMagnitude(LinearAcceleration) < 0.1f && LargestMagnitude(AngularAcceleration) < 0.1f &&
                    LargestMagnitude(LinearVelocity) < 0.1f && LargestMagnitude(AngularVelocity) < 0.1f;

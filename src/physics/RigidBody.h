@@ -79,11 +79,11 @@ public:
 
     float CameraLimit = 40000;  // squared distance, m^2
     bool SlowDamping = true;
-    int32_t SleepCounter = 0;   // positive sleep tests since the body last woke
+    int32_t SleepCounter = 0;  // positive sleep tests since the body last woke
     TSleepTest SleepTestMode = stSlowMovement;
     TWakeUpTest WakeUpTestMode = wtCollisionOrCameraApproach;
     bool Asleep = false;
-    TMat4 Orientation;          // transposed local matrix: its 3 x 3 turns world into body vectors
+    TMat4 Orientation;  // transposed local matrix: its 3 x 3 turns world into body vectors
     float StepTime = 0;
     float Speed = 0;
     float InverseMass = 0;

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr float AimTolerance = 0.999999f;
-constexpr float HomingRange = 50;   // m; beyond it the slowest turn
-constexpr float NearTurn = 0.04f;   // rad per step at the target
-constexpr float FarTurn = 0.005f;   // rad per step at the homing range
+constexpr float HomingRange = 50;  // m; beyond it the slowest turn
+constexpr float NearTurn = 0.04f;  // rad per step at the target
+constexpr float FarTurn = 0.005f;  // rad per step at the homing range
 const TVec3 BodyDragFactor{0.05f, 2, 2};
 const TVec3 TailFinFactor{0, 0.8f, 0.8f};
 constexpr float TailFinDrag = 1.12f;
@@ -116,7 +116,8 @@ void TRocket::ApplyForces()
             goal = targetPosition;
             // At rest the rocket cannot tell when it would arrive: no lead,
             // where the time to go would be infinite.
-            if (Speed > 0) Vec3AddScaled(goal, TargetBody->LinearVelocity, Vec3Distance(position, targetPosition) / Speed);
+            if (Speed > 0)
+                Vec3AddScaled(goal, TargetBody->LinearVelocity, Vec3Distance(position, targetPosition) / Speed);
             goal.z = targetPosition.z;
         } else {
             goal = TargetNode->GetWorldPosition();

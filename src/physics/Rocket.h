@@ -40,10 +40,10 @@ public:
     static void TurnTowards(TVec3& flightDirection, const TVec3& aim, float distance);
 
     bool InWater = false;
-    TVec3 FlightDirection;        // world, unit once launched
-    float BurnTimer = 0;          // seconds of burn left
-    float BurnTime = 0;           // seconds
-    float Thrust = 0;             // N
+    TVec3 FlightDirection;             // world, unit once launched
+    float BurnTimer = 0;               // seconds of burn left
+    float BurnTime = 0;                // seconds
+    float Thrust = 0;                  // N
     TRigidBody* TargetBody = nullptr;  // borrowed
     TSceneNode* TargetNode = nullptr;  // borrowed
 };

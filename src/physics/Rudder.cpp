@@ -6,9 +6,9 @@
 #include "core/SceneNode.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
+#include "physics/PhysicsConstants.h"
 #include "physics/PowerBoat.h"
 #include "physics/WaterSurface.h"
-#include "physics/PhysicsConstants.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include "core/SceneNode.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
+#include "physics/PhysicsConstants.h"
 #include "physics/PowerBoat.h"
 #include "physics/WaterSurface.h"
-#include "physics/PhysicsConstants.h"
 
 namespace {
 
 constexpr float Pi = 3.14159265f;
 constexpr float HalfPi = 1.57079633f;
-constexpr float FlatPlateLift = 1.2f;     // lift coefficient of a stalled wing
-constexpr float StallRange = 30;          // degrees past the stall over which the curve runs
-constexpr float PowerRate = 2;            // per second
-constexpr float IdlePower = 0.2f;         // the propeller pushes above it
+constexpr float FlatPlateLift = 1.2f;  // lift coefficient of a stalled wing
+constexpr float StallRange = 30;       // degrees past the stall over which the curve runs
+constexpr float PowerRate = 2;         // per second
+constexpr float IdlePower = 0.2f;      // the propeller pushes above it
 constexpr float WingTipDrag = 0.07f;
 constexpr float DrownedIntakeHeight = -0.7f;
 constexpr float DrownedPowerDecay = 0.9f;

@@ -24,10 +24,10 @@ struct TSeaplaneParams {
     float MaxFlapsCoef = 0;          // flaps coefficient at low speed
     float AileronLiftCoef = 0;
     float WingLiftCoef = 0;
-    float WaterRudderArea = 0;       // m^2
+    float WaterRudderArea = 0;  // m^2
     float VerticalStabilizerArea = 0;
     float HorizontalStabilizerArea = 0;
-    float WingArea = 0;              // of one wing
+    float WingArea = 0;  // of one wing
     float AileronArea = 0;
     float RudderArea = 0;
     float ElevatorArea = 0;
@@ -35,11 +35,11 @@ struct TSeaplaneParams {
     TVec3 LeftWingNormal;
     TVec3 RightWingNormal;
     TVec3 AileronAxis;
-    TVec3 WaterRudderPos;            // body-space points
+    TVec3 WaterRudderPos;  // body-space points
     TVec3 PropPos;
-    TVec3 PropThrust;                // thrust at full power
+    TVec3 PropThrust;  // thrust at full power
     TVec3 DragCenter;
-    TVec3 Drag;                      // per-axis body drag factors
+    TVec3 Drag;  // per-axis body drag factors
     TVec3 VerticalStabilizerAirCenter;
     TVec3 HorizontalStabilizerAirCenter;
     TVec3 ElevatorCenter;
@@ -83,12 +83,12 @@ public:
     // The stall curve over x: 1 at 0 and 1, 0 at 0.5.
     static float StallCurve(float x);
 
-    float Throttle = 0;      // 0 .. 1
-    float Power = 0;         // follows the throttle; the game world reads and resets it
-    float Flaps = 1;         // 1: retracted
-    float RudderAngle = 0;   // radians, air and water rudder
-    float ElevatorAngle = 0; // radians
-    float AileronAngle = 0;  // radians
+    float Throttle = 0;       // 0 .. 1
+    float Power = 0;          // follows the throttle; the game world reads and resets it
+    float Flaps = 1;          // 1: retracted
+    float RudderAngle = 0;    // radians, air and water rudder
+    float ElevatorAngle = 0;  // radians
+    float AileronAngle = 0;   // radians
     bool AutomaticFlaps = true;
 
 private:

@@ -19,11 +19,11 @@ public:
 
     void Apply(double dt) override;
 
-    float MaxLength = 1000;  // beyond it: a rope that holds the ends at this length
-    float RestLength = 0;    // within it: no force
-    float Stiffness = 4000;  // N/m
-    TVec3 PointA;            // body space of body A
-    TVec3 PointB;            // body space of body B, or a world point without it
+    float MaxLength = 1000;       // beyond it: a rope that holds the ends at this length
+    float RestLength = 0;         // within it: no force
+    float Stiffness = 4000;       // N/m
+    TVec3 PointA;                 // body space of body A
+    TVec3 PointB;                 // body space of body B, or a world point without it
     TRigidBody* BodyA = nullptr;  // nullptr: the spring does nothing
     TRigidBody* BodyB = nullptr;  // nullptr: anchored at PointB in the world
 };

@@ -6,12 +6,12 @@
 #include "core/SceneNode.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/PhysicsBodyFormat.h"
-#include "physics/WaterSurface.h"
 #include "physics/PhysicsConstants.h"
+#include "physics/WaterSurface.h"
 
 namespace {
 
-constexpr float DepthGain = 0.05f;   // per metre off the running depth
+constexpr float DepthGain = 0.05f;  // per metre off the running depth
 constexpr float DepthLimit = 0.1f;
 
 }  // namespace

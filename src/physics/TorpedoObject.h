@@ -33,9 +33,9 @@ public:
     void ApplyVehicleForces() override;
 
     bool NotYetInWater = true;
-    float Thrust = 0;            // N; 0 for good once the tail leaves the water after running
-    float StabilizerArea = 0;    // depth and yaw fins, m^2
+    float Thrust = 0;          // N; 0 for good once the tail leaves the water after running
+    float StabilizerArea = 0;  // depth and yaw fins, m^2
     float RollStabilizerArea = 0;
-    float Depth = 0.5f;          // of the body origin below the water level, m
-    TVec3 Heading{1, 0, 0};      // world, horizontal, unit
+    float Depth = 0.5f;      // of the body origin below the water level, m
+    TVec3 Heading{1, 0, 0};  // world, horizontal, unit
 };

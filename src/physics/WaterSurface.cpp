@@ -15,8 +15,8 @@ constexpr float HalfTurn = 3.14159265f;
 constexpr int UpdateZone = 1;
 
 // Wave makers are fast, large and partly submerged.
-constexpr float MinWaveMakerSize = 1;     // m
-constexpr float MinWaveMakerSpeed = 10;   // m/s
+constexpr float MinWaveMakerSize = 1;    // m
+constexpr float MinWaveMakerSpeed = 10;  // m/s
 
 void EraseFrom(std::vector<IWaveMaker*>& list, const IWaveMaker* buoy)
 {
@@ -112,8 +112,8 @@ void TWaterSurface::GetWave(float x, float y, float k, const IWaveMaker* asker, 
         const float lateral = Vec3Dot(left, offset) / TrailThreshold;
         const float fade = 1 - ClampSingle(distance / TrailFalloffDistance, 0, 1);
         const float phi = HalfTurn * lateral * TrailWaveCount + Phase;
-        const float a = ClampSingle(
-            static_cast<float>(SignSingle(lateral)) * std::cos(phi) * fade * TrailWaveHalfHeight, -1, 1);
+        const float a =
+            ClampSingle(static_cast<float>(SignSingle(lateral)) * std::cos(phi) * fade * TrailWaveHalfHeight, -1, 1);
         normal.x += a * left.x;
         normal.y += a * left.y;
         normal.z -= std::sqrt(1 - a * a);
@@ -132,8 +132,10 @@ TVec3 TWaterSurface::GetFlow(const TVec3& p) const
     const int64_t column = RoundToInt64(static_cast<long double>(p.x / side * static_cast<float>(FlowMap->Width)));
     const int64_t row = RoundToInt64(static_cast<long double>(p.y / side * static_cast<float>(FlowMap->Height)));
     if (column < 0 || column >= FlowMap->Width || row < 0 || row >= FlowMap->Height) return TVec3{};
-    const uint8_t* pixel = &FlowMap->Pixels[(static_cast<size_t>(row) * static_cast<size_t>(FlowMap->Width) +
-                                             static_cast<size_t>(column)) * 3];
+    const uint8_t* pixel =
+        &FlowMap
+             ->Pixels[(static_cast<size_t>(row) * static_cast<size_t>(FlowMap->Width) + static_cast<size_t>(column)) *
+                      3];
     // Red is the high and green the low byte of the direction; 0 flows
     // towards -Y, a quarter turn towards +X.
     const float angle = static_cast<float>(pixel[2] * 256 + pixel[1]) / 65535.0f * FullTurn;

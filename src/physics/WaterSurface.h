@@ -72,10 +72,10 @@ public:
     float WaterLevel;               // height of the calm surface
     float WaveHalfHeight = 0;
     float TrailWaveHalfHeight = 0;
-    float WaveLength = 0;           // metres along X per radian of phase
-    float TrailWaveCount = 0;       // crests across a trail
+    float WaveLength = 0;      // metres along X per radian of phase
+    float TrailWaveCount = 0;  // crests across a trail
     float TrailFalloffDistance = 70;
-    float FlowSpeed = 0;            // m/s at full strength
+    float FlowSpeed = 0;  // m/s at full strength
 
 private:
     TAnimableReserved* Reserved = nullptr;

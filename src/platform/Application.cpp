@@ -8,7 +8,7 @@ namespace {
 // How long an idle loop waits for an event before it looks for a stop signal.
 constexpr int StopPollMs = 100;
 
-} // namespace
+}  // namespace
 
 TApplication* Application = nullptr;
 

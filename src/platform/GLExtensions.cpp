@@ -43,7 +43,7 @@ bool ContextHasSampleBuffers()
     return SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0;
 }
 
-} // namespace
+}  // namespace
 
 bool HasExtensionName(std::string_view extensionList, std::string_view name)
 {
@@ -71,18 +71,18 @@ void LoadGLExtensionsFrom(std::string_view extensionList, TGLProcResolver resolv
     // Resolve what each offered extension brings; a name that does not
     // resolve takes the whole extension away rather than leave a null to call.
     TGLExtensionFlags incomplete;
-#define SEAWAY_GL_RESOLVE(flag, type, name)                                    \
-    if (GLExt.flag) {                                                          \
-        GL.name = reinterpret_cast<type>(resolve("gl" #name));                 \
-        if (!GL.name) incomplete.flag = true;                                  \
+#define SEAWAY_GL_RESOLVE(flag, type, name)                    \
+    if (GLExt.flag) {                                          \
+        GL.name = reinterpret_cast<type>(resolve("gl" #name)); \
+        if (!GL.name) incomplete.flag = true;                  \
     }
     SEAWAY_GL_ENTRY_POINTS(SEAWAY_GL_RESOLVE)
 #undef SEAWAY_GL_RESOLVE
 
-#define SEAWAY_GL_CLEAR_INCOMPLETE(flag, type, name)                           \
-    if (incomplete.flag) {                                                     \
-        GLExt.flag = false;                                                    \
-        GL.name = nullptr;                                                     \
+#define SEAWAY_GL_CLEAR_INCOMPLETE(flag, type, name) \
+    if (incomplete.flag) {                           \
+        GLExt.flag = false;                          \
+        GL.name = nullptr;                           \
     }
     SEAWAY_GL_ENTRY_POINTS(SEAWAY_GL_CLEAR_INCOMPLETE)
 #undef SEAWAY_GL_CLEAR_INCOMPLETE

@@ -20,82 +20,82 @@
 #include <string_view>
 
 // extension flag, typedef of the pointer, member name (= GL name without "gl")
-#define SEAWAY_GL_ENTRY_POINTS(X)                                                          \
-    X(ARB_multitexture, PFNGLACTIVETEXTUREARBPROC, ActiveTextureARB)                       \
-    X(ARB_multitexture, PFNGLCLIENTACTIVETEXTUREARBPROC, ClientActiveTextureARB)           \
-    X(ARB_multitexture, PFNGLMULTITEXCOORD2FARBPROC, MultiTexCoord2fARB)                   \
-    X(ARB_multitexture, PFNGLMULTITEXCOORD2FVARBPROC, MultiTexCoord2fvARB)                 \
-    X(EXT_compiled_vertex_array, PFNGLLOCKARRAYSEXTPROC, LockArraysEXT)                    \
-    X(EXT_compiled_vertex_array, PFNGLUNLOCKARRAYSEXTPROC, UnlockArraysEXT)                \
-    X(ARB_vertex_buffer_object, PFNGLBINDBUFFERARBPROC, BindBufferARB)                     \
-    X(ARB_vertex_buffer_object, PFNGLDELETEBUFFERSARBPROC, DeleteBuffersARB)               \
-    X(ARB_vertex_buffer_object, PFNGLGENBUFFERSARBPROC, GenBuffersARB)                     \
-    X(ARB_vertex_buffer_object, PFNGLISBUFFERARBPROC, IsBufferARB)                         \
-    X(ARB_vertex_buffer_object, PFNGLBUFFERDATAARBPROC, BufferDataARB)                     \
-    X(ARB_vertex_buffer_object, PFNGLBUFFERSUBDATAARBPROC, BufferSubDataARB)               \
-    X(ARB_vertex_buffer_object, PFNGLGETBUFFERSUBDATAARBPROC, GetBufferSubDataARB)         \
-    X(ARB_vertex_buffer_object, PFNGLMAPBUFFERARBPROC, MapBufferARB)                       \
-    X(ARB_vertex_buffer_object, PFNGLUNMAPBUFFERARBPROC, UnmapBufferARB)                   \
-    X(ARB_vertex_buffer_object, PFNGLGETBUFFERPARAMETERIVARBPROC, GetBufferParameterivARB) \
-    X(ARB_vertex_buffer_object, PFNGLGETBUFFERPOINTERVARBPROC, GetBufferPointervARB)       \
-    X(ARB_texture_compression, PFNGLCOMPRESSEDTEXIMAGE2DARBPROC, CompressedTexImage2DARB)  \
-    X(ARB_texture_compression, PFNGLCOMPRESSEDTEXSUBIMAGE2DARBPROC, CompressedTexSubImage2DARB) \
-    X(ARB_texture_compression, PFNGLGETCOMPRESSEDTEXIMAGEARBPROC, GetCompressedTexImageARB) \
-    X(EXT_framebuffer_object, PFNGLISRENDERBUFFEREXTPROC, IsRenderbufferEXT)               \
-    X(EXT_framebuffer_object, PFNGLBINDRENDERBUFFEREXTPROC, BindRenderbufferEXT)           \
-    X(EXT_framebuffer_object, PFNGLDELETERENDERBUFFERSEXTPROC, DeleteRenderbuffersEXT)     \
-    X(EXT_framebuffer_object, PFNGLGENRENDERBUFFERSEXTPROC, GenRenderbuffersEXT)           \
-    X(EXT_framebuffer_object, PFNGLRENDERBUFFERSTORAGEEXTPROC, RenderbufferStorageEXT)     \
+#define SEAWAY_GL_ENTRY_POINTS(X)                                                                    \
+    X(ARB_multitexture, PFNGLACTIVETEXTUREARBPROC, ActiveTextureARB)                                 \
+    X(ARB_multitexture, PFNGLCLIENTACTIVETEXTUREARBPROC, ClientActiveTextureARB)                     \
+    X(ARB_multitexture, PFNGLMULTITEXCOORD2FARBPROC, MultiTexCoord2fARB)                             \
+    X(ARB_multitexture, PFNGLMULTITEXCOORD2FVARBPROC, MultiTexCoord2fvARB)                           \
+    X(EXT_compiled_vertex_array, PFNGLLOCKARRAYSEXTPROC, LockArraysEXT)                              \
+    X(EXT_compiled_vertex_array, PFNGLUNLOCKARRAYSEXTPROC, UnlockArraysEXT)                          \
+    X(ARB_vertex_buffer_object, PFNGLBINDBUFFERARBPROC, BindBufferARB)                               \
+    X(ARB_vertex_buffer_object, PFNGLDELETEBUFFERSARBPROC, DeleteBuffersARB)                         \
+    X(ARB_vertex_buffer_object, PFNGLGENBUFFERSARBPROC, GenBuffersARB)                               \
+    X(ARB_vertex_buffer_object, PFNGLISBUFFERARBPROC, IsBufferARB)                                   \
+    X(ARB_vertex_buffer_object, PFNGLBUFFERDATAARBPROC, BufferDataARB)                               \
+    X(ARB_vertex_buffer_object, PFNGLBUFFERSUBDATAARBPROC, BufferSubDataARB)                         \
+    X(ARB_vertex_buffer_object, PFNGLGETBUFFERSUBDATAARBPROC, GetBufferSubDataARB)                   \
+    X(ARB_vertex_buffer_object, PFNGLMAPBUFFERARBPROC, MapBufferARB)                                 \
+    X(ARB_vertex_buffer_object, PFNGLUNMAPBUFFERARBPROC, UnmapBufferARB)                             \
+    X(ARB_vertex_buffer_object, PFNGLGETBUFFERPARAMETERIVARBPROC, GetBufferParameterivARB)           \
+    X(ARB_vertex_buffer_object, PFNGLGETBUFFERPOINTERVARBPROC, GetBufferPointervARB)                 \
+    X(ARB_texture_compression, PFNGLCOMPRESSEDTEXIMAGE2DARBPROC, CompressedTexImage2DARB)            \
+    X(ARB_texture_compression, PFNGLCOMPRESSEDTEXSUBIMAGE2DARBPROC, CompressedTexSubImage2DARB)      \
+    X(ARB_texture_compression, PFNGLGETCOMPRESSEDTEXIMAGEARBPROC, GetCompressedTexImageARB)          \
+    X(EXT_framebuffer_object, PFNGLISRENDERBUFFEREXTPROC, IsRenderbufferEXT)                         \
+    X(EXT_framebuffer_object, PFNGLBINDRENDERBUFFEREXTPROC, BindRenderbufferEXT)                     \
+    X(EXT_framebuffer_object, PFNGLDELETERENDERBUFFERSEXTPROC, DeleteRenderbuffersEXT)               \
+    X(EXT_framebuffer_object, PFNGLGENRENDERBUFFERSEXTPROC, GenRenderbuffersEXT)                     \
+    X(EXT_framebuffer_object, PFNGLRENDERBUFFERSTORAGEEXTPROC, RenderbufferStorageEXT)               \
     X(EXT_framebuffer_object, PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC, GetRenderbufferParameterivEXT) \
-    X(EXT_framebuffer_object, PFNGLISFRAMEBUFFEREXTPROC, IsFramebufferEXT)                 \
-    X(EXT_framebuffer_object, PFNGLBINDFRAMEBUFFEREXTPROC, BindFramebufferEXT)             \
-    X(EXT_framebuffer_object, PFNGLDELETEFRAMEBUFFERSEXTPROC, DeleteFramebuffersEXT)       \
-    X(EXT_framebuffer_object, PFNGLGENFRAMEBUFFERSEXTPROC, GenFramebuffersEXT)             \
-    X(EXT_framebuffer_object, PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, CheckFramebufferStatusEXT) \
-    X(EXT_framebuffer_object, PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, FramebufferTexture2DEXT)   \
-    X(EXT_framebuffer_object, PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC, FramebufferRenderbufferEXT) \
-    X(EXT_framebuffer_object, PFNGLGENERATEMIPMAPEXTPROC, GenerateMipmapEXT)               \
-    X(ARB_shader_objects, PFNGLDELETEOBJECTARBPROC, DeleteObjectARB)                       \
-    X(ARB_shader_objects, PFNGLDETACHOBJECTARBPROC, DetachObjectARB)                       \
-    X(ARB_shader_objects, PFNGLCREATESHADEROBJECTARBPROC, CreateShaderObjectARB)           \
-    X(ARB_shader_objects, PFNGLSHADERSOURCEARBPROC, ShaderSourceARB)                       \
-    X(ARB_shader_objects, PFNGLCOMPILESHADERARBPROC, CompileShaderARB)                     \
-    X(ARB_shader_objects, PFNGLCREATEPROGRAMOBJECTARBPROC, CreateProgramObjectARB)         \
-    X(ARB_shader_objects, PFNGLATTACHOBJECTARBPROC, AttachObjectARB)                       \
-    X(ARB_shader_objects, PFNGLLINKPROGRAMARBPROC, LinkProgramARB)                         \
-    X(ARB_shader_objects, PFNGLUSEPROGRAMOBJECTARBPROC, UseProgramObjectARB)               \
-    X(ARB_shader_objects, PFNGLUNIFORM1FARBPROC, Uniform1fARB)                             \
-    X(ARB_shader_objects, PFNGLUNIFORM2FARBPROC, Uniform2fARB)                             \
-    X(ARB_shader_objects, PFNGLUNIFORM3FARBPROC, Uniform3fARB)                             \
-    X(ARB_shader_objects, PFNGLUNIFORM4FARBPROC, Uniform4fARB)                             \
-    X(ARB_shader_objects, PFNGLUNIFORM1IARBPROC, Uniform1iARB)                             \
-    X(ARB_shader_objects, PFNGLUNIFORM2IARBPROC, Uniform2iARB)                             \
-    X(ARB_shader_objects, PFNGLUNIFORM3IARBPROC, Uniform3iARB)                             \
-    X(ARB_shader_objects, PFNGLUNIFORM4IARBPROC, Uniform4iARB)                             \
-    X(ARB_shader_objects, PFNGLGETOBJECTPARAMETERIVARBPROC, GetObjectParameterivARB)       \
-    X(ARB_shader_objects, PFNGLGETINFOLOGARBPROC, GetInfoLogARB)                           \
-    X(ARB_shader_objects, PFNGLGETUNIFORMLOCATIONARBPROC, GetUniformLocationARB)           \
+    X(EXT_framebuffer_object, PFNGLISFRAMEBUFFEREXTPROC, IsFramebufferEXT)                           \
+    X(EXT_framebuffer_object, PFNGLBINDFRAMEBUFFEREXTPROC, BindFramebufferEXT)                       \
+    X(EXT_framebuffer_object, PFNGLDELETEFRAMEBUFFERSEXTPROC, DeleteFramebuffersEXT)                 \
+    X(EXT_framebuffer_object, PFNGLGENFRAMEBUFFERSEXTPROC, GenFramebuffersEXT)                       \
+    X(EXT_framebuffer_object, PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, CheckFramebufferStatusEXT)         \
+    X(EXT_framebuffer_object, PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, FramebufferTexture2DEXT)             \
+    X(EXT_framebuffer_object, PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC, FramebufferRenderbufferEXT)       \
+    X(EXT_framebuffer_object, PFNGLGENERATEMIPMAPEXTPROC, GenerateMipmapEXT)                         \
+    X(ARB_shader_objects, PFNGLDELETEOBJECTARBPROC, DeleteObjectARB)                                 \
+    X(ARB_shader_objects, PFNGLDETACHOBJECTARBPROC, DetachObjectARB)                                 \
+    X(ARB_shader_objects, PFNGLCREATESHADEROBJECTARBPROC, CreateShaderObjectARB)                     \
+    X(ARB_shader_objects, PFNGLSHADERSOURCEARBPROC, ShaderSourceARB)                                 \
+    X(ARB_shader_objects, PFNGLCOMPILESHADERARBPROC, CompileShaderARB)                               \
+    X(ARB_shader_objects, PFNGLCREATEPROGRAMOBJECTARBPROC, CreateProgramObjectARB)                   \
+    X(ARB_shader_objects, PFNGLATTACHOBJECTARBPROC, AttachObjectARB)                                 \
+    X(ARB_shader_objects, PFNGLLINKPROGRAMARBPROC, LinkProgramARB)                                   \
+    X(ARB_shader_objects, PFNGLUSEPROGRAMOBJECTARBPROC, UseProgramObjectARB)                         \
+    X(ARB_shader_objects, PFNGLUNIFORM1FARBPROC, Uniform1fARB)                                       \
+    X(ARB_shader_objects, PFNGLUNIFORM2FARBPROC, Uniform2fARB)                                       \
+    X(ARB_shader_objects, PFNGLUNIFORM3FARBPROC, Uniform3fARB)                                       \
+    X(ARB_shader_objects, PFNGLUNIFORM4FARBPROC, Uniform4fARB)                                       \
+    X(ARB_shader_objects, PFNGLUNIFORM1IARBPROC, Uniform1iARB)                                       \
+    X(ARB_shader_objects, PFNGLUNIFORM2IARBPROC, Uniform2iARB)                                       \
+    X(ARB_shader_objects, PFNGLUNIFORM3IARBPROC, Uniform3iARB)                                       \
+    X(ARB_shader_objects, PFNGLUNIFORM4IARBPROC, Uniform4iARB)                                       \
+    X(ARB_shader_objects, PFNGLGETOBJECTPARAMETERIVARBPROC, GetObjectParameterivARB)                 \
+    X(ARB_shader_objects, PFNGLGETINFOLOGARBPROC, GetInfoLogARB)                                     \
+    X(ARB_shader_objects, PFNGLGETUNIFORMLOCATIONARBPROC, GetUniformLocationARB)                     \
     X(ARB_shader_objects, PFNGLGETUNIFORMFVARBPROC, GetUniformfvARB)
 
 // flag member, extension name as the driver lists it
-#define SEAWAY_GL_EXTENSIONS(X)                                              \
-    X(ARB_multitexture, "GL_ARB_multitexture")                               \
-    X(ARB_multisample, "GL_ARB_multisample")                                 \
-    X(ARB_texture_cube_map, "GL_ARB_texture_cube_map")                       \
-    X(ARB_texture_border_clamp, "GL_ARB_texture_border_clamp")               \
-    X(EXT_compiled_vertex_array, "GL_EXT_compiled_vertex_array")             \
-    X(ARB_vertex_buffer_object, "GL_ARB_vertex_buffer_object")               \
-    X(ARB_texture_compression, "GL_ARB_texture_compression")                 \
-    X(EXT_texture_filter_anisotropic, "GL_EXT_texture_filter_anisotropic")   \
-    X(EXT_framebuffer_object, "GL_EXT_framebuffer_object")                   \
-    X(ARB_shader_objects, "GL_ARB_shader_objects")                           \
-    X(ARB_vertex_shader, "GL_ARB_vertex_shader")                             \
-    X(ARB_fragment_shader, "GL_ARB_fragment_shader")                         \
-    X(ARB_shading_language_100, "GL_ARB_shading_language_100")               \
-    X(WGL_ARB_pixel_format, "WGL_ARB_pixel_format")                          \
-    X(WGL_ARB_multisample, "WGL_ARB_multisample")                            \
-    X(WGL_ARB_pbuffer, "WGL_ARB_pbuffer")                                    \
-    X(WGL_ARB_render_texture, "WGL_ARB_render_texture")                      \
+#define SEAWAY_GL_EXTENSIONS(X)                                            \
+    X(ARB_multitexture, "GL_ARB_multitexture")                             \
+    X(ARB_multisample, "GL_ARB_multisample")                               \
+    X(ARB_texture_cube_map, "GL_ARB_texture_cube_map")                     \
+    X(ARB_texture_border_clamp, "GL_ARB_texture_border_clamp")             \
+    X(EXT_compiled_vertex_array, "GL_EXT_compiled_vertex_array")           \
+    X(ARB_vertex_buffer_object, "GL_ARB_vertex_buffer_object")             \
+    X(ARB_texture_compression, "GL_ARB_texture_compression")               \
+    X(EXT_texture_filter_anisotropic, "GL_EXT_texture_filter_anisotropic") \
+    X(EXT_framebuffer_object, "GL_EXT_framebuffer_object")                 \
+    X(ARB_shader_objects, "GL_ARB_shader_objects")                         \
+    X(ARB_vertex_shader, "GL_ARB_vertex_shader")                           \
+    X(ARB_fragment_shader, "GL_ARB_fragment_shader")                       \
+    X(ARB_shading_language_100, "GL_ARB_shading_language_100")             \
+    X(WGL_ARB_pixel_format, "WGL_ARB_pixel_format")                        \
+    X(WGL_ARB_multisample, "WGL_ARB_multisample")                          \
+    X(WGL_ARB_pbuffer, "WGL_ARB_pbuffer")                                  \
+    X(WGL_ARB_render_texture, "WGL_ARB_render_texture")                    \
     X(WGL_EXT_swap_control, "WGL_EXT_swap_control")
 
 struct TGLEntryPoints {

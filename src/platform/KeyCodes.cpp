@@ -108,7 +108,7 @@ int FromUsPosition(SDL_Scancode scancode)
     }
 }
 
-} // namespace
+}  // namespace
 
 int SdlKeyToVirtualKey(SDL_Scancode scancode, SDL_Keycode keycode)
 {

@@ -19,7 +19,7 @@ bool ScreenlessDriverAsked()
     return list.find("offscreen") != std::string::npos || list.find("dummy") != std::string::npos;
 }
 
-} // namespace
+}  // namespace
 
 void ShowMessageBox(const std::string& title, const std::string& text)
 {
@@ -28,8 +28,7 @@ void ShowMessageBox(const std::string& title, const std::string& text)
     std::fflush(stderr);
     // Needs neither the video subsystem nor a window: SDL opens its own
     // connection to the desktop for the box, and fails at once without one.
-    if (!ScreenlessDriverAsked())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    if (!ScreenlessDriverAsked()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 
 void ShowStartupMessageBox(const std::string& title, const std::string& text)

@@ -58,8 +58,7 @@ void SetGLAttributes(int samples)
 // made last, and builds every new context from it.
 unsigned GLWindowsMade = 0;
 
-SDL_Window* CreateGLWindow(const char* titleUtf8, int left, int top, int width, int height,
-                           Uint32 flags, int samples)
+SDL_Window* CreateGLWindow(const char* titleUtf8, int left, int top, int width, int height, Uint32 flags, int samples)
 {
     ++GLWindowsMade;
     SetGLAttributes(samples);
@@ -147,7 +146,7 @@ bool DriverAskedFor(const std::string& driver)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::string TPlatformWindow::VideoDriver()
 {
@@ -165,8 +164,10 @@ TPlatformWindow::TVideoSubsystem::TVideoSubsystem()
     const std::string driver = VideoDriver();
     if (IsScreenlessDriver(driver) && !DriverAskedFor(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw ENoDisplayError("No display found: no desktop answers at DISPLAY or WAYLAND_DISPLAY (SDL's video "
-                              "driver would be \"" + driver + "\", which shows nothing)");
+        throw ENoDisplayError(
+            "No display found: no desktop answers at DISPLAY or WAYLAND_DISPLAY (SDL's video "
+            "driver would be \"" +
+            driver + "\", which shows nothing)");
     }
     // Core's messages may show in a window from now on; the box itself falls
     // back to stderr once the display is gone, so the hook is never removed.
@@ -194,8 +195,8 @@ void TPlatformWindow::OpenWindow(int sampleCount)
     Uint32 flags = Settings.Visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (Settings.Fullscreen) flags |= SDL_WINDOW_BORDERLESS;
     const std::string title = Win1252ToUtf8(Settings.Title);
-    Window = CreateGLWindow(title.c_str(), Settings.Left, Settings.Top, Settings.Width, Settings.Height,
-                            flags, sampleCount);
+    Window =
+        CreateGLWindow(title.c_str(), Settings.Left, Settings.Top, Settings.Width, Settings.Height, flags, sampleCount);
     WindowSamples = sampleCount;
     WindowSerial = GLWindowsMade;
     if (Window) ApplyFullscreen();

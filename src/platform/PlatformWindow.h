@@ -25,26 +25,26 @@ union SDL_Event;
 // Key messages as the original window procedure saw them.
 constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 constexpr std::uint32_t WM_KEYUP = 0x0101;
-constexpr std::uint32_t KeyPreviouslyDownBit = 1u << 30; // lParam: the key was down before
-constexpr std::uint32_t KeyTransitionBit = 1u << 31;     // lParam: set on key-up
+constexpr std::uint32_t KeyPreviouslyDownBit = 1u << 30;  // lParam: the key was down before
+constexpr std::uint32_t KeyTransitionBit = 1u << 31;      // lParam: set on key-up
 
 struct TWindowMessage {
-    std::uint32_t Message = 0; // WM_KEYDOWN or WM_KEYUP
-    std::uint32_t WParam = 0;  // virtual-key code (KeyCodes.h), never 0
-    std::uint32_t LParam = 0;  // repeat count 1 in bits 0-15, bits 30 and 31 as Windows sets them
-    std::uint32_t Time = 0;    // message time in milliseconds (SDL's clock; wraps like Windows')
+    std::uint32_t Message = 0;  // WM_KEYDOWN or WM_KEYUP
+    std::uint32_t WParam = 0;   // virtual-key code (KeyCodes.h), never 0
+    std::uint32_t LParam = 0;   // repeat count 1 in bits 0-15, bits 30 and 31 as Windows sets them
+    std::uint32_t Time = 0;     // message time in milliseconds (SDL's clock; wraps like Windows')
 };
 
 enum class TPlatformEventKind : std::uint8_t {
-    Quit,        // close button, window manager, SIGTERM or SIGINT; one request may give two
-    Activated,   // the window got the keyboard focus
-    Deactivated, // the window lost it
+    Quit,         // close button, window manager, SIGTERM or SIGINT; one request may give two
+    Activated,    // the window got the keyboard focus
+    Deactivated,  // the window lost it
     Minimized,
     Restored,
-    Resized,     // Width, Height: the new client size
-    Exposed,     // the desktop asks for the window's content again
-    Key,         // KeyMessage
-    Text,        // Text: typed characters
+    Resized,  // Width, Height: the new client size
+    Exposed,  // the desktop asks for the window's content again
+    Key,      // KeyMessage
+    Text,     // Text: typed characters
 };
 
 struct TPlatformEvent {
@@ -52,16 +52,16 @@ struct TPlatformEvent {
     TWindowMessage KeyMessage;
     int Width = 0;
     int Height = 0;
-    char Text[32] = {}; // NUL-terminated Windows-1252; characters it cannot hold are '?'
+    char Text[32] = {};  // NUL-terminated Windows-1252; characters it cannot hold are '?'
 };
 
 struct TPlatformWindowSettings {
-    static constexpr int CentredPosition = 0x2FFF0000; // SDL_WINDOWPOS_CENTERED
+    static constexpr int CentredPosition = 0x2FFF0000;  // SDL_WINDOWPOS_CENTERED
 
-    std::string Title;              // Windows-1252
+    std::string Title;  // Windows-1252
     int Left = CentredPosition;
     int Top = CentredPosition;
-    int Width = 640;                // client size, and the full-screen mode's size
+    int Width = 640;  // client size, and the full-screen mode's size
     int Height = 480;
     bool Fullscreen = false;        // borderless, with a display-mode change
     int FullScreenDisplayFreq = 0;  // 0 keeps the current refresh rate
@@ -168,13 +168,13 @@ private:
     TVideoSubsystem Video;
     TPlatformWindowSettings Settings;
     SDL_Window* Window = nullptr;
-    void* Context = nullptr;     // SDL_GLContext
-    int WindowSamples = 0;       // samples the window's GL attributes asked for
-    unsigned WindowSerial = 0;   // number of the GL window made in the process
+    void* Context = nullptr;    // SDL_GLContext
+    int WindowSamples = 0;      // samples the window's GL attributes asked for
+    unsigned WindowSerial = 0;  // number of the GL window made in the process
     int GrantedSamples = 0;
     bool ModeChanged = false;
-    bool FinishOnSwap = false;   // the offscreen driver: see SwapBuffers
-    bool PacedSwaps = false;        // swap interval 1 asked for
-    double SwapPeriod = 1.0 / 60;   // s, RefreshPeriod when the interval was set
+    bool FinishOnSwap = false;     // the offscreen driver: see SwapBuffers
+    bool PacedSwaps = false;       // swap interval 1 asked for
+    double SwapPeriod = 1.0 / 60;  // s, RefreshPeriod when the interval was set
     std::chrono::steady_clock::time_point LastSwap{};
 };

@@ -43,7 +43,7 @@ int NodeDepth(const TXmlElement& element)
     return depth;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TXmlDocument> XMLModels2::LoadBrinovaleModel(const std::string& path)
 {
@@ -156,10 +156,11 @@ void TBrinovaleModelFile::ReadDescription()
                 end = (int64_t(interval.Stop()) + 1) * 3;
             }
             if (first < 0 || end < first || end > limit)
-                interval.Fail(Format("SubMesh \"%s\" addresses the positions %lld to %lld, outside the %lld of the "
-                                     "buffer file",
-                                     object->Name.c_str(), static_cast<long long>(first), static_cast<long long>(end),
-                                     static_cast<long long>(limit)));
+                interval.Fail(
+                    Format("SubMesh \"%s\" addresses the positions %lld to %lld, outside the %lld of the "
+                           "buffer file",
+                           object->Name.c_str(), static_cast<long long>(first), static_cast<long long>(end),
+                           static_cast<long long>(limit)));
             object->FirstIndex = static_cast<int32_t>(first);
             object->EndIndex = static_cast<int32_t>(end);
             objects.push_back(std::move(object));

@@ -135,7 +135,7 @@ public:
 // Parses the file; the root must be "BrinovaleModel".
 std::unique_ptr<TXmlDocument> LoadBrinovaleModel(const std::string& path);
 
-} // namespace XMLModels2
+}  // namespace XMLModels2
 
 // A sub-mesh of the Brinovale format is the common model-file object.
 using TBrinovaleModelObject = TVectorFileObject;

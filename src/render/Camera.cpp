@@ -15,7 +15,7 @@ constexpr TMat4 AxisConversion{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0
 
 TVec3 RowOf(const TMat4& m, int row) { return TVec3{m.m[row][0], m.m[row][1], m.m[row][2]}; }
 
-} // namespace
+}  // namespace
 
 // The frustum from GL ----------------------------------------------------------------------
 

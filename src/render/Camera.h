@@ -32,9 +32,9 @@ public:
     float FarClip = 1000.0f;
     float Fovy = 45.0f;  // vertical field of view, degrees
     bool ProjectionDirty = true;
-    TMat4 ProjectionMatrix;  // read back from GL after each projection update
-    TMat4 ViewMatrix;        // camera to world, GL axes
-    TMat4 ModelViewMatrix;   // its inverse, the matrix loaded into GL
+    TMat4 ProjectionMatrix;        // read back from GL after each projection update
+    TMat4 ViewMatrix;              // camera to world, GL axes
+    TMat4 ModelViewMatrix;         // its inverse, the matrix loaded into GL
     TSceneNode* Target = nullptr;  // borrowed; looked at every frame when set
     float LodFactor = 0;           // tan(Fovy / 2), after the first projection
 

@@ -94,8 +94,7 @@ void TGraphicSubObject::SetMaterial(TMaterial* material)
 
 // TGraphicObject ----------------------------------------------------------------------
 
-TGraphicObject::TGraphicObject(TSceneNode* node, bool loadTextures, const std::string& nodeName,
-                               IRenderableMesh* mesh)
+TGraphicObject::TGraphicObject(TSceneNode* node, bool loadTextures, const std::string& nodeName, IRenderableMesh* mesh)
     : TSceneObject(node), Mesh(mesh)
 {
     Visible = true;
@@ -325,8 +324,7 @@ bool TGraphicObjectAbstract::NextSubObject(TGraphicSubObject*& subObject)
     return NextSubObjectFiltered(subObject, 0, 0);
 }
 
-bool TGraphicObjectAbstract::NextSubObjectFiltered(TGraphicSubObject*& subObject, uint8_t required,
-                                                   uint8_t excluded)
+bool TGraphicObjectAbstract::NextSubObjectFiltered(TGraphicSubObject*& subObject, uint8_t required, uint8_t excluded)
 {
     if (subObject == nullptr) {
         IteratorObject = 0;
@@ -334,7 +332,8 @@ bool TGraphicObjectAbstract::NextSubObjectFiltered(TGraphicSubObject*& subObject
     }
     for (;;) {
         while (IteratorObject < GetGraphicObjectCount() &&
-               IteratorSubObject >= static_cast<int32_t>(GraphicObjects[static_cast<size_t>(IteratorObject)]->SubObjects.size())) {
+               IteratorSubObject >=
+                   static_cast<int32_t>(GraphicObjects[static_cast<size_t>(IteratorObject)]->SubObjects.size())) {
             ++IteratorObject;
             IteratorSubObject = 0;
         }
@@ -363,8 +362,7 @@ void TGraphicObjectAbstract::SetSubMeshTexture(const std::string& name, ITexture
     }
 }
 
-void TGraphicObjectAbstract::SetSubMeshTextureFile(const std::string& name, const std::string& fileName,
-                                                   int32_t unit)
+void TGraphicObjectAbstract::SetSubMeshTextureFile(const std::string& name, const std::string& fileName, int32_t unit)
 {
     const TTextureRef texture = Textures().FindOrLoadTexture(fileName);
     SetSubMeshTexture(name, texture.Get(), unit);

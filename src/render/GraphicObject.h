@@ -51,10 +51,10 @@ public:
 
     uint8_t RenderGroup = 0;  // 1 moves a blended sub-object into the late blended pass
     bool Visible = true;
-    uint8_t Flags;            // the material's flags; Reflective without a material
-    TGraphicObject* GraphicObject;  // the owner
-    int32_t TextureCount = 0;       // trailing empty units are trimmed
-    std::vector<TTextureRef> Textures;  // one per unit below TextureCount
+    uint8_t Flags;                          // the material's flags; Reflective without a material
+    TGraphicObject* GraphicObject;          // the owner
+    int32_t TextureCount = 0;               // trailing empty units are trimmed
+    std::vector<TTextureRef> Textures;      // one per unit below TextureCount
     TRenderableSubMesh* SubMesh = nullptr;  // borrowed from the owner's mesh
     TMaterial* Material = nullptr;          // borrowed; none: never queued
 
@@ -73,12 +73,12 @@ public:
     TGraphicObject(TSceneNode* node, bool loadTextures, const std::string& nodeName, IRenderableMesh* mesh);
     ~TGraphicObject() override;
 
-    TVec3 LocalCentre;     // bounding-sphere centre in the node's space
+    TVec3 LocalCentre;  // bounding-sphere centre in the node's space
     float Radius = 0;
     int32_t CurrentLod = 0;  // chosen for the frame, 0 = most detailed
     float LodFactor = 0;
     bool Visible = true;
-    TVec3 WorldCentre;       // LocalCentre in world space
+    TVec3 WorldCentre;  // LocalCentre in world space
     TRenderableMeshRef Mesh;
     std::vector<std::unique_ptr<TGraphicSubObject>> SubObjects;  // in creation order
     int32_t LodCount = 0;
@@ -94,8 +94,8 @@ public:
     // The level for a camera at distance from the centre: 0 when
     // lodQuality is 0 or the camera is inside the sphere, else the more
     // detailed the larger the sphere looks.
-    static int32_t ChooseLod(float distance, float radius, float lodFactor, float cameraLodFactor,
-                             float lodQuality, int32_t lodCount);
+    static int32_t ChooseLod(float distance, float radius, float lodFactor, float cameraLodFactor, float lodQuality,
+                             int32_t lodCount);
     int32_t GetLodSubObjectCount() const;
     TGraphicSubObject* GetLodSubObject(int32_t i) const;
 

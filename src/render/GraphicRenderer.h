@@ -105,8 +105,7 @@ public:
     void DrawSubObject(TGraphicSubObject& subObject);
 
     // The queue orders; context is the renderer.
-    static int CompareByDistance(const void* renderer, const TGraphicSubObject& listed,
-                                 const TGraphicSubObject& added);
+    static int CompareByDistance(const void* renderer, const TGraphicSubObject& listed, const TGraphicSubObject& added);
     static int CompareByFirstTexture(const void* renderer, const TGraphicSubObject& listed,
                                      const TGraphicSubObject& added);
 

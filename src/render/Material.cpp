@@ -11,10 +11,7 @@
 
 namespace {
 
-void SetFlag(uint8_t& flags, uint8_t flag, bool on)
-{
-    flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag);
-}
+void SetFlag(uint8_t& flags, uint8_t flag, bool on) { flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag); }
 
 void ReadColour(const TXMLColorType& element, TVec4& colour)
 {
@@ -31,7 +28,7 @@ constexpr TNamedEnum AlphaFuncs[] = {
     {"greater", GL_GREATER}, {"notequal", GL_NOTEQUAL}, {"gequal", GL_GEQUAL}, {"always", GL_ALWAYS},
 };
 
-} // namespace
+}  // namespace
 
 // TMaterial -------------------------------------------------------------------------------
 
@@ -219,9 +216,10 @@ TShaderMat::TShaderMat(const TXMLShaderMatType& element, const TMaterialLibrary&
         if (!element.HasChildElement(child)) return nullptr;
         const std::string name = element.ChildString(child);
         if (!library.Exists(name))
-            throw EEngineError(Format("TShaderMat.Create: %s not found in material library (must be defined before "
-                                      "%s in xml file)",
-                                      name.c_str(), Name.c_str()));
+            throw EEngineError(
+                Format("TShaderMat.Create: %s not found in material library (must be defined before "
+                       "%s in xml file)",
+                       name.c_str(), Name.c_str()));
         return library.GetMaterial(name);
     };
     WaterReflectionAlternative = alternative("WaterReflectionAlternative");
@@ -278,10 +276,7 @@ bool TShaderMat::UsesAlternative() const
     return WaterReflectionAlternative != nullptr && MaterialLibrary != nullptr && MaterialLibrary->WaterReflectionPass;
 }
 
-uint8_t TShaderMat::GetPassCount() const
-{
-    return UsesAlternative() ? WaterReflectionAlternative->GetPassCount() : 1;
-}
+uint8_t TShaderMat::GetPassCount() const { return UsesAlternative() ? WaterReflectionAlternative->GetPassCount() : 1; }
 
 void TShaderMat::BeginPass(uint8_t pass)
 {

@@ -33,11 +33,11 @@ class TXMLShaderMatType;
 class TMaterial {
 public:
     // Values of Flags.
-    static constexpr uint8_t Blended = 1;          // the blended (transparent) queue
-    static constexpr uint8_t Reflective = 2;       // the water reflection pass
-    static constexpr uint8_t Underwater = 4;       // the underwater passes
-    static constexpr uint8_t WaterClip = 8;        // the water-clip queue
-    static constexpr uint8_t ExtraUnderwater = 16; // the extra underwater pass
+    static constexpr uint8_t Blended = 1;           // the blended (transparent) queue
+    static constexpr uint8_t Reflective = 2;        // the water reflection pass
+    static constexpr uint8_t Underwater = 4;        // the underwater passes
+    static constexpr uint8_t WaterClip = 8;         // the water-clip queue
+    static constexpr uint8_t ExtraUnderwater = 16;  // the extra underwater pass
 
     // Index -1, one pass, Flags Reflective + Underwater, no name.
     TMaterial();
@@ -72,7 +72,7 @@ public:
     bool TwoSideBlend = false;  // two passes, back faces first
     bool Blending = false;      // the material sets the blend factors
     bool AlphaTest = false;
-    uint32_t AttribMask = 0;    // the groups a pass pushes
+    uint32_t AttribMask = 0;  // the groups a pass pushes
 
     // Two passes with TwoSideBlend, else one.
     uint8_t GetPassCount() const override;

@@ -64,7 +64,7 @@ private:
     TMaterial* FindMaterial(const std::string& name) const;
     void AddOwned(std::unique_ptr<TMaterial> material, const std::string& name);
 
-    std::vector<TMaterial*> Materials;             // the positions, borrowed from Owned
+    std::vector<TMaterial*> Materials;              // the positions, borrowed from Owned
     std::vector<std::unique_ptr<TMaterial>> Owned;  // each material once, in no set order
 };
 

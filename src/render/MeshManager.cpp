@@ -16,7 +16,7 @@ void Log(const std::string& text)
     if (Console != nullptr) Console->Log("MeshManager", text);
 }
 
-} // namespace
+}  // namespace
 
 TMeshManager::TMeshManager(const TIniFile* engineIni)
 {

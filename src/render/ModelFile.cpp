@@ -14,7 +14,8 @@ std::string TVectorFileObject::GetTextureFilename(int32_t i) const
 
 const TMeshNodeInfo* TVectorFileData::GetSubSceneNode(int32_t i) const
 {
-    ENGINE_ASSERT(i >= 0 && i < static_cast<int32_t>(Nodes.size()), "TVectorFileData.GetSubSceneNode: index out of range");
+    ENGINE_ASSERT(i >= 0 && i < static_cast<int32_t>(Nodes.size()),
+                  "TVectorFileData.GetSubSceneNode: index out of range");
     return &Nodes[static_cast<size_t>(i)];
 }
 
@@ -27,7 +28,8 @@ int32_t TVectorFileData::GetObjectCount(int32_t lod) const
 
 const IVectorFileObject* TVectorFileData::GetObject(int32_t lod, int32_t j) const
 {
-    ENGINE_ASSERT(lod >= 0 && lod < static_cast<int32_t>(Objects.size()), "TVectorFileData.GetObject: LOD out of range");
+    ENGINE_ASSERT(lod >= 0 && lod < static_cast<int32_t>(Objects.size()),
+                  "TVectorFileData.GetObject: LOD out of range");
     const auto& objects = Objects[static_cast<size_t>(lod)];
     ENGINE_ASSERT(j >= 0 && j < static_cast<int32_t>(objects.size()), "TVectorFileData.GetObject: index out of range");
     return objects[static_cast<size_t>(j)].get();

@@ -135,7 +135,7 @@ public:
     uint8_t PrimitiveType = ptTriangleList;
     uint8_t VertexType = vtV3;
     int32_t LodCount = 0;
-    std::vector<int32_t> ObjectCounts;                                      // per LOD
+    std::vector<int32_t> ObjectCounts;                                     // per LOD
     std::vector<std::vector<std::unique_ptr<TVectorFileObject>>> Objects;  // per LOD
     std::vector<uint32_t> Indices;
     std::vector<uint8_t> Vertices;
@@ -155,4 +155,3 @@ TVectorFileDataRef LoadModelFile(const std::string& path);
 // below the vertex count and every object's range inside the index array (or
 // the vertex array when not indexed).
 void CheckVectorFileData(const IVectorFileData& data, const std::string& what);
-

@@ -20,7 +20,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     return !stream.bad();
 }
 
-} // namespace
+}  // namespace
 
 TBufferFileReader::TBufferFileReader(const std::string& path, std::string kind) : Path(path), Kind(std::move(kind))
 {
@@ -66,8 +66,8 @@ bool TBufferFileReader::ReadMagic(std::string_view magic)
     size_t length = 0;
     while (Position + length < Bytes.size() && Bytes[Position + length] != 0) ++length;
     const bool terminated = Position + length < Bytes.size();
-    const bool same = terminated && length == magic.size() &&
-                      std::memcmp(Bytes.data() + Position, magic.data(), length) == 0;
+    const bool same =
+        terminated && length == magic.size() && std::memcmp(Bytes.data() + Position, magic.data(), length) == 0;
     Position += terminated ? length + 1 : length;
     return same;
 }
@@ -114,9 +114,8 @@ std::unique_ptr<TXmlDocument> LoadModelDescription(const std::string& path)
         const size_t end = result.offset > 0 ? std::min(static_cast<size_t>(result.offset), bytes.size()) : 0;
         for (size_t i = 0; i < end; ++i)
             if (bytes[i] == '\n') ++line;
-        throw EEngineError(Format("Can't load xml file %s, parse error at line %d, \r\nreason: %s", path.c_str(),
-                                  line, result.description()));
+        throw EEngineError(Format("Can't load xml file %s, parse error at line %d, \r\nreason: %s", path.c_str(), line,
+                                  result.description()));
     }
-    return TXmlDocument::LoadText(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    return TXmlDocument::LoadText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }

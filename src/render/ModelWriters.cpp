@@ -65,7 +65,8 @@ void WriteNode(const TXmlElement& element, const TBrinovaleNodeDescription& node
 {
     if (!top) element.SetAttr("Name", std::string_view(node.Name));
     if (version > 1) element.SetAttr("LodFactor", double(node.LodFactor));
-    for (const std::string& file : node.ObjectFiles) element.AddChild("Object").SetAttr("Filename", std::string_view(file));
+    for (const std::string& file : node.ObjectFiles)
+        element.AddChild("Object").SetAttr("Filename", std::string_view(file));
     const TXmlElement bounds = element.AddChild("BoundingObjects");
     bounds.SetAttr("SphereRadius", double(node.SphereRadius));
     SetVector(bounds.AddChild("Mins"), node.Mins);
@@ -78,10 +79,11 @@ void WriteNode(const TXmlElement& element, const TBrinovaleNodeDescription& node
         rotation.SetAttr("AxisZ", double(node.RotationAxis[2]));
         rotation.SetAttr("Angle", double(node.RotationAngle));
     }
-    for (const TBrinovaleNodeDescription& child : node.Nodes) WriteNode(element.AddChild("Node"), child, version, false);
+    for (const TBrinovaleNodeDescription& child : node.Nodes)
+        WriteNode(element.AddChild("Node"), child, version, false);
 }
 
-} // namespace
+}  // namespace
 
 int32_t TModelGeometry::VertexCount() const
 {

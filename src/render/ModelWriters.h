@@ -16,7 +16,7 @@
 // One vertex array of one type and its triangle indices.
 struct TModelGeometry {
     uint8_t VertexType = vtT2N3V3;
-    std::vector<float> Vertices;   // VertexSize(VertexType) / 4 floats per vertex
+    std::vector<float> Vertices;  // VertexSize(VertexType) / 4 floats per vertex
     std::vector<uint32_t> Indices;
 
     int32_t VertexCount() const;

@@ -63,7 +63,8 @@ void TOmvoModelFile::ReadOboFile(const std::string& bufferPath)
     VertexCount = reader.ReadInt32("vertex count");
     if (VertexCount < 0) reader.Fail("bad vertex count " + std::to_string(VertexCount));
     // Checked against the file before anything is allocated for it.
-    if (static_cast<uint64_t>(VertexCount) * vertexSize > reader.Remaining()) reader.Fail("the file ends inside the vertex array");
+    if (static_cast<uint64_t>(VertexCount) * vertexSize > reader.Remaining())
+        reader.Fail("the file ends inside the vertex array");
     Vertices.resize(static_cast<size_t>(VertexCount) * vertexSize);
     reader.ReadBytes(Vertices.data(), Vertices.size(), "vertex array");
     reader.CheckFinitePositions(Vertices, vertexSize, static_cast<size_t>(PositionOffset(VertexType)));
@@ -75,7 +76,8 @@ void TOmvoModelFile::ReadOboFile(const std::string& bufferPath)
     const int32_t triangleCount = reader.ReadInt32("triangle count");
     if (triangleCount < 0 || triangleCount > INT32_MAX / 3)
         reader.Fail("bad triangle count " + std::to_string(triangleCount));
-    if (static_cast<uint64_t>(triangleCount) * 12 > reader.Remaining()) reader.Fail("the file ends inside the index array");
+    if (static_cast<uint64_t>(triangleCount) * 12 > reader.Remaining())
+        reader.Fail("the file ends inside the index array");
     IndexCount = triangleCount * 3;
     Indices.resize(static_cast<size_t>(IndexCount));
     reader.ReadBytes(Indices.data(), Indices.size() * sizeof(uint32_t), "index array");

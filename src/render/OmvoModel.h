@@ -44,7 +44,7 @@ public:
 // Parses the file; the root must be "OmvoModel".
 std::unique_ptr<TXmlDocument> LoadOmvoModel(const std::string& path);
 
-} // namespace XMLModels
+}  // namespace XMLModels
 
 class TOmvoModelObject : public IVectorFileObject {
 public:

@@ -102,8 +102,8 @@ bool ParseBlendMode(const std::string& name, GLenum& srcFactor, GLenum& dstFacto
 // TPostProductionEffectPass ----------------------------------------------------------------
 
 TPostProductionEffectPass::TPostProductionEffectPass(const TXMLPassType& element, int32_t textureWidth,
-                                                     int32_t textureHeight, int32_t clientWidth,
-                                                     int32_t clientHeight, const TScreenEffectHost& host)
+                                                     int32_t textureHeight, int32_t clientWidth, int32_t clientHeight,
+                                                     const TScreenEffectHost& host)
 {
     Blending = ParseBlendMode(LowerCase(TrimBlanks(element.BlendMode())), SrcFactor, DstFactor);
 
@@ -132,8 +132,8 @@ TPostProductionEffectPass::TPostProductionEffectPass(const TXMLPassType& element
 
 TPostProductionEffectPass::~TPostProductionEffectPass() = default;
 
-void TPostProductionEffectPass::SetTextureDivViewport(int32_t textureWidth, int32_t textureHeight,
-                                                      int32_t clientWidth, int32_t clientHeight)
+void TPostProductionEffectPass::SetTextureDivViewport(int32_t textureWidth, int32_t textureHeight, int32_t clientWidth,
+                                                      int32_t clientHeight)
 {
     if (ShaderProgram->GetUniformLocation("TextureDivViewport") < 0) return;
     const bool wasInUse = ShaderProgram->InUse;
@@ -254,8 +254,8 @@ void TPostProductionEffect::CreateTargets(int32_t clientWidth, int32_t clientHei
         for (int k = 0; k < 2; ++k) {
             NewColorTexture(ColorTextures[k], ColorFormat, size, GL_LINEAR);
             GL.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, Framebuffers[k]);
-            GL.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                       ColorTextures[k], 0);
+            GL.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, ColorTextures[k],
+                                       0);
         }
         GL.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     } else {

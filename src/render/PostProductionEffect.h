@@ -72,8 +72,7 @@ public:
     void EndPass();
     // Sets TextureDivViewport (texture size / client size) when the program
     // has it.
-    void SetTextureDivViewport(int32_t textureWidth, int32_t textureHeight, int32_t clientWidth,
-                               int32_t clientHeight);
+    void SetTextureDivViewport(int32_t textureWidth, int32_t textureHeight, int32_t clientWidth, int32_t clientHeight);
 
     std::string Name;
     bool Disabled = false;  // skipped while set; game code writes it

@@ -35,7 +35,7 @@ GLint CurrentBinding(GLenum query)
     return binding;
 }
 
-} // namespace
+}  // namespace
 
 // Sub-model info and model info --------------------------------------------------------
 
@@ -55,7 +55,10 @@ void TModelInfo::GetNode(int32_t i, TMeshNodeInfo& node) const
 // Sub-meshes --------------------------------------------------------------------------
 
 TRenderableSubMesh::TRenderableSubMesh(TRenderableMesh* mesh, std::string name, int32_t firstIndex, int32_t endIndex)
-    : Name(std::move(name)), SubModelInfo(std::make_unique<TSubModelInfo>()), Mesh(mesh), FirstIndex(firstIndex),
+    : Name(std::move(name)),
+      SubModelInfo(std::make_unique<TSubModelInfo>()),
+      Mesh(mesh),
+      FirstIndex(firstIndex),
       EndIndex(endIndex)
 {
 }
@@ -89,9 +92,9 @@ void TRenderableSubMesh::CompileList()
 
 TRenderableMesh::TRenderableMesh(const IVectorFileData& data)
 {
-    DrawMode = UseDisplayLists                   ? TDrawMode::DisplayLists
+    DrawMode = UseDisplayLists                  ? TDrawMode::DisplayLists
                : GLExt.ARB_vertex_buffer_object ? TDrawMode::BufferObjects
-                                                 : TDrawMode::ClientArrays;
+                                                : TDrawMode::ClientArrays;
     Init(data);
     // Nothing outside the arrays may reach a draw call.
     CheckVectorFileData(data, "TRenderableMesh.Create");
@@ -168,12 +171,13 @@ void TRenderableMesh::CreateSubMeshes(const IVectorFileData& data)
         const int32_t objectCount = data.GetObjectCount(lod);
         for (int32_t j = 0; j < objectCount; ++j) {
             const IVectorFileObject* object = data.GetObject(lod, j);
-            auto subMesh =
-                std::make_unique<TRenderableSubMesh>(this, object->GetName(), object->GetFirstIndex(), object->GetEndIndex());
+            auto subMesh = std::make_unique<TRenderableSubMesh>(this, object->GetName(), object->GetFirstIndex(),
+                                                                object->GetEndIndex());
             TSubModelInfo& info = *subMesh->SubModelInfo;
             info.NodeName = object->GetNodeName();
             info.TextureCount = object->GetTextureCount();
-            for (int32_t t = 0; t < info.TextureCount; ++t) info.TextureFilenames.push_back(object->GetTextureFilename(t));
+            for (int32_t t = 0; t < info.TextureCount; ++t)
+                info.TextureFilenames.push_back(object->GetTextureFilename(t));
             info.MaterialName = object->GetMaterialName();
             info.Lod = lod;
             info.CastShadow = object->GetCastShadow();
@@ -264,7 +268,8 @@ void TRenderableMesh::DrawRange(int32_t first, int32_t end) const
 
 void TRenderableMesh::EmitVertex(uint32_t v) const
 {
-    const float* f = reinterpret_cast<const float*>(VertexCopy.data() + static_cast<size_t>(v) * VertexSize(VertexType));
+    const float* f =
+        reinterpret_cast<const float*>(VertexCopy.data() + static_cast<size_t>(v) * VertexSize(VertexType));
     auto multiTexCoord = [](GLenum unit, const float* coordinate) {
         if (GL.MultiTexCoord2fvARB != nullptr)
             GL.MultiTexCoord2fvARB(unit, coordinate);
@@ -288,9 +293,7 @@ void TRenderableMesh::EmitVertex(uint32_t v) const
         glColor3fv(f + 2);
         glVertex3fv(f + 5);
         break;
-    case vtV3:
-        glVertex3fv(f);
-        break;
+    case vtV3: glVertex3fv(f); break;
     case vtT2V3:
         glTexCoord2fv(f);
         glVertex3fv(f + 2);
@@ -300,8 +303,7 @@ void TRenderableMesh::EmitVertex(uint32_t v) const
         multiTexCoord(GL_TEXTURE1_ARB, f + 2);
         glVertex3fv(f + 4);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -375,8 +377,8 @@ TVectorFileDataRef TRenderableMesh::GetData()
     } else {
         TClientAttribScope scope;
         if (VertexCount > 0)
-            ReadBuffer(GL_ARRAY_BUFFER_ARB, VertexBuffer, data->Vertices.data(), data->Vertices.size(), VertexBufferMapped,
-                       "Can't get vertex buffer MapBuffer Pointer!", "GetData: VBO stays mapped!");
+            ReadBuffer(GL_ARRAY_BUFFER_ARB, VertexBuffer, data->Vertices.data(), data->Vertices.size(),
+                       VertexBufferMapped, "Can't get vertex buffer MapBuffer Pointer!", "GetData: VBO stays mapped!");
         if (IndexCount > 0)
             ReadBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, IndexBuffer, data->Indices.data(),
                        data->Indices.size() * sizeof(uint32_t), IndexBufferMapped,

@@ -73,7 +73,7 @@ private:
     std::unique_ptr<TSubModelInfo> SubModelInfo;
     TRenderableMesh* Mesh;  // the owner
     int32_t FirstIndex;
-    int32_t EndIndex;       // exclusive
+    int32_t EndIndex;  // exclusive
     GLuint DisplayList = 0;
 };
 
@@ -201,8 +201,8 @@ private:
     GLenum PrimitiveMode = GL_TRIANGLES;
     GLuint VertexBuffer = 0;
     GLuint IndexBuffer = 0;
-    std::vector<uint8_t> VertexCopy;   // client-array and display-list modes
-    std::vector<uint32_t> IndexCopy;   // client-array and display-list modes
+    std::vector<uint8_t> VertexCopy;  // client-array and display-list modes
+    std::vector<uint32_t> IndexCopy;  // client-array and display-list modes
     uint8_t VertexType = 0;
     uint8_t PrimitiveType = 0;
     int32_t IndexCount = 0;

@@ -39,12 +39,12 @@ struct TOptionalExtension {
 
 // In the order they are checked and logged.
 constexpr TOptionalExtension OptionalExtensions[] = {
-    {"GL_ARB_vertex_buffer_object", false},    {"GL_EXT_compiled_vertex_array", false},
-    {"GL_ARB_texture_compression", false},     {"GL_EXT_texture_filter_anisotropic", true},
-    {"WGL_ARB_render_texture", true},          {"GL_EXT_framebuffer_object", true},
+    {"GL_ARB_vertex_buffer_object", false}, {"GL_EXT_compiled_vertex_array", false},
+    {"GL_ARB_texture_compression", false},  {"GL_EXT_texture_filter_anisotropic", true},
+    {"WGL_ARB_render_texture", true},       {"GL_EXT_framebuffer_object", true},
 };
 
-} // namespace
+}  // namespace
 
 void ParseGLVersion(const std::string& version, int32_t& major, int32_t& minor)
 {

@@ -37,8 +37,7 @@ void RequireGLVersion(int32_t major, int32_t minor);
 // and logs "<extension> enabled" for each that stays on. queryMaxAnisotropy
 // gives the driver's maximum anisotropy, asked only when anisotropic
 // filtering stays on.
-void NarrowExtensionFlags(const TIniFile& engineIni, TRendererCapabilities& caps,
-                          int32_t (*queryMaxAnisotropy)());
+void NarrowExtensionFlags(const TIniFile& engineIni, TRendererCapabilities& caps, int32_t (*queryMaxAnisotropy)());
 
 // The whole check on the current context; window (may be null) receives the
 // swap interval when the driver lets it be set. Raises EEngineError for a

@@ -33,7 +33,7 @@ void DeleteObject(uint32_t& handle)
     handle = 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string ReadShaderFile(const std::string& fileName)
 {

@@ -31,7 +31,7 @@ int UniformComponents(const TXmlElement& element, const std::string& owner, cons
     return count;
 }
 
-} // namespace
+}  // namespace
 
 void SetUniformFromXml(TShaderProgramObject& program, const TXmlElement& uniform, TUniformKind kind,
                        const std::string& owner)

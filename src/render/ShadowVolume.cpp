@@ -30,7 +30,7 @@ bool ShadowsOn() { return StencilShadows != nullptr && !StencilShadows->ShadowsD
 int32_t CellsFor(float extent, float step)
 {
     const float cells = std::nearbyint(extent / step);  // half to even
-    if (!(cells >= 2.0f)) return 1;                      // also NaN (no step on this axis)
+    if (!(cells >= 2.0f)) return 1;                     // also NaN (no step on this axis)
     return cells > 1.0e6f ? 1000000 : static_cast<int32_t>(cells);
 }
 
@@ -45,14 +45,16 @@ void ToNodeSpace(const TSceneNode* node, const TShadowLight& light, TVec3& direc
     const TVec4 worldPlane = plane;
     for (int j = 0; j < 3; ++j) {
         direction[j] = m.m[j][0] * light.Direction.x + m.m[j][1] * light.Direction.y + m.m[j][2] * light.Direction.z;
-        plane[j] = m.m[j][0] * worldPlane.x + m.m[j][1] * worldPlane.y + m.m[j][2] * worldPlane.z +
-                   m.m[j][3] * worldPlane.w;
+        plane[j] =
+            m.m[j][0] * worldPlane.x + m.m[j][1] * worldPlane.y + m.m[j][2] * worldPlane.z + m.m[j][3] * worldPlane.w;
     }
-    plane.w = m.m[3][0] * worldPlane.x + m.m[3][1] * worldPlane.y + m.m[3][2] * worldPlane.z +
-              m.m[3][3] * worldPlane.w;
+    plane.w = m.m[3][0] * worldPlane.x + m.m[3][1] * worldPlane.y + m.m[3][2] * worldPlane.z + m.m[3][3] * worldPlane.w;
 }
 
-float PlaneDistance(const TVec4& plane, const TVec3& p) { return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w; }
+float PlaneDistance(const TVec4& plane, const TVec3& p)
+{
+    return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
+}
 
 class TGLSink : public IShadowGeometrySink {
 public:
@@ -587,8 +589,8 @@ void TObjectShadowVolumes::AddNodeVolumes(TSceneNode* node, const std::string& n
             owner = Nodes.back().get();
             owner->LodFactor = lodFactor;
             owner->Radius = sphereRadius;
-            owner->LocalCentre = TVec3{(mins[0] + maxs[0]) * 0.5f, (mins[1] + maxs[1]) * 0.5f,
-                                       (mins[2] + maxs[2]) * 0.5f};
+            owner->LocalCentre =
+                TVec3{(mins[0] + maxs[0]) * 0.5f, (mins[1] + maxs[1]) * 0.5f, (mins[2] + maxs[2]) * 0.5f};
         }
         auto volume = std::make_unique<TShadowVolume>(node, owner);
         volume->CreateData(data, references);

@@ -42,8 +42,8 @@ struct TShadowLight {
 
 // What one frame's selection and drawing read.
 struct TShadowFrame {
-    TVec3 CameraPosition;             // world space
-    float CameraLodFactor = 0;        // the camera's LOD factor
+    TVec3 CameraPosition;       // world space
+    float CameraLodFactor = 0;  // the camera's LOD factor
     const TFrustum* Frustum = nullptr;
     TShadowLight Light;
     float ShadowsDistance = 1000.0f;
@@ -125,8 +125,8 @@ public:
     std::vector<int32_t> Corners;     // three per triangle
     std::vector<int32_t> Neighbours;  // slot s: the triangle across the edge opposite corner s, -1 for none
     std::vector<TVec3> FaceNormals;
-    std::vector<uint8_t> Facing;      // per triangle, rebuilt with the geometry
-    std::vector<int32_t> FrontList;   // first corners of the facing triangles
+    std::vector<uint8_t> Facing;     // per triangle, rebuilt with the geometry
+    std::vector<int32_t> FrontList;  // first corners of the facing triangles
     int32_t FrontCount = 0;
     GLuint DisplayList = 0;
     bool HasCaps = false;
@@ -185,7 +185,6 @@ public:
     std::vector<std::unique_ptr<TNodeShadowVolumes>> Nodes;
 
 private:
-    void AddNodeVolumes(TSceneNode* node, const std::string& name, const float (&mins)[3],
-                        const float (&maxs)[3], float sphereRadius, float lodFactor,
-                        const IVectorFileData& data);
+    void AddNodeVolumes(TSceneNode* node, const std::string& name, const float (&mins)[3], const float (&maxs)[3],
+                        float sphereRadius, float lodFactor, const IVectorFileData& data);
 };

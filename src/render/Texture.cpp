@@ -86,7 +86,7 @@ void UploadFrame(GLuint name, const TImageFileData& image, int32_t frame, const 
     UploadPixels(GL_TEXTURE_2D, image, pixels, options);
 }
 
-} // namespace
+}  // namespace
 
 TTextureUploadOptions TTextureUploadOptions::From(const TImageFileData& image, bool plainUpload)
 {
@@ -117,8 +117,7 @@ bool TextureFormatFor(int32_t format, GLenum& pixelFormat, GLint& internalFormat
         internalFormat = GL_ALPHA;
         compressedFormat = GL_COMPRESSED_ALPHA_ARB;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -146,8 +145,7 @@ void TTexture::Bind() { glBindTexture(GL_TEXTURE_2D, TextureName); }
 
 // TAnimTexture ----------------------------------------------------------------------------
 
-TAnimTexture::TAnimTexture(const TImageFileData& image, const TTextureUploadOptions& options,
-                           TTimeManager* timeManager)
+TAnimTexture::TAnimTexture(const TImageFileData& image, const TTextureUploadOptions& options, TTimeManager* timeManager)
     : Width(image.Width), Height(image.Height), FrameCount(image.LayerCount), TimeManager(timeManager)
 {
     ENGINE_ASSERT(FrameCount > 0, "TAnimTexture: image without layers");

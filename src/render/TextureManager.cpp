@@ -1,11 +1,11 @@
 #include "render/TextureManager.h"
 
-#include "core/PathMapping.h"
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/ImageFileData.h"
 #include "core/IniFile.h"
+#include "core/PathMapping.h"
 
 #include <GL/gl.h>
 
@@ -47,7 +47,8 @@ void RequireUploadableSize(const TImageFileData& image, const std::string& fileN
     const std::string source =
         fileName.empty() ? Format("%d x %d image in memory", image.Width, image.Height) : fileName;
     if (image.Width < 1 || image.Height < 1 || image.Width > MaxImageSide || image.Height > MaxImageSide)
-        throw EEngineError(Format("TTextureManager: texture sides must be in 1..%d (%s)", MaxImageSide, source.c_str()));
+        throw EEngineError(
+            Format("TTextureManager: texture sides must be in 1..%d (%s)", MaxImageSide, source.c_str()));
     if ((image.Width & (image.Width - 1)) != 0 || (image.Height & (image.Height - 1)) != 0)
         throw EEngineError("Texture must be 2^n X 2^n (" + source + ")");
 }
@@ -82,7 +83,7 @@ TVec3 ReadColour(const TIniFile& ini, const char* prefix, double fallback)
                  static_cast<float>(ini.ReadFloat("Textures", name + "_B", fallback))};
 }
 
-} // namespace
+}  // namespace
 
 std::string TTextureManager::CacheKey(bool mipmap, bool disableCompression, int32_t anisotropy,
                                       const std::string& resolvedName)
@@ -165,8 +166,8 @@ void TTextureManager::ResizeToLimit(TImageFileData& image, const std::string& na
     if (!NeedsResize(image)) return;
     const int32_t width = std::min(image.Width, MaxTextureSize);
     const int32_t height = std::min(image.Height, MaxTextureSize);
-    Log("TTextureManager", Format("Resizing texture (%d x %d --> %d x %d): %s", image.Width, image.Height, width,
-                                  height, name.c_str()));
+    Log("TTextureManager",
+        Format("Resizing texture (%d x %d --> %d x %d): %s", image.Width, image.Height, width, height, name.c_str()));
     const size_t layerBytes = size_t(image.Width) * size_t(image.Height) * size_t(image.BytesPerPixel());
     ENGINE_ASSERT(image.LayerCount > 0 && image.Pixels.size() >= layerBytes * size_t(image.LayerCount),
                   "TTextureManager.ResizeToLimit: image smaller than its size");

@@ -26,10 +26,10 @@ public:
     // may be nullptr) and leave it when they go.
     explicit TTextureManager(TTimeManager* timeManager = nullptr) : TimeManager(timeManager) {}
 
-    int32_t PixelTransferMode = 0;  // 0 none, 1 normal, 2 bloom adjustment of uploads
+    int32_t PixelTransferMode = 0;             // 0 none, 1 normal, 2 bloom adjustment of uploads
     TVec3 Bias, Scale, BloomBias, BloomScale;  // red, green, blue
-    int32_t MaxTextureSize = 0;     // larger images are shrunk to it; 0 before LoadSettings: no limit
-    bool PlainUpload = false;       // uploads without mipmaps, anisotropy and compression
+    int32_t MaxTextureSize = 0;                // larger images are shrunk to it; 0 before LoadSettings: no limit
+    bool PlainUpload = false;                  // uploads without mipmaps, anisotropy and compression
 
     // The cached texture for the file and options, loaded on the first
     // request with these options overriding the image's own.

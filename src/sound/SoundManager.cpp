@@ -20,10 +20,7 @@ TSoundManager::~TSoundManager()
     if (SoundManager == this) SoundManager = nullptr;
 }
 
-void TSoundManager::Initialize(const TIniFile& engineIni)
-{
-    Disabled = engineIni.ReadBool("Sound", "Disabled", false);
-}
+void TSoundManager::Initialize(const TIniFile& engineIni) { Disabled = engineIni.ReadBool("Sound", "Disabled", false); }
 
 void TSoundManager::Update(float /*dt*/) {}
 
@@ -33,7 +30,4 @@ void TSoundManager::SetSuspended(bool suspended)
     Suspended = suspended;
 }
 
-void TSoundManager::SetListenerNode(TSceneNode* node)
-{
-    ListenerNode = node != nullptr ? node : OwnListenerNode.get();
-}
+void TSoundManager::SetListenerNode(TSceneNode* node) { ListenerNode = node != nullptr ? node : OwnListenerNode.get(); }

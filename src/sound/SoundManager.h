@@ -19,7 +19,7 @@ public:
     TSoundManager(const TSoundManager&) = delete;
     TSoundManager& operator=(const TSoundManager&) = delete;
 
-    bool Disabled = false;   // [Sound] Disabled: the engine skips the sound step
+    bool Disabled = false;  // [Sound] Disabled: the engine skips the sound step
     bool Suspended = false;
     float MasterGain = 1.0f;
 

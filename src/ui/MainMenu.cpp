@@ -22,7 +22,7 @@ void Log(const std::string& text)
     if (Console != nullptr) Console->Log("MainMenu", text);
 }
 
-} // namespace
+}  // namespace
 
 TMainMenu::TMainMenu()
 {

@@ -20,10 +20,7 @@ namespace {
 // localised strings of the fixtures translate through.
 class TGameDataBaseTest : public testing::Test {
 protected:
-    TGameDataBaseTest()
-    {
-        Texts.Initialize("test");
-    }
+    TGameDataBaseTest() { Texts.Initialize("test"); }
 
     const TDataAttrib& Value(const std::string& name) { return Data.GetEntity("Values").GetAttrib(name); }
 
@@ -239,4 +236,4 @@ TEST(TGameDataBase, IsTheOneInstance)
     EXPECT_EQ(GameDataBase, nullptr);
 }
 
-} // namespace
+}  // namespace

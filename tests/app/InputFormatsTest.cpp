@@ -14,10 +14,7 @@ using testing::HasSubstr;
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(SEAWAY_FIXTURES_DIR) + "/input/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(SEAWAY_FIXTURES_DIR) + "/input/" + name; }
 
 TEST(TXMLInputDefinitionType, ReadsGroupsAndReadersInDocumentOrder)
 {
@@ -64,7 +61,7 @@ TEST(TXMLInputSchemesType, ReadsSchemesAndSettings)
     const std::vector<TXMLIRSettingType> holes = all[3].IRSettings();
     ASSERT_EQ(all[3].Name(), "holes");
     EXPECT_FALSE(holes[1].HasKeyCode());
-    EXPECT_EQ(holes[2].Caption(), ""); // KeyCode without Caption
+    EXPECT_EQ(holes[2].Caption(), "");  // KeyCode without Caption
 }
 
 // Every broken file gives an error that names it.
@@ -108,4 +105,4 @@ TEST(TXMLInputSchemesType, ValuesThatDoNotConvertNameFileAndElement)
                 AllOf(HasSubstr(Fixture("BadRepeat.xml")), HasSubstr("Repeat"), HasSubstr("sometimes")));
 }
 
-} // namespace
+}  // namespace

@@ -24,10 +24,7 @@ using testing::IsEmpty;
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(SEAWAY_FIXTURES_DIR) + "/input/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(SEAWAY_FIXTURES_DIR) + "/input/" + name; }
 
 // One received event: which listener, the reader's code, the event.
 using TReceived = std::tuple<std::string, int, int>;
@@ -44,7 +41,7 @@ public:
 
     std::string Name;
     std::vector<TReceived>& Log;
-    std::function<void(const TInputReader&)> Action; // run after recording
+    std::function<void(const TInputReader&)> Action;  // run after recording
 };
 
 class TLines : public IConsoleOutListener {
@@ -78,7 +75,7 @@ protected:
     }
     void Down(int key, std::uint32_t time = 0) { Send(WM_KEYDOWN, key, time, false); }
     void Repeat(int key, std::uint32_t time) { Send(WM_KEYDOWN, key, time, true); }
-    void Up(int key, std::uint32_t time = 0) { Send(WM_KEYUP, key, time, true); } // as Windows sends it
+    void Up(int key, std::uint32_t time = 0) { Send(WM_KEYUP, key, time, true); }  // as Windows sends it
 
     const TKeyboardReader& Keyboard(int index)
     {
@@ -107,7 +104,7 @@ TEST_F(TInputManagerTest, NumbersReadersAcrossGroups)
         {"MenuSelect", 1, InputEventUp, false},
         {"MenuShout", 1, InputEventNone, false},  // "DOWN" is no event word
         {"CameraZoom", 3, InputEventAll, false},
-        {"CameraTurn", 3, InputEventNone, false}, // Repeat without Event is not read
+        {"CameraTurn", 3, InputEventNone, false},  // Repeat without Event is not read
     };
     ASSERT_EQ(Input.GetReaderCount(), 5);
     for (int index = 1; index <= 5; ++index) {
@@ -137,7 +134,7 @@ TEST_F(TInputManagerTest, EventWordsAreComparedExactly)
     ASSERT_EQ(Input.GetReaderCount(), 10);
     for (int index = 1; index <= 10; ++index)
         EXPECT_EQ(Input.GetReader(index)->EventKind, expected[index - 1]) << Input.GetReader(index)->Handle;
-    EXPECT_TRUE(Input.GetReader(8)->AutoRepeat); // an unknown word still reads Repeat
+    EXPECT_TRUE(Input.GetReader(8)->AutoRepeat);  // an unknown word still reads Repeat
 }
 
 TEST_F(TInputManagerTest, BrokenDefinitionKeepsTheReaders)
@@ -152,7 +149,7 @@ TEST_F(TInputManagerTest, BrokenDefinitionKeepsTheReaders)
 TEST_F(TInputManagerTest, SchemeGivesKeysByPosition)
 {
     Input.BindListener(1, &Menu);
-    Apply("default"); // the "Default" scheme before it must not be taken
+    Apply("default");  // the "Default" scheme before it must not be taken
     const struct {
         int KeyCode;
         const char* Caption;
@@ -216,9 +213,9 @@ TEST_F(TInputManagerTest, SurplusSettingsAreIgnoredAndLaterSchemesWin)
     Apply("surplus");
     EXPECT_EQ(Input.GetReaderCount(), 5);
     EXPECT_EQ(Keyboard(5).KeyCode, '5');
-    EXPECT_THAT(Output.Lines, IsEmpty()); // the surplus setting without a key configures nothing
+    EXPECT_THAT(Output.Lines, IsEmpty());  // the surplus setting without a key configures nothing
 
-    Apply("twice"); // two schemes of that name: the second overrides position 1 only
+    Apply("twice");  // two schemes of that name: the second overrides position 1 only
     EXPECT_EQ(Keyboard(1).KeyCode, 'B');
     EXPECT_EQ(Keyboard(2).KeyCode, 'A');
     EXPECT_EQ(Keyboard(3).KeyCode, '3');
@@ -229,7 +226,7 @@ TEST_F(TInputManagerTest, BrokenSchemeChangesNothing)
     Apply("default");
     EXPECT_THROW(Input.ApplyScheme(Fixture("BadKeyCode.xml"), "default"), EEngineError);
     EXPECT_THROW(Input.ApplyScheme(Fixture("Truncated.xml"), "default"), EEngineError);
-    EXPECT_EQ(Keyboard(1).KeyCode, VK_UP); // BadKeyCode.xml's valid first setting did not get through
+    EXPECT_EQ(Keyboard(1).KeyCode, VK_UP);  // BadKeyCode.xml's valid first setting did not get through
     EXPECT_EQ(Keyboard(2).KeyCode, VK_RETURN);
 }
 
@@ -267,7 +264,7 @@ TEST_F(TInputManagerTest, OnlyKeyMessagesCount)
     Apply("default");
     Input.BindListener(1, &Menu);
     TWindowMessage character;
-    character.Message = 0x0102; // WM_CHAR
+    character.Message = 0x0102;  // WM_CHAR
     character.WParam = VK_UP;
     Input.HandleMessage(character);
     EXPECT_THAT(Log, IsEmpty());
@@ -310,7 +307,7 @@ TEST_F(TInputManagerTest, AutoRepeatFiresAtMostOncePerHundredMilliseconds)
     EXPECT_THAT(firedTimes(9000, 101, 2), ElementsAre(9000u, 9101u, 9202u));
     // Across the wrap of the 32-bit message clock the difference stays small.
     EXPECT_THAT(firedTimes(0xFFFFFFC0u, 40, 6), ElementsAre(0xFFFFFFC0u, 0x38u, 0xB0u));
-    EXPECT_THAT(Log.back(), (TReceived{"menu", 1, InputEventDown})); // the up is no event of reader 1
+    EXPECT_THAT(Log.back(), (TReceived{"menu", 1, InputEventDown}));  // the up is no event of reader 1
 }
 
 TEST_F(TInputManagerTest, AutoRepeatWindowRestartsOnEveryFiredEvent)
@@ -322,7 +319,7 @@ TEST_F(TInputManagerTest, AutoRepeatWindowRestartsOnEveryFiredEvent)
     Down(VK_UP, 1000);
     Up(VK_UP, 1010);
     Down(VK_UP, 1020);
-    Repeat(VK_UP, 1110); // 90 ms after the last fired event
+    Repeat(VK_UP, 1110);  // 90 ms after the last fired event
     Repeat(VK_UP, 1121);
     EXPECT_EQ(Log.size(), 3u);
 }
@@ -336,7 +333,7 @@ TEST_F(TInputManagerTest, BindListenerReplacesAndUnbindClearsEveryGroup)
     Down(VK_UP, 0);
     EXPECT_THAT(Log, ElementsAre(TReceived{"camera", 1, InputEventDown}, TReceived{"camera", 4, InputEventDown}));
 
-    Input.UnbindListener(&Menu); // bound nowhere any more: changes nothing
+    Input.UnbindListener(&Menu);  // bound nowhere any more: changes nothing
     EXPECT_EQ(Input.GetReader(1)->Listener, &Camera);
     Input.UnbindListener(&Camera);
     for (int index = 1; index <= 5; ++index) EXPECT_EQ(Input.GetReader(index)->Listener, nullptr) << index;
@@ -352,9 +349,9 @@ TEST_F(TInputManagerTest, ClearPressedReleasesKeysWhoseUpNeverArrived)
     Input.BindListener(3, &Camera);
     Down(VK_UP, 0);
     Down(VK_SPACE, 0);
-    Input.ClearPressed(); // the window was reactivated after the keys went up elsewhere
+    Input.ClearPressed();  // the window was reactivated after the keys went up elsewhere
     for (int index = 1; index <= 5; ++index) EXPECT_FALSE(Input.IsPressed(index)) << index;
-    EXPECT_THAT(Log, ElementsAre(TReceived{"camera", 4, InputEventDown})); // no up is made up
+    EXPECT_THAT(Log, ElementsAre(TReceived{"camera", 4, InputEventDown}));  // no up is made up
 }
 
 TEST_F(TInputManagerTest, ListenersMayRebindDuringDispatch)
@@ -390,7 +387,7 @@ TEST_F(TInputManagerTest, ReplacingReadersDuringDispatchIsRefused)
     EXPECT_THAT(ErrorOf<EAssertionFailed>([&] { Down(VK_UP, 0); }), HasSubstr("TInputManager.ApplyScheme"));
     EXPECT_EQ(Keyboard(1).KeyCode, VK_UP);
     Menu.Action = nullptr;
-    Apply("swapped"); // outside a dispatch it works again
+    Apply("swapped");  // outside a dispatch it works again
     EXPECT_EQ(Keyboard(1).KeyCode, VK_RETURN);
 }
 
@@ -414,7 +411,7 @@ TEST_F(TInputManagerTest, MessageReadersCarryNameOrCode)
     EXPECT_EQ(named.EventKind, InputEventMessage);
     EXPECT_EQ(named.Group, 0);
     EXPECT_EQ(named.Listener, nullptr);
-    named.NotifyListener(InputEventMessage); // no listener: nothing
+    named.NotifyListener(InputEventMessage);  // no listener: nothing
     EXPECT_EQ(Log.size(), 2u);
 }
 
@@ -425,7 +422,8 @@ TEST_F(TInputManagerTest, SdlKeysReachReadersThroughVirtualKeyCodes)
     Apply("keyboard");
     Input.BindListener(1, &Menu);
     Input.BindListener(3, &Camera);
-    const auto sdlKey = [&](std::uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, bool repeat, std::uint32_t time) {
+    const auto sdlKey = [&](std::uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, bool repeat,
+                            std::uint32_t time) {
         SDL_Event sdlEvent{};
         sdlEvent.key.type = type;
         sdlEvent.key.timestamp = time;
@@ -463,7 +461,7 @@ TEST_F(TInputManagerTest, DemoSchemeUsesKeysTheKeyboardSends)
     std::set<int> sent;
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
         sent.insert(SdlKeyToVirtualKey(static_cast<SDL_Scancode>(scancode), SDLK_UNKNOWN));
-    sent.erase(0); // the code of keys that send nothing
+    sent.erase(0);  // the code of keys that send nothing
     for (int index = 1; index <= 34; ++index) {
         const TKeyboardReader& reader = Keyboard(index);
         EXPECT_TRUE(sent.count(reader.KeyCode)) << reader.Handle << " has key " << reader.KeyCode;
@@ -471,4 +469,4 @@ TEST_F(TInputManagerTest, DemoSchemeUsesKeysTheKeyboardSends)
     }
 }
 
-} // namespace
+}  // namespace

@@ -33,19 +33,21 @@ TEST_F(TLanguageTest, ParsesTheTable)
         const char* Symbol;
         const char* Text;
     } expected[] = {
-        {"First", "One"},                                    // BOM removed
-        {"Spaced ", " with blanks"},                         // trailing blank and tab of the text go
+        {"First", "One"},             // BOM removed
+        {"Spaced ", " with blanks"},  // trailing blank and tab of the text go
         {"Indented", "leading blanks of the symbol go"},
-        {"Equation", "a=b"},                                 // split at the first "="
+        {"Equation", "a=b"},  // split at the first "="
         {"", "empty symbol"},
         {"Empty", ""},
         {"Dup", "first"},
         {"Dup", "second"},
         {"Multi", "Line one|Line two||Line four|"},
-        {"Euro", "5 \x80 and \xE9"},                         // in Windows-1252, though not in Latin-1
-        {"Polish", "?\xF3" "d?"},                            // L and z with strokes/accents have no byte
+        {"Euro", "5 \x80 and \xE9"},  // in Windows-1252, though not in Latin-1
+        {"Polish",
+         "?\xF3"
+         "d?"},  // L and z with strokes/accents have no byte
         {"Cyrillic", "?"},
-        {"BomAgain", "yes"},                                 // a BOM is removed on any line
+        {"BomAgain", "yes"},  // a BOM is removed on any line
         {"BoatTitle", "Speedy Boat"},
         {"last line without a line end", "ok"},
     };
@@ -66,7 +68,10 @@ TEST_F(TLanguageTest, TranslatesBySymbolExactly)
     EXPECT_EQ(Texts.Translate("Dup"), "first");
     EXPECT_EQ(Texts.Translate(""), "empty symbol");
     EXPECT_EQ(Texts.Translate("Empty"), "");
-    for (const char* missing : {"Spaced", "first", "\xEF\xBB\xBF" "First", "Nope"})
+    for (const char* missing : {"Spaced", "first",
+                                "\xEF\xBB\xBF"
+                                "First",
+                                "Nope"})
         EXPECT_EQ(ErrorOf([&] { Texts.Translate(missing); }),
                   std::string("Language: No translation for symbol ") + missing + " (test)");
 }
@@ -80,8 +85,7 @@ TEST_F(TLanguageTest, TranslateLinesRaisesForMissingOrEmptyTexts)
     lines = {"untouched"};
     EXPECT_EQ(ErrorOf([&] { Texts.TranslateLines("Empty", lines); }),
               "Language: No translation for symbol Empty (test)");
-    EXPECT_EQ(ErrorOf([&] { Texts.TranslateLines("Nope", lines); }),
-              "Language: No translation for symbol Nope (test)");
+    EXPECT_EQ(ErrorOf([&] { Texts.TranslateLines("Nope", lines); }), "Language: No translation for symbol Nope (test)");
     EXPECT_THAT(lines, ElementsAre("untouched"));
 
     Texts.GetLinesByIndex(3, lines);
@@ -93,7 +97,8 @@ TEST_F(TLanguageTest, PositionOutsideTheTableRaisesTheListError)
     const int32_t count = static_cast<int32_t>(Texts.GetPairs().size());
     TLines lines;
     EXPECT_THROW(Texts.GetTextByIndex(-1), std::out_of_range);
-    EXPECT_EQ(ErrorOf([&] { Texts.GetTextByIndex(count); }), "List index out of bounds (" + std::to_string(count) + ")");
+    EXPECT_EQ(ErrorOf([&] { Texts.GetTextByIndex(count); }),
+              "List index out of bounds (" + std::to_string(count) + ")");
     EXPECT_EQ(ErrorOf([&] { Texts.GetLinesByIndex(-1, lines); }), "List index out of bounds (-1)");
 }
 
@@ -213,4 +218,4 @@ TEST_F(TLanguageConsoleTest, TranslateWithoutSymbolAndAfterDestruction)
     EXPECT_EQ(Output.GetDefinitions()[0]->Listener, nullptr);
 }
 
-} // namespace
+}  // namespace

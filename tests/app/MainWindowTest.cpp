@@ -114,7 +114,7 @@ void PushKeyDown(SDL_Scancode scancode, SDL_Keycode keycode)
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-} // namespace
+}  // namespace
 
 TEST(TGameForm, ReadsWindowSettingsWithTheirDefaults)
 {
@@ -131,12 +131,25 @@ TEST(TGameForm, ReadsWindowSettingsWithTheirDefaults)
         {"windowed", {{"Width", "1280"}, {"Height", "720"}, {"Title", "Seaway"}}, 1280, 720, "Seaway", false, 0, 0},
         // Only width and height take part in the mode request.
         {"full screen, size only",
-         {{"Fullscreen", "1"}, {"Width", "800"}, {"Height", "600"}, {"FullScreenDisplayFreq", "0"},
+         {{"Fullscreen", "1"},
+          {"Width", "800"},
+          {"Height", "600"},
+          {"FullScreenDisplayFreq", "0"},
           {"FullScreenColorDepth", "0"}},
-         800, 600, "Tovrin", true, 0, 0},
+         800,
+         600,
+         "Tovrin",
+         true,
+         0,
+         0},
         {"full screen, whole mode",
          {{"Fullscreen", "True"}, {"FullScreenDisplayFreq", "75"}, {"FullScreenColorDepth", "32"}},
-         640, 480, "Tovrin", true, 75, 32},
+         640,
+         480,
+         "Tovrin",
+         true,
+         75,
+         32},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -186,11 +199,26 @@ TEST(TGameForm, ActivationPausesAndResumesByTheRules)
     };
     const std::vector<TCase> cases = {
         {"no session", "1", TSessionKind::None, true, false, false, {"Deactivated", "Activated"}},
-        {"running session", "1", TSessionKind::Running, true, false, false,
+        {"running session",
+         "1",
+         TSessionKind::Running,
+         true,
+         false,
+         false,
          {"Deactivated", "Paused", "Activated", "Unpaused"}},
-        {"session paused from its menu stays paused", "1", TSessionKind::PausedByItsMenu, true, false, true,
+        {"session paused from its menu stays paused",
+         "1",
+         TSessionKind::PausedByItsMenu,
+         true,
+         false,
+         true,
          {"Deactivated", "Paused", "Activated", "Unpaused"}},
-        {"pause lock held at deactivation", "1", TSessionKind::PauseLocked, true, true, true,
+        {"pause lock held at deactivation",
+         "1",
+         TSessionKind::PauseLocked,
+         true,
+         true,
+         true,
          {"Deactivated", "Paused", "Activated"}},
         {"network session never pauses", "1", TSessionKind::Network, false, false, false, {"Deactivated", "Activated"}},
         {"PauseNonActive off", "0", TSessionKind::Running, false, false, false, {"Activated"}},
@@ -210,7 +238,8 @@ TEST(TGameForm, ActivationPausesAndResumesByTheRules)
             fake = made.get();
             session = std::move(made);
         }
-        if (c.Session == TSessionKind::PausedByItsMenu || c.Session == TSessionKind::PauseLocked) session->SetPause(true);
+        if (c.Session == TSessionKind::PausedByItsMenu || c.Session == TSessionKind::PauseLocked)
+            session->SetPause(true);
         if (c.Session == TSessionKind::PauseLocked) session->PauseLock = true;
         const int pausesBefore = fake != nullptr ? fake->SetPauseCalls : 0;
 

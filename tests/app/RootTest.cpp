@@ -44,7 +44,7 @@ int CountOf(const std::string& text, const std::string& part)
 
 constexpr const char* RootDefinitions = "def Root shutdown\ndef Root nomenu\ndef Root setvar f\n";
 
-} // namespace
+}  // namespace
 
 TEST(TRoot, StartupBringsUpTheWindowEngineAndData)
 {
@@ -213,8 +213,8 @@ TEST(TRoot, OneRootAndNothingLeftBehindByAFailedOne)
         const char* Missing;
         const char* Message;
     };
-    for (const TCase& c : {TCase{"System.ini", "File not found: System.ini"},
-                           TCase{"Engine.ini", "File not found: Engine.ini"}}) {
+    for (const TCase& c :
+         {TCase{"System.ini", "File not found: System.ini"}, TCase{"Engine.ini", "File not found: Engine.ini"}}) {
         SCOPED_TRACE(c.Missing);
         TWorldCopy broken;
         broken.Remove(c.Missing);

@@ -86,7 +86,7 @@ protected:
     TLineCollector Output;
 };
 
-} // namespace
+}  // namespace
 
 TEST(TConsole, Tokenize)
 {
@@ -137,7 +137,8 @@ TEST_F(TConsoleTest, RepliesOfTheBuiltinsAndTheDispatch)
         {"nomenu \"never closed", {"> nomenu \"never closed", "- Unknown command"}},
         {"def Root shutdown", {"> def Root shutdown", "- Command shutdown () for Root defined"}},
         {"shutdown", {"> shutdown", "- Listener has not registered its commands"}},
-        {"def Player setspeed if ignored", {"> def Player setspeed if ignored", "- Command setspeed (if) for Player defined"}},
+        {"def Player setspeed if ignored",
+         {"> def Player setspeed if ignored", "- Command setspeed (if) for Player defined"}},
         {"def Player", {"> def Player", "- Unknown command"}},
         {"macro q \"say hello\"", {"> macro q \"say hello\"", "- Macro under Alt+Q defined"}},
         {"macro qw x", {"> macro qw x", "- Macro under Alt+QW defined"}},
@@ -308,8 +309,7 @@ TEST_F(TConsoleTest, BatchFailuresGoToTheInstalledMessageBox)
 TEST_F(TConsoleTest, BatchWithNestedIncludes)
 {
     // Windows line ends, and a folder spelled in another case than on disk.
-    World.Write("Data/Commands.batch",
-                "# start-up\r\necho outer\r\ninclude Sub\\Inner.batch\r\nprobe outer\r\n");
+    World.Write("Data/Commands.batch", "# start-up\r\necho outer\r\ninclude Sub\\Inner.batch\r\nprobe outer\r\n");
     World.Write("Data/sub/Inner.batch", "echo \"inner one\"\ninclude Deep.batch\n\nprobe inner\n");
     World.Write("Data/Deep.batch", "probe deep\n");
     TRecordingListener root;
@@ -421,7 +421,8 @@ TEST_F(TConsoleTest, LogLinesAndFlushing)
     EXPECT_EQ(LogText(), "FileServices: Root path: " + World.Root + "\n");
     Subject->Log("@#! Engine", "alert", true);
     EXPECT_EQ(LogText(), "FileServices: Root path: " + World.Root + "\nEngine: buffered\n@#! Engine: alert\n");
-    EXPECT_EQ(Output.Take(), (TLines{"FileServices: Root path: " + World.Root, "Engine: buffered", "@#! Engine: alert"}));
+    EXPECT_EQ(Output.Take(),
+              (TLines{"FileServices: Root path: " + World.Root, "Engine: buffered", "@#! Engine: alert"}));
 }
 
 TEST_F(TConsoleTest, LogFileIsTruncatedAtStart)
@@ -441,7 +442,7 @@ TEST_F(TConsoleTest, SaveLogCopyNeverOverwrites)
 
     Subject->SaveLogCopy(Files->GetUserPath() + "ExceptionLog.txt");
     Subject->SaveLogCopy(Files->GetUserPath() + "ExceptionLog.txt");
-    Subject->SaveLogCopy("");               // Log.txt itself is taken
+    Subject->SaveLogCopy("");                    // Log.txt itself is taken
     Subject->SaveLogCopy(World.Root + "Plain");  // no extension
     Subject->SaveLogCopy(World.Root + "Plain");
 

@@ -2,11 +2,11 @@
 
 #include "support/TempFolder.h"
 
+#include <gtest/gtest.h>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -82,9 +82,9 @@ struct TBoolCase {
 };
 
 const TBoolCase BoolCases[] = {
-    {"True", true, true},   {"false", true, false}, {" TRUE ", true, true}, {"1", true, true},
-    {"0", true, false},     {"-1", true, true},     {"0.0", true, false},   {"2.5", true, true},
-    {"", false, false},     {"yes", false, false},  {"T", false, false},    {"1,0", false, false},
+    {"True", true, true}, {"false", true, false}, {" TRUE ", true, true}, {"1", true, true},
+    {"0", true, false},   {"-1", true, true},     {"0.0", true, false},   {"2.5", true, true},
+    {"", false, false},   {"yes", false, false},  {"T", false, false},    {"1,0", false, false},
 };
 
 // The checks of every conversion table, run once in the "C" locale and once
@@ -121,8 +121,10 @@ void CheckConversionTables()
         SCOPED_TRACE(testing::Message() << "bool \"" << c.text << "\"");
         bool value = false;
         EXPECT_EQ(c.ok, TryStrToBool(c.text, value));
-        if (c.ok) EXPECT_EQ(c.value, StrToBool(c.text));
-        else EXPECT_THROW(StrToBool(c.text), EConvertError);
+        if (c.ok)
+            EXPECT_EQ(c.value, StrToBool(c.text));
+        else
+            EXPECT_THROW(StrToBool(c.text), EConvertError);
     }
     EXPECT_EQ("0.5", FloatToStr(0.5));
     EXPECT_EQ("-2.25", FloatToStr(-2.25));
@@ -160,12 +162,9 @@ private:
     std::unique_ptr<TTempFolder> Folder;  // only when the locale is generated
 };
 
-} // namespace
+}  // namespace
 
-TEST(Conversions, TablesInTheCLocale)
-{
-    CheckConversionTables();
-}
+TEST(Conversions, TablesInTheCLocale) { CheckConversionTables(); }
 
 TEST(Conversions, CommaDecimalLocaleChangesNothing)
 {
@@ -233,7 +232,11 @@ TEST(Conversions, CompareTextOrdersWithoutLetterCase)
         int Sign;
     };
     const TCase cases[] = {
-        {"Boat", "boat", 0}, {"abc", "ABD", -1}, {"Hull_", "hull", 1}, {"", "a", -1}, {"Z", "a", 1},
+        {"Boat", "boat", 0},
+        {"abc", "ABD", -1},
+        {"Hull_", "hull", 1},
+        {"", "a", -1},
+        {"Z", "a", 1},
         // Only ASCII letters fold: "\xC9" (E acute) stays above "e".
         {"\xC9", "e", 1},
     };

@@ -6,10 +6,10 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include "support/TempFolder.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/TempFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +57,7 @@ int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -W
 // An exception that nothing catches: one that leaves its thread.
 void ThrowInThread(std::function<void()> thrower) { std::thread(std::move(thrower)).join(); }
 
-} // namespace
+}  // namespace
 
 TEST(TExceptionHooks, UncaughtExceptionIsLoggedCopiedAndEndsWithCode1)
 {

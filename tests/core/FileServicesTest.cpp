@@ -4,9 +4,9 @@
 #include "core/PathMapping.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include "support/ErrorOf.h"
 #include "support/TempFolder.h"
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -28,10 +28,9 @@ public:
     std::vector<std::string> Lines;
 };
 
-constexpr const char* SearchIni =
-    "[Path]\nData\\=\nData\\Textures\\=\n[ScenePath]\nModels\\=\n";
+constexpr const char* SearchIni = "[Path]\nData\\=\nData\\Textures\\=\n[ScenePath]\nModels\\=\n";
 
-} // namespace
+}  // namespace
 
 TEST(TFileServices, UserPathFromTheInstallLog)
 {
@@ -41,7 +40,7 @@ TEST(TFileServices, UserPathFromTheInstallLog)
         const char* UserPathTail;
     };
     const TCase cases[] = {
-        {nullptr, "", "\\"},                          // the root followed by a second separator
+        {nullptr, "", "\\"},  // the root followed by a second separator
         {"[InstallLog]\nAllUsersDir=%susers\n", "users/", "users\\"},
         {"[InstallLog]\nAllUsersDir=%susers/\n", "users/", "users/\\"},
         {"[InstallLog]\nOther=1\n", "", "\\"},

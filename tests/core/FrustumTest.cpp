@@ -25,14 +25,12 @@ TEST(TFrustum, SphereAndBoxAtThePlanes)
         bool Visible;
     };
     const TCase spheres[] = {
-        {{0, 0, 0}, 0.1f, true},
-        {{1.5f, 0, 0}, 0.5f, false},        // touches the right plane from outside
-        {{1.5f - eps, 0, 0}, 0.5f, true},
-        {{-1.5f, 0, 0}, 0.5f, false},       // left
-        {{0, 1.5f, 0}, 0.5f, false},        // top
-        {{0, -1.5f + eps, 0}, 0.5f, true},  // bottom
-        {{0, 0, 1.5f}, 0.5f, false},        // far
-        {{0, 0, -1.5f + eps}, 0.5f, true},  // near
+        {{0, 0, 0}, 0.1f, true},           {{1.5f, 0, 0}, 0.5f, false},   // touches the right plane from outside
+        {{1.5f - eps, 0, 0}, 0.5f, true},  {{-1.5f, 0, 0}, 0.5f, false},  // left
+        {{0, 1.5f, 0}, 0.5f, false},                                      // top
+        {{0, -1.5f + eps, 0}, 0.5f, true},                                // bottom
+        {{0, 0, 1.5f}, 0.5f, false},                                      // far
+        {{0, 0, -1.5f + eps}, 0.5f, true},                                // near
         {{3, 3, 3}, 0.5f, false},
     };
     for (const TCase& c : spheres)

@@ -73,9 +73,10 @@ TEST(TImageFileData, BadAtexFilesAreRefused)
         TAtexHeader header;
         c.Change(header);
         WriteBytes(name, AtexBytes(header, pixels));
-        const std::string expected = c.Message.ends_with(": ")  ? c.Message + name
-                                     : c.Message.ends_with("@") ? c.Message.substr(0, c.Message.size() - 1) + " (" + name + ")"
-                                                                : c.Message;
+        const std::string expected = c.Message.ends_with(": ") ? c.Message + name
+                                     : c.Message.ends_with("@")
+                                         ? c.Message.substr(0, c.Message.size() - 1) + " (" + name + ")"
+                                         : c.Message;
         EXPECT_EQ(ErrorOf<EEngineError>([&] { LoadATEX(name); }), expected);
     }
 }

@@ -20,8 +20,8 @@ TEST(TImageFileData, BmpFixturesLoadAsBgr)
 namespace {
 
 // A 2 x 2 BMP with an info header and no palette, top-down when asked.
-std::vector<uint8_t> SmallBmp(uint16_t bitCount, uint32_t compression, bool topDown,
-                              const std::vector<uint32_t>& masks, const std::vector<uint8_t>& pixels)
+std::vector<uint8_t> SmallBmp(uint16_t bitCount, uint32_t compression, bool topDown, const std::vector<uint32_t>& masks,
+                              const std::vector<uint8_t>& pixels)
 {
     std::vector<uint8_t> file = {'B', 'M'};
     const uint32_t offset = 14 + 40 + uint32_t(masks.size()) * 4;
@@ -40,7 +40,7 @@ std::vector<uint8_t> SmallBmp(uint16_t bitCount, uint32_t compression, bool topD
     return file;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TImageFileData, BmpSixteenBitTopDownAndBitFieldsDecode)
 {

@@ -1,7 +1,7 @@
 #include "core/ImageFileData.h"
 
-#include "core/Conversions.h"
 #include "ImageTestSupport.h"
+#include "core/Conversions.h"
 #include "support/ErrorOf.h"
 
 #include <gmock/gmock.h>
@@ -33,7 +33,7 @@ std::vector<uint8_t> AlphasOf(const TImageFileData& image)
     return alphas;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TImageFileData, LoadImageFileChoosesTheReaderByExtension)
 {
@@ -89,16 +89,25 @@ TEST(TImageFileData, MetadataBesideTheImageIsApplied)
         {"alpha_mask = TopLeftPixel\n", 4, {0, 255, 255, 255}, true, false, false, 0},
         {"alpha_value = 9\nalpha_mask = 402010\n", 4, {255, 255, 255, 9}, true, false, false, 0},
         {"  ALPHA_MASK  =  ffffff  \n", 4, {255, 255, 0, 255}, true, false, false, 0},
-        {"alpha_value = -5\nalpha_mask = superblack\nalpha_value = 300\n", 4, {255, 255, 255, 255}, true, false,
-         false, 0},
+        {"alpha_value = -5\nalpha_mask = superblack\nalpha_value = 300\n",
+         4,
+         {255, 255, 255, 255},
+         true,
+         false,
+         false,
+         0},
         {"mipmap=0", 3, {}, false, false, false, 0},
         {"mipmap\n", 3, {}, true, false, false, 0},
         {"= 5\n", 3, {}, true, false, false, 0},
         {"mipmap = 0\nmipmap = 1\n", 3, {}, true, false, false, 0},
-        {"disablecompression = 1\r\nsuppress_resizing = 1\r\nanisotropy = 8\r\nunknown = x\r\n", 3, {}, true, true,
-         true, 8},
-        {"disablecompression = 2\nalpha_mask = superblack\nmipmap = 0\n", 4, {255, 0, 255, 255}, false, true,
-         false, 0},
+        {"disablecompression = 1\r\nsuppress_resizing = 1\r\nanisotropy = 8\r\nunknown = x\r\n",
+         3,
+         {},
+         true,
+         true,
+         true,
+         8},
+        {"disablecompression = 2\nalpha_mask = superblack\nmipmap = 0\n", 4, {255, 0, 255, 255}, false, true, false, 0},
     };
     TTempFolder dir("image");
     KeyImage()->SaveTGA(dir.Path("boat.tga"));
@@ -180,7 +189,9 @@ TEST(TImageFileData, CreateAlphaRefusesImagesWithoutColour)
     for (int32_t format : {ImageFormatLuminance, ImageFormatTwoByte, ImageFormatAlpha}) {
         SCOPED_TRACE(format);
         auto image = CountingImage(format, 2, 2);
-        EXPECT_EQ(ErrorOf<EEngineError>([&] { CreateAlpha(image, 0, {0, 1, 2}); }),
+        EXPECT_EQ(ErrorOf<EEngineError>([&] {
+                      CreateAlpha(image, 0, {0, 1, 2});
+                  }),
                   "CreateAlpha may be used only for RGB and RGBA images");
         EXPECT_EQ(image->Format, format);
     }
@@ -193,7 +204,8 @@ TEST(TImageFileData, CreateAlphaReplacesBgrAndChangesBgraInPlace)
     bgr->Anisotropy = 3;
     CreateAlpha(bgr, 10, {0, 0, 0});
     EXPECT_EQ(bgr->Format, ImageFormatBGRA);
-    EXPECT_EQ(bgr->Pixels, (std::vector<uint8_t>{255, 0, 255, 255, 0, 0, 0, 10, 255, 255, 255, 255, 0x40, 0x20, 0x10, 255}));
+    EXPECT_EQ(bgr->Pixels,
+              (std::vector<uint8_t>{255, 0, 255, 255, 0, 0, 0, 10, 255, 255, 255, 255, 0x40, 0x20, 0x10, 255}));
     EXPECT_TRUE(bgr->Mipmap);  // the new image has default flags
     EXPECT_EQ(bgr->Anisotropy, 0);
 
@@ -217,9 +229,9 @@ TEST(TImageFileData, PadTo4x3AddsCentredBlackBorders)
     const struct {
         int32_t Width, Height, NewWidth, NewHeight;
     } cases[] = {
-        {800, 600, 800, 600}, {600, 600, 800, 600}, {1000, 600, 1000, 750}, {3, 4, 5, 4}, {5, 3, 5, 4},
-        {2, 1, 2, 2},  // 1.5 rounds to even: 2
-        {6, 1, 6, 4},  // 4.5 rounds to even: 4
+        {800, 600, 800, 600}, {600, 600, 800, 600}, {1000, 600, 1000, 750},
+        {3, 4, 5, 4},         {5, 3, 5, 4},         {2, 1, 2, 2},  // 1.5 rounds to even: 2
+        {6, 1, 6, 4},                                              // 4.5 rounds to even: 4
         {10, 1, 10, 8},
     };
     for (int32_t format : {ImageFormatBGRA, ImageFormatAlpha}) {
@@ -270,8 +282,8 @@ TEST(TImageFileData, RescaleAveragesWhenShrinkingAndInterpolatesWhenEnlarging)
         {ImageFormatBGR, 1, 1, {1, 2, 3}, 2, 3, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height) + " -> " +
-                     std::to_string(c.NewWidth) + " x " + std::to_string(c.NewHeight));
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height) + " -> " + std::to_string(c.NewWidth) +
+                     " x " + std::to_string(c.NewHeight));
         TImageFileData image;
         image.Format = c.Format;
         image.Width = c.Width;
@@ -307,8 +319,8 @@ TEST(TImageFileData, MissingFilesAreErrorsNamingTheFile)
     const struct {
         const char* Extension;
         std::unique_ptr<TImageFileData> (*Load)(const std::string&);
-    } loaders[] = {{".tga", LoadTgaImage}, {".bmp", LoadBmpImage}, {".jpg", LoadPictureImage}, {".atex", LoadATEX},
-                   {".tga", LoadImageFile}, {".jpg", LoadImageFile}};
+    } loaders[] = {{".tga", LoadTgaImage}, {".bmp", LoadBmpImage},  {".jpg", LoadPictureImage},
+                   {".atex", LoadATEX},    {".tga", LoadImageFile}, {".jpg", LoadImageFile}};
     for (const auto& l : loaders) {
         SCOPED_TRACE(l.Extension);
         EXPECT_THAT(ErrorOf<EEngineError>([&] { l.Load(missing + l.Extension); }), HasSubstr(missing + l.Extension));

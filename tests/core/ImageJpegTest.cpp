@@ -66,7 +66,8 @@ TDecoded DecodeWithLibjpeg(const std::vector<uint8_t>& data)
     result.Components = info.output_components;
     result.Rows.resize(size_t(result.Width) * size_t(result.Height) * size_t(result.Components));
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = result.Rows.data() + size_t(info.output_scanline) * size_t(result.Width) * size_t(result.Components);
+        JSAMPROW row =
+            result.Rows.data() + size_t(info.output_scanline) * size_t(result.Width) * size_t(result.Components);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -107,7 +108,7 @@ size_t FindMarker(const std::vector<uint8_t>& data, uint8_t marker)
     return std::string::npos;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TImageFileData, JpegFixturesLoadAsBgr)
 {
@@ -132,11 +133,8 @@ TEST(TImageFileData, SaveJpegIsReadBackByLibjpegAndTheLoader)
         bool Progressive;
         int Components;
     } cases[] = {
-        {ImageFormatBGR, false, 3},
-        {ImageFormatBGR, true, 3},
-        {ImageFormatBGRA, false, 3},
-        {ImageFormatLuminance, false, 1},
-        {ImageFormatAlpha, true, 1},
+        {ImageFormatBGR, false, 3},       {ImageFormatBGR, true, 3},   {ImageFormatBGRA, false, 3},
+        {ImageFormatLuminance, false, 1}, {ImageFormatAlpha, true, 1},
     };
     TTempFolder dir("image");
     for (const auto& c : cases) {

@@ -20,10 +20,7 @@
 
 namespace ImageTest {
 
-inline std::string Fixture(const std::string& name)
-{
-    return std::string(SEAWAY_FIXTURES_DIR) + "/images/" + name;
-}
+inline std::string Fixture(const std::string& name) { return std::string(SEAWAY_FIXTURES_DIR) + "/images/" + name; }
 
 struct TRgba {
     uint8_t R, G, B, A;
@@ -125,4 +122,4 @@ inline std::unique_ptr<TImageFileData> CountingImage(int32_t format, int32_t wid
     return image;
 }
 
-} // namespace ImageTest
+}  // namespace ImageTest

@@ -4,9 +4,9 @@
 #include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ protected:
     const std::filesystem::path Folder = Temp.Root;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TIniFileTest, ReadsWithoutRegardToCaseAndTrimsAsWindowsDoes)
 {
@@ -45,14 +45,10 @@ TEST_F(TIniFileTest, ReadsWithoutRegardToCaseAndTrimsAsWindowsDoes)
         const char* expected;
     };
     const Case cases[] = {
-        {"General", "Language", "English"},
-        {"GENERAL", "language", "English"},
-        {"general", "NAME", "  Quoted Name  "},
-        {"General", "Single", "x"},
-        {"windowsettings", "TOP", "20"},
-        {"General", "Empty", ""},
-        {"General", "Missing", "fallback"},
-        {"NoSection", "Language", "fallback"},
+        {"General", "Language", "English"},     {"GENERAL", "language", "English"},
+        {"general", "NAME", "  Quoted Name  "}, {"General", "Single", "x"},
+        {"windowsettings", "TOP", "20"},        {"General", "Empty", ""},
+        {"General", "Missing", "fallback"},     {"NoSection", "Language", "fallback"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, ini.ReadString(c.section, c.key, "fallback")) << c.section << "/" << c.key;

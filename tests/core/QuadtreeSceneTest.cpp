@@ -2,8 +2,8 @@
 #include "support/ErrorOf.h"
 
 #include "core/EngineError.h"
-#include "core/IniFile.h"
 #include "core/Frustum.h"
+#include "core/IniFile.h"
 #include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,7 @@ namespace {
 
 class TTestObject : public TQuadtreeObject {
 public:
-    TTestObject(std::string name, TVec3 centre, float radius)
-        : Name(std::move(name)), Centre(centre), Radius(radius)
-    {
-    }
+    TTestObject(std::string name, TVec3 centre, float radius) : Name(std::move(name)), Centre(centre), Radius(radius) {}
 
     std::string Name;
     TVec3 Centre;
@@ -68,8 +65,7 @@ void Collect(void* data, TQuadtreeObject* object)
     static_cast<std::vector<std::string>*>(data)->push_back(static_cast<TTestObject*>(object)->Name);
 }
 
-std::unique_ptr<TIniFile> QuadtreeIni(const std::string& width, const std::string& height,
-                                      const std::string& segments)
+std::unique_ptr<TIniFile> QuadtreeIni(const std::string& width, const std::string& height, const std::string& segments)
 {
     auto ini = std::make_unique<TIniFile>("");
     ini->WriteString("QuadtreeScene", "SceneWidth", width);
@@ -135,7 +131,8 @@ TEST(TQuadtreeScene, SegmentsThatAreNoPowerOfTwoAreRefused)
     for (const char* segments : {"0", "3", "6", "-4", "12"}) {
         TQuadtreeScene quadtree;
         EXPECT_EQ(ErrorOf<EEngineError>([&] { quadtree.Initialize(*QuadtreeIni("1024", "100", segments)); }),
-                  "SceneQuadsWidth must be power of 2") << segments;
+                  "SceneQuadsWidth must be power of 2")
+            << segments;
     }
     // The key is required: its default 0 is refused too.
     TQuadtreeScene quadtree;
@@ -175,19 +172,16 @@ TEST(TQuadtreeScene, PlacesEachObjectInTheSmallestCellHoldingItsSquare)
         float Radius;
         TCellAt Expected;
     } cases[] = {
-        {{140, 40, 0}, 5, {3, 1, 0}},
-        {{140, 40, 0}, 20, {2, 0, 0}},     // sticks out of (1, 0) and climbs to 0..256
-        {{130, 40, 0}, 5, {2, 0, 0}},      // 125 < 128 already climbs
-        {{64, 64, 0}, 64, {3, 0, 0}},      // touching the bounds still fits
-        {{140, 40, 96}, 5, {0, 0, 0}},     // above the scene height
-        {{140, 40, 95}, 5, {3, 1, 0}},     // exactly at the scene height
-        {{0, 40, 0}, 1, {0, 0, 0}},        // ceil(0) - 1 = -1
-        {{2000, 40, 0}, 1, {0, 0, 0}},     // outside the area
-        {{-50, 40, 0}, 1, {0, 0, 0}},
-        {{1000, 1000, 0}, 10, {3, 7, 7}},
-        {{512, 512, 0}, 10, {0, 0, 0}},    // crosses the centre lines
-        {{nan, 40, 0}, 1, {0, 0, 0}},
-        {{500, 600, 0}, 500, {0, 0, 0}},   // larger than any cell
+        {{140, 40, 0}, 5, {3, 1, 0}},   {{140, 40, 0}, 20, {2, 0, 0}},  // sticks out of (1, 0) and climbs to 0..256
+        {{130, 40, 0}, 5, {2, 0, 0}},                                   // 125 < 128 already climbs
+        {{64, 64, 0}, 64, {3, 0, 0}},                                   // touching the bounds still fits
+        {{140, 40, 96}, 5, {0, 0, 0}},                                  // above the scene height
+        {{140, 40, 95}, 5, {3, 1, 0}},                                  // exactly at the scene height
+        {{0, 40, 0}, 1, {0, 0, 0}},                                     // ceil(0) - 1 = -1
+        {{2000, 40, 0}, 1, {0, 0, 0}},                                  // outside the area
+        {{-50, 40, 0}, 1, {0, 0, 0}},   {{1000, 1000, 0}, 10, {3, 7, 7}},
+        {{512, 512, 0}, 10, {0, 0, 0}},                                   // crosses the centre lines
+        {{nan, 40, 0}, 1, {0, 0, 0}},   {{500, 600, 0}, 500, {0, 0, 0}},  // larger than any cell
     };
     for (const TCase& c : cases) {
         TTestObject object("o", c.Centre, c.Radius);
@@ -239,11 +233,11 @@ TEST(TQuadtreeScene, SelectsVisibleObjectsRootFirstThenChildrenInOrder)
     TQuadtreeScene& quadtree = f.Quadtree;
     // One object per quadrant of the root (level 1 cells), one in the root.
     TTestObject root("root", {512, 512, 0}, 10);
-    TTestObject lowLow("--", {200, 200, 0}, 100);     // level 1 (0, 0)
-    TTestObject highLow("+-", {700, 200, 0}, 100);    // level 1 (1, 0)
-    TTestObject highHigh("++", {700, 700, 0}, 100);   // level 1 (1, 1)
-    TTestObject lowHigh("-+", {200, 700, 0}, 100);    // level 1 (0, 1)
-    TTestObject fine("fine", {140, 40, 0}, 5);        // level 3 (1, 0)
+    TTestObject lowLow("--", {200, 200, 0}, 100);    // level 1 (0, 0)
+    TTestObject highLow("+-", {700, 200, 0}, 100);   // level 1 (1, 0)
+    TTestObject highHigh("++", {700, 700, 0}, 100);  // level 1 (1, 1)
+    TTestObject lowHigh("-+", {200, 700, 0}, 100);   // level 1 (0, 1)
+    TTestObject fine("fine", {140, 40, 0}, 5);       // level 3 (1, 0)
     for (TTestObject* o : {&lowHigh, &highHigh, &fine, &highLow, &lowLow, &root}) o->PlaceIn(quadtree);
     ASSERT_EQ(f.CellOf(lowLow).Level, 1);
     ASSERT_EQ(f.CellOf(highHigh).Level, 1);
@@ -257,8 +251,8 @@ TEST(TQuadtreeScene, SelectionSkipsCellsOutsideTheFrustum)
 {
     TQuadtreeFixture f;
     TQuadtreeScene& quadtree = f.Quadtree;
-    TTestObject near1("near", {100, 100, 0}, 5);     // level 3 (0, 0)
-    TTestObject far1("far", {1000, 1000, 0}, 5);     // level 3 (7, 7)
+    TTestObject near1("near", {100, 100, 0}, 5);       // level 3 (0, 0)
+    TTestObject far1("far", {1000, 1000, 0}, 5);       // level 3 (7, 7)
     TTestObject above("above", {1000, 1000, 200}, 5);  // in the root: always a candidate
     TTestObject hidden("hidden", {110, 110, 0}, 5);
     hidden.Visible = false;

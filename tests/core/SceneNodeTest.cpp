@@ -94,8 +94,8 @@ TEST(TSceneNode, ParameterNamesIgnoreCase)
 
 TEST(TSceneNode, ParameterValuesStoredUnchanged)
 {
-    const TVariant values[] = {TVariant(0), TVariant(0.0), TVariant(false), TVariant(""), TVariant::Null(),
-                               TVariant(-7), TVariant(2.5f), TVariant(true), TVariant("Harbour")};
+    const TVariant values[] = {TVariant(0),  TVariant(0.0),  TVariant(false), TVariant(""),       TVariant::Null(),
+                               TVariant(-7), TVariant(2.5f), TVariant(true),  TVariant("Harbour")};
     for (const TVariant& value : values) {
         SCOPED_TRACE(value.ToString());
         TSceneNode node("n");
@@ -167,7 +167,7 @@ TEST(TSceneNode, FindChildChecksDirectChildrenFirst)
     auto* r = new TSceneNode(&root, "r");
     auto* shallow = new TSceneNode(r, "a");
     EXPECT_EQ(root.FindChild("a", false), nullptr);
-    EXPECT_EQ(root.FindChild("a", true), deep);  // depth first through p
+    EXPECT_EQ(root.FindChild("a", true), deep);     // depth first through p
     EXPECT_EQ(root.FindChild("A", true), nullptr);  // names are case-sensitive here
     EXPECT_EQ(r->FindChild("a", false), shallow);
 
@@ -278,8 +278,7 @@ TEST(TSceneNode, UpdateWorldOrder)
     new TLoggingObject(a, "a-obj", &log);
     log.clear();
     root.UpdateWorld(true);
-    const std::vector<std::string> expected = {"object r1", "object a-obj", "node a1", "node a",
-                                               "node b",    "node root"};
+    const std::vector<std::string> expected = {"object r1", "object a-obj", "node a1", "node a", "node b", "node root"};
     EXPECT_EQ(log, expected);
 }
 

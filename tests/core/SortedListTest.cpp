@@ -22,7 +22,7 @@ std::vector<int> Serials(const TSortedList& list)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TSortedList, SortsAndPutsEqualKeysBeforeExistingOnes)
 {

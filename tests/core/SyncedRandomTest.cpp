@@ -11,7 +11,7 @@ protected:
     void TearDown() override { SetNetworkSessionActive(false); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SyncedRandomTest, NetworkPlayGivesHalfTruncatedTowardsZero)
 {

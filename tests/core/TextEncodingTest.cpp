@@ -19,7 +19,10 @@ TEST(TextEncoding, Utf8ToWin1252)
         {"lone continuation byte", "a\x80z", "a?z"},
         {"invalid lead bytes", "\xFF\xFE", "??"},
         {"truncated at the end", "ab\xE2\x82", "ab??"},
-        {"lead byte followed by ASCII", "\xC3" "A", "?A"},
+        {"lead byte followed by ASCII",
+         "\xC3"
+         "A",
+         "?A"},
         // Overlong forms must not turn into the ASCII they encode.
         {"overlong slash", "\xC0\xAF", "??"},
         {"overlong NUL", std::string("\xC0\x80", 2), "??"},

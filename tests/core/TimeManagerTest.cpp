@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/EngineError.h"
-#include "support/ErrorOf.h"
 #include "support/AllocationCounter.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ TEST(TTimeManager, TimerFiringSequences)
         // countdown fires again on the next step.
         {"one firing per step", 0.1f, 0.0f, 0.35f, 2, {{1, 0.1f}, {2, -0.15f}}},
         {"phase shortens the first wait", 1.0f, 0.5f, 0.25f, 6, {{2, 1.0f}, {6, 1.0f}}},
-        {"phase of a whole interval fires on the first step", 0.5f, 0.5f, 0.25f, 4,
-         {{1, 0.5f}, {2, 0.25f}, {4, 0.5f}}},
+        {"phase of a whole interval fires on the first step", 0.5f, 0.5f, 0.25f, 4, {{1, 0.5f}, {2, 0.25f}, {4, 0.5f}}},
         {"interval not reached", 1.0f, 0.0f, 0.25f, 3, {}},
     };
     for (const TCase& c : cases) {
@@ -459,8 +458,7 @@ TEST(TTimeManager, PassesAllocateNothing)
     TTimeManager manager;
     int calls = 0;
     TProbe frame, update, relay, successor, physics;
-    for (TProbe* probe : {&frame, &update, &relay, &successor, &physics})
-        probe->OnAnimate = [&calls](int) { ++calls; };
+    for (TProbe* probe : {&frame, &update, &relay, &successor, &physics}) probe->OnAnimate = [&calls](int) { ++calls; };
     manager.RegisterAnim(&frame, 0);
     manager.RegisterAnim(&update, 1);
     manager.RegisterAnim(&relay, 1);

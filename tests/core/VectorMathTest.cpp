@@ -1,9 +1,9 @@
 #include "core/VectorMath.h"
 
+#include <gtest/gtest.h>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
@@ -40,7 +40,7 @@ TMat4 SampleTransform()
     return transform;
 }
 
-} // namespace
+}  // namespace
 
 // Rotation sense and composition ------------------------------------------------------
 
@@ -371,8 +371,14 @@ TEST(VectorMath, HeadingDegreesOfTheAxes)
         float degrees;
     };
     const Case cases[] = {
-        {{0, 1, 0}, 0},     {{1, 0, 3}, 90},       {{0, -1, 5}, 180},       {{-1, 0, -2}, 270},
-        {{1, 1, 0}, 45},    {{-1, 1, 0}, 315},     {{-0.0f, 1, 0}, 0},      {{0, 0.001f, 0}, 0},
+        {{0, 1, 0}, 0},
+        {{1, 0, 3}, 90},
+        {{0, -1, 5}, 180},
+        {{-1, 0, -2}, 270},
+        {{1, 1, 0}, 45},
+        {{-1, 1, 0}, 315},
+        {{-0.0f, 1, 0}, 0},
+        {{0, 0.001f, 0}, 0},
         // Just west of north stays below 360.
         {{-1e-9f, 1, 0}, 0},
     };
@@ -439,9 +445,13 @@ TEST(VectorMath, PointInConvexPolygonNeedsClockwiseVertices)
         bool inside;
     };
     const Case cases[] = {
-        {{1, 1}, true}, {{0.1f, 1.9f}, true}, {{3, 1}, false}, {{1, -0.1f}, false},
+        {{1, 1}, true},
+        {{0.1f, 1.9f}, true},
+        {{3, 1}, false},
+        {{1, -0.1f}, false},
         // On an edge or a corner is not strictly inside.
-        {{0, 1}, false}, {{2, 2}, false},
+        {{0, 1}, false},
+        {{2, 2}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.p.x << ", " << c.p.y << ")");
@@ -502,9 +512,14 @@ TEST(VectorMath, ClampAndBetween)
         float value, min, max, expected;
     };
     const Case cases[] = {
-        {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10},
+        {5, 0, 10, 5},
+        {-1, 0, 10, 0},
+        {11, 0, 10, 10},
         // min > max: below min gives min, everything else max.
-        {0, 5, 1, 5}, {3, 5, 1, 5}, {5, 5, 1, 1}, {7, 5, 1, 1},
+        {0, 5, 1, 5},
+        {3, 5, 1, 5},
+        {5, 5, 1, 1},
+        {7, 5, 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, ClampSingle(c.value, c.min, c.max)) << c.value << " in " << c.min << ".." << c.max;

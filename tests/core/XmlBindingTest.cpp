@@ -4,9 +4,9 @@
 #include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 
+#include <gtest/gtest.h>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
@@ -55,7 +55,7 @@ protected:
     TXmlElement Harbour;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TXmlBindingTest, PresentValuesAndDefaultsForMissingOnes)
 {

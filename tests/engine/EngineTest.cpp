@@ -168,10 +168,7 @@ void ExpectSteps(const std::vector<double>& actual, const std::vector<double>& e
     for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-7) << what << " step " << i;
 }
 
-std::vector<double> Widen(const std::vector<float>& steps)
-{
-    return std::vector<double>(steps.begin(), steps.end());
-}
+std::vector<double> Widen(const std::vector<float>& steps) { return std::vector<double>(steps.begin(), steps.end()); }
 
 }  // namespace
 
@@ -182,10 +179,7 @@ TEST(TEngine, SampleCountIsTheLargestSupportedNotAboveTheWantedOne)
         std::vector<int> Supported;
         int Expected;
     } cases[] = {
-        {6, {0, 2, 4, 8}, 4},
-        {1, {0, 2, 4, 8}, 0},
-        {8, {0, 2, 4, 8}, 8},
-        {16, {0, 2, 4, 8}, 8},
+        {6, {0, 2, 4, 8}, 4}, {1, {0, 2, 4, 8}, 0}, {8, {0, 2, 4, 8}, 8}, {16, {0, 2, 4, 8}, 8},
         {1, {2, 4}, 2},  // all above: the smallest
         {4, {}, 0},
     };
@@ -502,9 +496,8 @@ TEST(TEngine, ScreenshotFormatsOtherThanJpegBmpTgaAreRefusedBeforeGrabbing)
     for (const char* name : {"shot.png", "shot"}) {
         const std::string file = dir.Root + name;
         const std::string message = ErrorOf<EEngineError>([&] { rig.E().TakeScreenshot(file); });
-        EXPECT_EQ(message,
-                  std::string("TEngine.TakeScreenshot: unsupported image file format ") +
-                      std::filesystem::path(name).extension().string());
+        EXPECT_EQ(message, std::string("TEngine.TakeScreenshot: unsupported image file format ") +
+                               std::filesystem::path(name).extension().string());
         EXPECT_FALSE(std::filesystem::exists(file));
     }
 }

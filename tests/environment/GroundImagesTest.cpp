@@ -71,7 +71,9 @@ TEST(TGroundImagesTest, SizesThatAreNotPowersOfTwoRaise)
 {
     auto ground = WallGround();
     for (int size : {0, -4, 3, 100}) {
-        EXPECT_EQ(ErrorOf<EEngineError>([&] { ground->GenerateLightmapImage(size, TVec3{0, 0, 1}, 1, 1, 0, ""); }),
+        EXPECT_EQ(ErrorOf<EEngineError>([&] {
+                      ground->GenerateLightmapImage(size, TVec3{0, 0, 1}, 1, 1, 0, "");
+                  }),
                   "LightmapSize must be power of 2")
             << size;
         EXPECT_EQ(ErrorOf<EEngineError>([&] { ground->GenerateWaterMask(size, "", 10); }),

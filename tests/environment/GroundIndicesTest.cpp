@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,17 +27,15 @@ TEST(GroundIndices, PieceCountsForTileSize64)
         int level, k, piece, count;
     };
     const Case cases[] = {
-        {0, 0, 3, 132},  // plain edge at level 0: 2 x 64 + 4
-        {0, 0, 2, 7938}, // inner block at level 0: 2 x 62 x 64 + 2
-        {4, 0, 2, 18},   // s = 16, m = 5
-        {5, 0, 2, 14},   // the coarsest 2 x 2 strip
-        {0, 0, 0, 0},    // level 0 has no stitched pieces
-        {3, 0, 0, 132},  // stitched to step 1: 2 x 64 / 1 + 4, whatever the level
-        {5, 0, 4, 132},
-        {5, 2, 5, 36},   // stitched to step 4
-        {3, 2, 8, 36},
-        {5, 4, 0, 12},   // stitched to step 16
-        {5, 0, 1, 8},    // plain edge at s = 32
+        {0, 0, 3, 132},                  // plain edge at level 0: 2 x 64 + 4
+        {0, 0, 2, 7938},                 // inner block at level 0: 2 x 62 x 64 + 2
+        {4, 0, 2, 18},                   // s = 16, m = 5
+        {5, 0, 2, 14},                   // the coarsest 2 x 2 strip
+        {0, 0, 0, 0},                    // level 0 has no stitched pieces
+        {3, 0, 0, 132},                  // stitched to step 1: 2 x 64 / 1 + 4, whatever the level
+        {5, 0, 4, 132},  {5, 2, 5, 36},  // stitched to step 4
+        {3, 2, 8, 36},   {5, 4, 0, 12},  // stitched to step 16
+        {5, 0, 1, 8},                    // plain edge at s = 32
     };
     for (const Case& c : cases)
         EXPECT_EQ(PieceLength(tables[size_t(c.level)][size_t(c.k)], c.piece), c.count)
@@ -61,7 +59,8 @@ TEST(GroundIndices, TablesAreContiguousAndJoinablePiecesStartAndEndRepeated)
                     const bool coarsestInner = piece == 2 && length == 14;
                     if (length == 0 || coarsestInner) continue;
                     const auto& idx = table.Indices;
-                    EXPECT_EQ(idx[size_t(range.First)], idx[size_t(range.First + 1)]) << "T " << t << " piece " << piece;
+                    EXPECT_EQ(idx[size_t(range.First)], idx[size_t(range.First + 1)])
+                        << "T " << t << " piece " << piece;
                     EXPECT_EQ(idx[size_t(range.First + length - 1)], idx[size_t(range.First + length - 2)])
                         << "T " << t << " piece " << piece;
                     for (int32_t p = range.First; p < range.First + length; ++p)
@@ -91,9 +90,8 @@ TEST(GroundIndices, BadStepsRaiseTheirAssertions)
         const char* message;
     };
     const Case cases[] = {
-        {3, 0, "Lod # must be power of 2"},  {0, 0, "Lod # must be power of 2"},
-        {16, 0, "Lod # must be power of 2"}, {4, 4, "AdaptLod # must be 2^n"},
-        {4, 3, "AdaptLod # must be 2^n"},
+        {3, 0, "Lod # must be power of 2"}, {0, 0, "Lod # must be power of 2"}, {16, 0, "Lod # must be power of 2"},
+        {4, 4, "AdaptLod # must be 2^n"},   {4, 3, "AdaptLod # must be 2^n"},
     };
     for (const Case& c : cases) {
         try {
@@ -112,7 +110,10 @@ struct TPoint {
     int32_t x, y;
 };
 
-int64_t Cross(TPoint a, TPoint b, TPoint c) { return int64_t(b.x - a.x) * (c.y - a.y) - int64_t(b.y - a.y) * (c.x - a.x); }
+int64_t Cross(TPoint a, TPoint b, TPoint c)
+{
+    return int64_t(b.x - a.x) * (c.y - a.y) - int64_t(b.y - a.y) * (c.x - a.x);
+}
 
 struct TTriangle {
     TPoint a, b, c;

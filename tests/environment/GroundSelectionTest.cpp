@@ -60,9 +60,9 @@ std::vector<std::pair<int, int>> Listed(const TGround& ground)
 // tiles x tiles tiles of T = 8, spacing 1, bumpy so the levels have errors.
 std::unique_ptr<TGround> BumpyGround(int tiles, int tileSize = 8, float spacing = 1)
 {
-    return MakeGround(MetresHeightmap(tiles * tileSize + 1,
-                                      [](int p, int q) { return 5.0f + float((p * 7 + q * 3) % 5); }),
-                      tileSize, spacing);
+    return MakeGround(
+        MetresHeightmap(tiles * tileSize + 1, [](int p, int q) { return 5.0f + float((p * 7 + q * 3) % 5); }), tileSize,
+        spacing);
 }
 
 TEST(TGroundSelectionTest, WalksTheGridAsAQuadTree)
@@ -70,8 +70,23 @@ TEST(TGroundSelectionTest, WalksTheGridAsAQuadTree)
     using Order = std::vector<std::pair<int, int>>;
     const std::pair<int, Order> cases[] = {
         {2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-        {4, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}, {3, 0}, {2, 1}, {3, 1},
-             {2, 2}, {3, 2}, {2, 3}, {3, 3}, {0, 2}, {1, 2}, {0, 3}, {1, 3}}},
+        {4,
+         {{0, 0},
+          {1, 0},
+          {0, 1},
+          {1, 1},
+          {2, 0},
+          {3, 0},
+          {2, 1},
+          {3, 1},
+          {2, 2},
+          {3, 2},
+          {2, 3},
+          {3, 3},
+          {0, 2},
+          {1, 2},
+          {0, 3},
+          {1, 3}}},
         {1, {{0, 0}}},  // one tile: the walk must not step outside the grid
     };
     for (const auto& [n, order] : cases) {

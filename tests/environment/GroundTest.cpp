@@ -17,7 +17,10 @@ const std::string SizeError = "Size of Heightmap must be ((2^n)+1) X ((2^n)+1) p
 const std::string TileSizeError = "Tile size must be 2^n and less than heightmap size.";
 const std::string IndexError = "TileSize to large (vertices can't be indexed by TGroundInteger) ";
 
-TImageFileData Flat(int side) { return Heightmap(side, [](int, int) { return 0u; }); }
+TImageFileData Flat(int side)
+{
+    return Heightmap(side, [](int, int) { return 0u; });
+}
 
 // z = 10 + x + 2y on a 9 x 9 map with spacing 1 and tiles of 4: 2 x 2 tiles.
 float PlaneHeight(float x, float y) { return 10 + x + 2 * y; }
@@ -112,10 +115,10 @@ TEST_F(TGroundQueryTest, HeightsOutsideOnBordersAndInside)
         float Expected;
     };
     const TCase cases[] = {
-        {true, 0, 3, -1},           // x = 0 lies outside
+        {true, 0, 3, -1},  // x = 0 lies outside
         {true, 3, 0, -1},
         {false, 0, 0, -1},
-        {true, 8.0001f, 4, -1},     // just past the world size
+        {true, 8.0001f, 4, -1},  // just past the world size
         {true, 4, 8.0001f, -1},
         {true, -2, 4, -1},
         {true, NAN, 4, -1},
@@ -207,7 +210,8 @@ TEST(TGroundTest, LevelErrorsCountEveryVertexOffTheLevelGrid)
 {
     // One 17 x 17 map with tiles of 8 (Lmax 2): flat but for a spike of 4 m
     // at grid (3, 3), which neither the level-1 nor the level-2 mesh holds.
-    const auto ground = MakeGround(MetresHeightmap(17, [](int p, int q) { return p == 3 && q == 3 ? 4.0f : 0.0f; }), 8, 1);
+    const auto ground =
+        MakeGround(MetresHeightmap(17, [](int p, int q) { return p == 3 && q == 3 ? 4.0f : 0.0f; }), 8, 1);
     const std::vector<float> spiked = ground->GetTile(0, 0)->LevelErrors;
     ASSERT_EQ(3u, spiked.size());
     EXPECT_EQ(0, spiked[0]);

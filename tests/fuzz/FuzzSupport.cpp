@@ -1,13 +1,13 @@
 #include "FuzzSupport.h"
 
-#include "engine/Engine.h"
 #include "core/FileServices.h"
 #include "core/ImageFileData.h"
+#include "engine/Engine.h"
 #include "gui/FontManager.h"
 #include "gui/GuiClassRegistry.h"
 #include "gui/GuiFramework.h"
-#include "render/MaterialLibrary.h"
 #include "platform/PlatformWindow.h"
+#include "render/MaterialLibrary.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,8 +63,8 @@ std::string WriteInput(const uint8_t* data, size_t size, const std::string& name
 {
     const std::string path = Folder() + name;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
 }
 

@@ -32,10 +32,10 @@ TFontParameters FaceParameters(const std::string& face, int size, uint8_t style 
 
 // What FreeType itself says about a DejaVu face at a point size, 96 dpi.
 struct TFaceFacts {
-    int TextHeight = 0;         // ascender - descender, pixels
-    int InkWidthA = 0;          // black-box width of "A"
+    int TextHeight = 0;  // ascender - descender, pixels
+    int InkWidthA = 0;   // black-box width of "A"
     int SpaceAdvance = 0;
-    int KerningAV = 0;          // pixels
+    int KerningAV = 0;  // pixels
 
     TFaceFacts(const std::string& file, int points)
     {
@@ -224,10 +224,10 @@ TEST(TBitmapFont, DescriptionFilesGiveWidthsFromThePicture)
     TBitmapFont font(parameters);
     EXPECT_EQ(font.GetCharSet(), "abc");
     EXPECT_FLOAT_EQ(font.GetLineSize(), 20);
-    EXPECT_FLOAT_EQ(font.GetCharWidth('a'), 4 * 2.0f);   // the rightmost inked offset
-    EXPECT_FLOAT_EQ(font.GetCharWidth('b'), 8 * 2.0f);   // no ink: the whole cell
+    EXPECT_FLOAT_EQ(font.GetCharWidth('a'), 4 * 2.0f);  // the rightmost inked offset
+    EXPECT_FLOAT_EQ(font.GetCharWidth('b'), 8 * 2.0f);  // no ink: the whole cell
     EXPECT_FLOAT_EQ(font.GetCharWidth('c'), 7 * 2.0f);
-    EXPECT_FLOAT_EQ(font.GetCharWidth('d'), 0);          // not in the set
+    EXPECT_FLOAT_EQ(font.GetCharWidth('d'), 0);  // not in the set
     EXPECT_FLOAT_EQ(font.GetTextWidth("abcd", true), 8 + 16 + 14);
     EXPECT_FALSE(font.GetHasKerning());
     DrawInGui(rig, [&] { font.DrawText("dd", false); });  // draws nothing
@@ -247,8 +247,8 @@ TEST(TBitmapFont, BrokenDescriptionsFailNamingTheFile)
     folder.Write("short.tga", picture.substr(0, 30));
     const auto description = [&](const std::string& image, const std::string& cellWidth) {
         return "<BitmapFont Name='tiny'><Image Filename='" + folder.Root + image +
-               "'/><CharSet>abc</CharSet><CharSizeX>16</CharSizeX><CharSizeY>20</CharSizeY><CharImgSizeX>" +
-               cellWidth + "</CharImgSizeX><CharImgSizeY>8</CharImgSizeY></BitmapFont>";
+               "'/><CharSet>abc</CharSet><CharSizeX>16</CharSizeX><CharSizeY>20</CharSizeY><CharImgSizeX>" + cellWidth +
+               "</CharImgSizeX><CharImgSizeY>8</CharImgSizeY></BitmapFont>";
     };
     struct TCase {
         const char* Name;
@@ -261,8 +261,8 @@ TEST(TBitmapFont, BrokenDescriptionsFailNamingTheFile)
         {"another root element", "<Font/>", "font.xml", "expected <BitmapFont>"},
         {"no cell size", description("glyphs.tga", "0"), "font.xml", "CharImgSizeX and CharImgSizeY must be in 1..256"},
         // A cell this tall once scanned its picture for minutes.
-        {"huge cell height", Replaced(description("glyphs.tga", "8"), "<CharImgSizeY>8", "<CharImgSizeY>2147483647"), "font.xml",
-         "CharImgSizeX and CharImgSizeY must be in 1..256"},
+        {"huge cell height", Replaced(description("glyphs.tga", "8"), "<CharImgSizeY>8", "<CharImgSizeY>2147483647"),
+         "font.xml", "CharImgSizeX and CharImgSizeY must be in 1..256"},
         {"huge cell width", description("glyphs.tga", "257"), "font.xml", "must be in 1..256"},
         {"truncated picture", description("short.tga", "8"), "short.tga", ""},
     };

@@ -35,7 +35,7 @@ TEST(TFontManager, RegistersFontsByNameWhileTheyLive)
     second.reset();
     EXPECT_FALSE(fonts.Contains("DejaVu Sans Condensed_15_1"));
     EXPECT_EQ(fonts.GetDefaultFont(), first);  // the first in name order, cached
-    fonts.Clear();                              // names are forgotten, fonts live on
+    fonts.Clear();                             // names are forgotten, fonts live on
     EXPECT_EQ(fonts.GetCount(), 0);
     EXPECT_EQ(first->GetName(), "DejaVu Sans Condensed_15");
 

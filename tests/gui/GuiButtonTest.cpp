@@ -51,8 +51,8 @@ TEST(TGuiButton, MouseOperationsSwitchTheStateFrames)
         int To;
     };
     const TCase cases[] = {
-        {0, Down, 2}, {1, Down, 2}, {0, Enter, 1}, {2, Enter, 2}, {1, Leave, 0},
-        {2, Leave, 0}, {3, Leave, 3}, {2, Up, 1}, {0, Up, 1},
+        {0, Down, 2},  {1, Down, 2},  {0, Enter, 1}, {2, Enter, 2}, {1, Leave, 0},
+        {2, Leave, 0}, {3, Leave, 3}, {2, Up, 1},    {0, Up, 1},
     };
     int handled = 0;
     button.OnMouseDown = [&](TGuiControl*, int, TShiftState, int, int) { ++handled; };
@@ -126,7 +126,7 @@ TEST(TGuiButton, TheIconFollowsItsPictureAndIsFreedWithTheButton)
     EXPECT_EQ(button->GetIconFrameTexSize(0), -1);
     EXPECT_EQ(button->GetIconFrameTexSize(1), -1);
     EXPECT_EQ(button->GetIconListFile(), "");
-    button->SetIconFrameTexSize(0, 5);  // nothing without an icon
+    button->SetIconFrameTexSize(0, 5);      // nothing without an icon
     ASSERT_EQ(button->GetChildCount(), 1);  // the caption
 
     button->SetIconIndex(2);

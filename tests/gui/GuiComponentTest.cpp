@@ -107,10 +107,11 @@ TEST_F(TGuiComponentTest, ReadingFailsOnUnknownClassesAndNamesTheChild)
 {
     std::unique_ptr<TXmlDocument> document;
     EXPECT_EQ(ErrorOf([&] {
-                  ReadFrame("<Frame Name='menu'><Visible>True</Visible>"
-                            "<Component ClassName='TNoSuchThing' Name='x' Order='0'><Visible>True</Visible></Component>"
-                            "</Frame>",
-                            document);
+                  ReadFrame(
+                      "<Frame Name='menu'><Visible>True</Visible>"
+                      "<Component ClassName='TNoSuchThing' Name='x' Order='0'><Visible>True</Visible></Component>"
+                      "</Frame>",
+                      document);
               }),
               "TGuiComponent.ReadFromXml: unknown child class TNoSuchThing! ");
 
@@ -122,8 +123,9 @@ TEST_F(TGuiComponentTest, ReadingFailsOnUnknownClassesAndNamesTheChild)
         "<Position X='1' Y='2'/></Component></Frame>",
         "layout.xml");
     TGuiFrame frame("");
-    EXPECT_EQ(ErrorOf([&] { frame.ReadFromXml(document->Root("Frame")); }),
-              "TGuiComponent.ReadFromXml: menu> error read child box: layout.xml: /Frame/Component: missing element <Size>");
+    EXPECT_EQ(
+        ErrorOf([&] { frame.ReadFromXml(document->Root("Frame")); }),
+        "TGuiComponent.ReadFromXml: menu> error read child box: layout.xml: /Frame/Component: missing element <Size>");
     ASSERT_EQ(frame.GetChildCount(), 1);
     EXPECT_EQ(frame.GetChild(0)->Name, "box");
     EXPECT_FALSE(frame.GetChild(0)->Visible);

@@ -19,7 +19,9 @@ TEST(TGuiControl, FocusAndHoverGoThroughTheFrameworkWithTheirHandlers)
         c->OnMouseEnter = [&](TGuiControl* sender, TShiftState, int x, int) {
             events.push_back("enter " + sender->Name + " " + std::to_string(x));
         };
-        c->OnMouseLeave = [&](TGuiControl* sender, TShiftState, int, int) { events.push_back("leave " + sender->Name); };
+        c->OnMouseLeave = [&](TGuiControl* sender, TShiftState, int, int) {
+            events.push_back("leave " + sender->Name);
+        };
     }
     framework.SetFocusedControl(a);
     framework.SetFocusedControl(b);

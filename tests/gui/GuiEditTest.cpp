@@ -227,7 +227,8 @@ TEST(TGuiEdit, DrawsTheTextClippedToTheBoxAndTheCaretWhileFocused)
     rig.F().Render();
     const auto focused = rig.Grab();
     const int caret = static_cast<int>(100 + 2 + font->GetTextWidth("H", false));
-    EXPECT_GE(CountRed(*focused, caret - 1, 103, caret + 2, 118), CountRed(*unfocused, caret - 1, 103, caret + 2, 118) + 10);
+    EXPECT_GE(CountRed(*focused, caret - 1, 103, caret + 2, 118),
+              CountRed(*unfocused, caret - 1, 103, caret + 2, 118) + 10);
     EXPECT_EQ(CountRed(*focused, 160, 95, 300, 125), 0);
     edit->SetFocused(false);
 }

@@ -48,9 +48,7 @@ TEST(TGuiFramework, SnapsToThePixelGridWithTiesToEven)
     const struct {
         float Value, X, Y;
     } cases[] = {
-        {10.2f, 10.0f, 10.0f},
-        {10.3f, 10.5f, 10.0f},
-        {10.25f, 10.0f, 10.0f},  // 20.5 pixels: to the even 20
+        {10.2f, 10.0f, 10.0f},  {10.3f, 10.5f, 10.0f}, {10.25f, 10.0f, 10.0f},  // 20.5 pixels: to the even 20
         {10.75f, 11.0f, 11.0f},  // 21.5 pixels: to 22; 10.75 pixels in y: to 11
         {10.5f, 10.5f, 10.0f},   // 10.5 pixels in y: to the even 10
     };

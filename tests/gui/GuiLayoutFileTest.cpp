@@ -19,10 +19,7 @@ using namespace GuiTest;
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(SEAWAY_FIXTURES_DIR) + "/gui/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(SEAWAY_FIXTURES_DIR) + "/gui/" + name; }
 
 std::string WriteLayout(const TTempFolder& folder, const std::string& name, const std::string& text)
 {
@@ -43,8 +40,11 @@ const char* const Box =
 
 std::string FontElement(const std::string& name, int size)
 {
-    return "<Font Name=\"" + name + "\"><XMLFilename></XMLFilename><Charset></Charset><FontName>DejaVu Sans</FontName>"
-           "<Size>" + std::to_string(size) + "</Size><Bold>False</Bold><Italic>False</Italic><Underline>False</Underline>"
+    return "<Font Name=\"" + name +
+           "\"><XMLFilename></XMLFilename><Charset></Charset><FontName>DejaVu Sans</FontName>"
+           "<Size>" +
+           std::to_string(size) +
+           "</Size><Bold>False</Bold><Italic>False</Italic><Underline>False</Underline>"
            "<StrikeOut>False</StrikeOut></Font>";
 }
 
@@ -131,8 +131,8 @@ TEST(LoadGuiFile, BadFilesFailWithClearMessages)
     TTempFolder folder("gui");
     struct TCase {
         const char* Name;
-        std::string Text;  // empty: no file
-        std::string Error; // a part of the message
+        std::string Text;   // empty: no file
+        std::string Error;  // a part of the message
     };
     const TCase cases[] = {
         {"missing file", "", "File not found: "},
@@ -141,14 +141,16 @@ TEST(LoadGuiFile, BadFilesFailWithClearMessages)
         {"no height", "<Gui Width=\"640\"/>", "Height"},
         {"unknown class", Layout("Height=\"480\"", "", "<Component ClassName=\"TWidget\" Name=\"w\" Order=\"0\"/>"),
          "TGuiComponent.ReadFromXml: unknown child class TWidget! "},
-        {"unknown font", Layout("Height=\"480\"", "",
-                                "<Component ClassName=\"TTextSprite\" Name=\"t\" Order=\"0\"><Visible>True</Visible>"
-                                "<Position X=\"0\" Y=\"0\"/><Size X=\"1\" Y=\"1\"/><FontName>Nope</FontName>"
-                                "</Component>"),
+        {"unknown font",
+         Layout("Height=\"480\"", "",
+                "<Component ClassName=\"TTextSprite\" Name=\"t\" Order=\"0\"><Visible>True</Visible>"
+                "<Position X=\"0\" Y=\"0\"/><Size X=\"1\" Y=\"1\"/><FontName>Nope</FontName>"
+                "</Component>"),
          "TGuiComponent.ReadFromXml: Main> error read child t"},
         // Sizes that once overflowed, or asked for 1 GiB and 21 GB of cells.
         {"font size 40000000", Layout("Height=\"480\"", FontElement("Big", 40000000), ""), "Size must be in 1..256"},
-        {"font size 2147483647", Layout("Height=\"480\"", FontElement("Big", 2147483647), ""), "Size must be in 1..256"},
+        {"font size 2147483647", Layout("Height=\"480\"", FontElement("Big", 2147483647), ""),
+         "Size must be in 1..256"},
         {"font size 1000", Layout("Height=\"480\"", FontElement("Big", 1000), ""), "Size must be in 1..256"},
         {"font size 0", Layout("Height=\"480\"", FontElement("Big", 0), ""), "Size must be in 1..256"},
         {"two fonts of one name", Layout("Height=\"480\"", FontElement("Same", 10) + FontElement("same", 12), ""),
@@ -183,7 +185,10 @@ TEST(LoadGuiFile, TheWidthFollowsTheWindowWhenFitted)
         TGuiRig rig(c.WindowWidth, c.WindowHeight);
         TTempFolder folder("gui");
         TGuiFramework framework(1, 1);
-        LoadGuiFile(framework, WriteLayout(folder, "fit.xml", Layout("Width=\"1000\" Height=\"480\" ActiveFrame=\"Main\"", "", Box)), c.Fit);
+        LoadGuiFile(
+            framework,
+            WriteLayout(folder, "fit.xml", Layout("Width=\"1000\" Height=\"480\" ActiveFrame=\"Main\"", "", Box)),
+            c.Fit);
         EXPECT_FLOAT_EQ(framework.Height, 480);
         EXPECT_NEAR(framework.Width, c.Width, 1e-3);
         EXPECT_NEAR(framework.GetPixelsPerUnitY(), c.WindowHeight / 480.0, 1e-6);

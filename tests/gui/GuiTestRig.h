@@ -107,10 +107,7 @@ inline TRgb PixelAt(const TImageFileData& image, int x, int y)
     return TRgb{p[2], p[1], p[0]};
 }
 
-inline bool IsBlack(const TRgb& c)
-{
-    return c.R < 8 && c.G < 8 && c.B < 8;
-}
+inline bool IsBlack(const TRgb& c) { return c.R < 8 && c.G < 8 && c.B < 8; }
 
 // Whether any pixel of the rectangle [x0, x1) x [y0, y1) is not black.
 inline bool AnyInk(const TImageFileData& image, int x0, int y0, int x1, int y1)

@@ -110,9 +110,9 @@ TEST(TLineEditor, NotifiesKeysFirstAndLetsKeyPressRefuseACharacter)
     editor.HandleEvent(KeyEvent(WM_KEYUP, VK_SHIFT));
     Type(editor, VK_BACK, nullptr);
     EXPECT_EQ(editor.GetText(), "a");
-    EXPECT_EQ(heard, (std::vector<std::string>{"down 65", "press a", "change a", "down 81", "press q", "down 16 shift",
-                                               "down 66 shift", "press B", "change aB", "down 8", "press BS",
-                                               "change a"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"down 65", "press a", "change a", "down 81", "press q", "down 16 shift",
+                                        "down 66 shift", "press B", "change aB", "down 8", "press BS", "change a"}));
 
     // A program change notifies once; the same text again does not.
     heard.clear();

@@ -14,7 +14,10 @@ namespace {
 constexpr uint32_t Green = 0x00FF00FFu, White = 0xFFFFFFFFu;
 
 TRgb At(const TImageFileData& image, int x, int y) { return PixelAt(image, x, y); }
-bool IsColour(const TRgb& c, int r, int g, int b) { return std::abs(c.R - r) < 40 && std::abs(c.G - g) < 40 && std::abs(c.B - b) < 40; }
+bool IsColour(const TRgb& c, int r, int g, int b)
+{
+    return std::abs(c.R - r) < 40 && std::abs(c.G - g) < 40 && std::abs(c.B - b) < 40;
+}
 
 }  // namespace
 
@@ -73,14 +76,14 @@ TEST(TMinimap, IconsMoreThanHalfOutsideTheRectangleAreCulled)
     minimap.GetCorners(corners[0], corners[1], corners[2], corners[3]);
     TLine2 edges[4];
     for (int i = 0; i < 4; ++i)
-        Line2FromPointDir(corners[i], TVec2{corners[(i + 1) % 4].x - corners[i].x, corners[(i + 1) % 4].y - corners[i].y},
-                          edges[i]);
+        Line2FromPointDir(
+            corners[i], TVec2{corners[(i + 1) % 4].x - corners[i].x, corners[(i + 1) % 4].y - corners[i].y}, edges[i]);
     struct TCase {
         TVec2 Point;
         bool Inside;
     };
     const TCase cases[] = {
-        {{50, 50}, true}, {{104, 50}, true}, {{106, 50}, false}, {{-4.9f, 50}, true},
+        {{50, 50}, true},  {{104, 50}, true},  {{106, 50}, false}, {{-4.9f, 50}, true},
         {{50, -6}, false}, {{50, 105}, false}, {{104, 104}, true},
     };
     for (const TCase& c : cases) {
@@ -164,10 +167,10 @@ TEST(TMinimap, DrawsMapColourAndIconsOnlyInsideTheMask)
         rig.ClearScreen();
         rig.F().Render();
         const auto image = rig.Grab();
-        EXPECT_TRUE(IsColour(At(*image, 120, 150), 0, 255, 0));   // the map
-        EXPECT_TRUE(IsColour(At(*image, 190, 150), 0, 0, 255));   // the minimap's colour
-        EXPECT_TRUE(IsColour(At(*image, 165, 150), 255, 0, 0));   // the first icon over the second
-        EXPECT_TRUE(IsColour(At(*image, 177, 150), 255, 255, 0)); // the second beyond the first
+        EXPECT_TRUE(IsColour(At(*image, 120, 150), 0, 255, 0));    // the map
+        EXPECT_TRUE(IsColour(At(*image, 190, 150), 0, 0, 255));    // the minimap's colour
+        EXPECT_TRUE(IsColour(At(*image, 165, 150), 255, 0, 0));    // the first icon over the second
+        EXPECT_TRUE(IsColour(At(*image, 177, 150), 255, 255, 0));  // the second beyond the first
         // The corner of the rectangle is outside the circle.
         EXPECT_EQ(IsBlack(At(*image, 103, 103)), masked);
         EXPECT_EQ(IsBlack(At(*image, 197, 197)), masked);

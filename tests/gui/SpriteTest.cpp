@@ -50,9 +50,8 @@ TEST(TSprite, AFrameOfSpritesDrawsWhereItsComponentsLie)
     TGuiRig rig;
     TTempFolder folder("gui");
     // Quadrants: red top left, blue top right, green bottom left, white bottom right.
-    WritePicture(folder.Root + "quads.tga", 64, 64, [](int x, int y) {
-        return y < 32 ? (x < 32 ? Red : Blue) : (x < 32 ? Green : White);
-    });
+    WritePicture(folder.Root + "quads.tga", 64, 64,
+                 [](int x, int y) { return y < 32 ? (x < 32 ? Red : Blue) : (x < 32 ? Green : White); });
     // Two frames of 64 x 64: green, then magenta.
     WritePicture(folder.Root + "frames.tga", 128, 64, [](int x, int) { return x < 64 ? Green : Magenta; });
 
@@ -103,7 +102,7 @@ TEST(TSprite, AFrameOfSpritesDrawsWhereItsComponentsLie)
     ExpectColor(*image, 220, 40, 0xFFFF00FF);  // the plain rectangle in its colour
     // Frame 1 of the frame sprite, turned by 45 degrees about its centre.
     ExpectColor(*image, 400, 80, Magenta);
-    ExpectColor(*image, 400, 42, Magenta);  // above the unturned square
+    ExpectColor(*image, 400, 42, Magenta);     // above the unturned square
     ExpectColor(*image, 373, 53, 0x000000FF);  // inside the unturned square's corner
 
     // Left text starts at the sprite's left edge; right text ends at its

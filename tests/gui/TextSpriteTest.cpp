@@ -58,13 +58,13 @@ TEST(TTextSprite, WordWrapBreaksAtSeparatorsWithinTheWidth)
         float Width;
         std::vector<std::string> Expected;
     } cases[] = {
-        {"ab cd", 30, {"ab", "cd"}},                 // the second word goes down, without the blank
-        {"ab cd", 40, {"ab cd"}},                    // exactly to the end of the line
-        {"a xxxxx b", 20, {"a xxxxx", "b"}},         // an over-wide token stays and breaks after itself
-        {"\r\n", 30, {""}},                          // an empty line stays one line
-        {"ab,cd ef", 40, {"ab,", "cd ef"}},          // "," breaks like a blank
-        {"ab.cd ef", 40, {"ab.cd", "ef"}},           // "." does not
-        {"ab\r\n\r\ncd", 100, {"ab", "", "cd"}},     // every line wraps on its own
+        {"ab cd", 30, {"ab", "cd"}},              // the second word goes down, without the blank
+        {"ab cd", 40, {"ab cd"}},                 // exactly to the end of the line
+        {"a xxxxx b", 20, {"a xxxxx", "b"}},      // an over-wide token stays and breaks after itself
+        {"\r\n", 30, {""}},                       // an empty line stays one line
+        {"ab,cd ef", 40, {"ab,", "cd ef"}},       // "," breaks like a blank
+        {"ab.cd ef", 40, {"ab.cd", "ef"}},        // "." does not
+        {"ab\r\n\r\ncd", 100, {"ab", "", "cd"}},  // every line wraps on its own
         {"word", 0, {"word"}},
     };
     for (const auto& c : cases) {

@@ -42,8 +42,7 @@ TEST(TTransformableGuiComponent, CornersAndHitTestOfARotatedComponent)
         {{151, 149}, true},   // just inside a corner
         {{250, 100}, false},  // on an edge
         {{150, 50}, false},   // on a corner
-        {{260, 100}, false},
-        {{200, 40}, false},
+        {{260, 100}, false}, {{200, 40}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(box->HitTest(c.Point), c.Hit) << c.Point.x << ", " << c.Point.y;
 }
@@ -83,10 +82,16 @@ TEST(TTransformableGuiComponent, ScreenAlignmentAgainstThe640UnitReference)
         TGuiScreenAlign Align;
         float Expected;  // x after aligning a component at x = 10
     } cases[] = {
-        {640, saNone, 10},    {640, saCenter, 0},          {640, saKeep, 10},
-        {640, saLeft, 0},     {640, saRight, 640},         {wide, saNone, 10},
-        {wide, saCenter, (wide - 640) * 0.5f},             {wide, saKeep, 116.667f},
-        {wide, saLeft, 0},    {wide, saRight, wide},
+        {640, saNone, 10},
+        {640, saCenter, 0},
+        {640, saKeep, 10},
+        {640, saLeft, 0},
+        {640, saRight, 640},
+        {wide, saNone, 10},
+        {wide, saCenter, (wide - 640) * 0.5f},
+        {wide, saKeep, 116.667f},
+        {wide, saLeft, 0},
+        {wide, saRight, wide},
     };
     for (const auto& c : cases) {
         TGuiFramework framework(c.Width, 480);

@@ -103,7 +103,8 @@ TEST_F(TBoatPropulsionTest, EngineSettlesAtIdleAndAtFullLoad)
     } cases[] = {{false, 0.7f}, {true, 0.9f}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Nitro);
-        TBoatPropulsion& q = *MakeBoxBoat(std::string(MinimalPropulsion) + "<MaxNitroTurns>0.9</MaxNitroTurns>")->GetPropulsion(0);
+        TBoatPropulsion& q =
+            *MakeBoxBoat(std::string(MinimalPropulsion) + "<MaxNitroTurns>0.9</MaxNitroTurns>")->GetPropulsion(0);
         WaterAt(*q.Boat, 1);
         q.Boat->StartEngines();
         q.Boat->SetThrottle(1);
@@ -178,7 +179,7 @@ TEST_F(TBoatPropulsionTest, RudderTurnsAShareOfTheThrust)
 
 TEST_F(TBoatPropulsionTest, WithoutABoatFailsTheAssertion)
 {
-    const TParsed parsed =
-        Parse(PhysicalObjectXml("Boat", "<Boat><Propulsion>" + std::string(MinimalPropulsion) + "</Propulsion></Boat>"));
+    const TParsed parsed = Parse(
+        PhysicalObjectXml("Boat", "<Boat><Propulsion>" + std::string(MinimalPropulsion) + "</Propulsion></Boat>"));
     EXPECT_THROW(TBoatPropulsion(nullptr, parsed.Root.Boat().Propulsion()[0]), EAssertionFailed);
 }

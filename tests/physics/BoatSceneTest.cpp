@@ -49,7 +49,7 @@ TEST_F(TBoatScene, DemoBodiesFloatLevelAtTheirWaterlineOnStillWater)
     Water().WaterLevel = 1.5f;
     struct TCase {
         const char* File;
-        float Draft;         // keel below the water at rest
+        float Draft;  // keel below the water at rest
         float KeelBelowOrigin;
     } cases[] = {{"Boat.phys", 0.244f, 0.244f}, {"Buoy.phys", 0.391f, 0.2f}};
     for (const TCase& c : cases) {

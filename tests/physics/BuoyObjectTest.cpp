@@ -51,7 +51,8 @@ TEST_F(TBuoyObjectTest, ReadingMassProbesAndBounds)
     ExpectVec({1, 1, 1}, none->WaterAngularDamping, 0);
     ExpectVec({0.995f, 0.995f, 0.995f}, none->AirAngularDamping, 0);
 
-    TBuoyObject* one = MakeCube({0, 0, 0}, 100, {1, 0, 0}, {2, 1, 1}, Vector("WaterAngularDamping", {0.9f, 0.8f, 0.7f}));
+    TBuoyObject* one =
+        MakeCube({0, 0, 0}, 100, {1, 0, 0}, {2, 1, 1}, Vector("WaterAngularDamping", {0.9f, 0.8f, 0.7f}));
     ExpectVec({2, 1, 1}, one->ProbeBoundsSize, 0);
     ExpectVec({1, 0.5f, 0.5f}, one->ProbeBoundsCentre, 0);
     ExpectVec({0.9f, 0.8f, 0.7f}, one->WaterAngularDamping, 0);
@@ -69,8 +70,8 @@ TEST_F(TBuoyObjectTest, MassMustBePositive)
     for (const char* mass : {"0", "-5"}) {
         SCOPED_TRACE(mass);
         const TParsed parsed = Parse("<PhysicalObject Type=\"BuoyObject\"><BuoyObject><Mass>" + std::string(mass) +
-                                     "</Mass><InertiaTensor>" + Vector("Vect0", XAxis) + Vector("Vect1", YAxis) +
-                                     Vector("Vect2", ZAxis) + "</InertiaTensor></BuoyObject></PhysicalObject>",
+                                         "</Mass><InertiaTensor>" + Vector("Vect0", XAxis) + Vector("Vect1", YAxis) +
+                                         Vector("Vect2", ZAxis) + "</InertiaTensor></BuoyObject></PhysicalObject>",
                                      "mass.phys");
         TBuoyObject body(MakeNode({0, 0, 0}));
         const std::string message = ErrorOf<EEngineError>([&] { body.ReadFromXml(parsed.Root.BuoyObject()); });

@@ -105,12 +105,12 @@ TEST_F(TBuoyTest, SubmergedVolumeAndCentreOfTheUnitCubeByDepth)
         float CentreZ;
         int Pieces;
     } cases[] = {
-        {-0.6f, 0, 0, 0},            // dry
-        {-0.495f, 0, 0, 14},         // 0.005 m^3 counts as none
+        {-0.6f, 0, 0, 0},     // dry
+        {-0.495f, 0, 0, 14},  // 0.005 m^3 counts as none
         {-0.25f, 0.25f, -0.375f, 14},
-        {0, 0.5f, -0.25f, 14},       // the bottom's 2, and 3 pieces of each side
+        {0, 0.5f, -0.25f, 14},  // the bottom's 2, and 3 pieces of each side
         {0.25f, 0.75f, -0.125f, 14},
-        {0.6f, 1, 0, 12},            // wholly under: the hull itself
+        {0.6f, 1, 0, 12},  // wholly under: the hull itself
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Level);
@@ -194,9 +194,9 @@ TEST_F(TBuoyTest, ResistanceTypesAndFactorsFromTheElement)
         EXPECT_EQ(c.Water, probe.WaterResistanceType);
         EXPECT_EQ(c.Air, probe.AirResistanceType);
     }
-    const TBuoy& probe = *MakeProbe(CubeLow, CubeHigh,
-                                    Vector("ResistanceFactor", {0.9f, 0.8f, 0.7f}) +
-                                        Vector("AirResistanceFactor", {0.1f, 0.2f, 0.3f}));
+    const TBuoy& probe =
+        *MakeProbe(CubeLow, CubeHigh,
+                   Vector("ResistanceFactor", {0.9f, 0.8f, 0.7f}) + Vector("AirResistanceFactor", {0.1f, 0.2f, 0.3f}));
     ExpectVec({0.9f, 0.8f, 0.7f}, probe.WaterResistanceFactor, 0);
     ExpectVec({0.1f, 0.2f, 0.3f}, probe.AirResistanceFactor, 0);
 }
@@ -215,7 +215,7 @@ TEST_F(TBuoyTest, HullsWithoutVolumeAreRefusedNamingTheFileAndProbe)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const TParsed parsed = Parse(PhysicalObjectXml("BuoyObject", BodyXml("BuoyObject", 100, TVec3{1, 1, 1},
-                                                                               BoxProbe(CubeLow, CubeHigh) + c.Probe)),
+                                                                             BoxProbe(CubeLow, CubeHigh) + c.Probe)),
                                      "hulls.phys");
         TBuoyObject body(MakeNode({0, 0, 0}));
         const std::string message = ErrorOf<EEngineError>([&] { body.ReadFromXml(parsed.Root.BuoyObject()); });
@@ -273,17 +273,18 @@ TEST_F(TBuoyTest, WaterModels)
     }
     {
         SCOPED_TRACE("simple");
-        TBuoy& probe = prepare(("<ResistanceType>simple</ResistanceType>" + Vector("ResistanceFactor", {1, 1, 2})).c_str());
+        TBuoy& probe =
+            prepare(("<ResistanceType>simple</ResistanceType>" + Vector("ResistanceFactor", {1, 1, 2})).c_str());
         probe.ApplyResistance();
         // 499 x R x cross-section x |u| u per axis.
         ExpectVec({-499 * 1 * 0.5f * 4, 0, 499 * 2 * 1 * 1}, Body->Force, 0.05f);
     }
     {
         SCOPED_TRACE("damping in water and air");
-        TBuoy& probe = prepare(("<ResistanceType>damping</ResistanceType>" + Vector("ResistanceFactor", {0.9f, 0.9f, 0.9f}) +
-                                "<AirResistanceType>damping</AirResistanceType>" +
-                                Vector("AirResistanceFactor", {0.5f, 0.5f, 0.5f}))
-                                   .c_str());
+        TBuoy& probe = prepare(
+            ("<ResistanceType>damping</ResistanceType>" + Vector("ResistanceFactor", {0.9f, 0.9f, 0.9f}) +
+             "<AirResistanceType>damping</AirResistanceType>" + Vector("AirResistanceFactor", {0.5f, 0.5f, 0.5f}))
+                .c_str());
         Body->AngularVelocity = TVec3{1, 1, 1};
         probe.ApplyResistance();
         // Half under: 0.5 + (0.9 - 0.5) / 2 = 0.7, once for water, once for air.
@@ -319,7 +320,8 @@ TEST_F(TBuoyTest, CopyHasTheHullButNoCutPieces)
 
 TEST_F(TBuoyTest, ProbeWithoutOwnerFailsTheAssertion)
 {
-    const TParsed parsed = Parse(PhysicalObjectXml("BuoyObject", BodyXml("BuoyObject", 1, {1, 1, 1}, BoxProbe(CubeLow, CubeHigh))));
+    const TParsed parsed =
+        Parse(PhysicalObjectXml("BuoyObject", BodyXml("BuoyObject", 1, {1, 1, 1}, BoxProbe(CubeLow, CubeHigh))));
     EXPECT_THROW(TBuoy(nullptr, parsed.Root.BuoyObject().Buoy()[0]), EAssertionFailed);
     EXPECT_TRUE(Water().GetCandidates().empty());
 }

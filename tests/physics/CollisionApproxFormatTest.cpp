@@ -114,9 +114,9 @@ TEST_F(TCollisionApproxFormatTest, BadFilesRaiseAndLeaveNothingRegistered)
         EXPECT_EQ(1, node->GetAttachedCount());  // only the body
     }
 
-    EXPECT_EQ("File not found: " + Fixture("Missing.coll"),
-              ErrorOf<std::runtime_error>(
-                  [&] { BuildCollisionApprox(MakeNode({0, 0, 0}), 0, nullptr, Fixture("Missing.coll")); }));
+    EXPECT_EQ("File not found: " + Fixture("Missing.coll"), ErrorOf<std::runtime_error>([&] {
+                  BuildCollisionApprox(MakeNode({0, 0, 0}), 0, nullptr, Fixture("Missing.coll"));
+              }));
 
     // An invalid layer is refused by the solver before anything joins.
     TSceneNode* node = MakeNode({0, 0, 0});

@@ -149,7 +149,7 @@ TEST_F(TCollisionApproxTest, EveryHittingShapePairStoresAContactButTheDeepestIsR
     // A body with a box and a sphere, both hitting a static box below.
     TTestBody* body;
     TCollisionApprox* a = MakeBoxBody({0, 0, 0.9f}, 1, 1, &body);  // bottom 0.1 into the plate
-    a->AddSphere({0.3f, 0, -0.2f}, 0.5f);                           // 0.3 into the plate
+    a->AddSphere({0.3f, 0, -0.2f}, 0.5f);                          // 0.3 into the plate
     a->ComputeBounds();
     a->UpdateWorldCentre();
     TCollisionApprox* plate = MakeStaticBox({0, 0, 0}, {4, 4, 1});

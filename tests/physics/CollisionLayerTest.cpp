@@ -28,8 +28,8 @@ TEST_F(TCollisionLayerTest, DetectionFindsDynamicAndStaticPairsAndCallsBack)
     TCollisionApprox* b = MakeBoxBody({0.8f, 0, 0.95f}, 1, 1, &bodyB);
     TCollisionApprox* plate = MakeStaticBox({0, 0, 0}, {4, 4, 1});
     std::vector<std::pair<TCollisionApprox*, TCollisionApprox*>> pairs;
-    Layer().OnCollision = [&](TCollisionLayer* sender, TCollisionApprox* first, TCollisionApprox* second,
-                              const TVec3&, const TVec3&, float) {
+    Layer().OnCollision = [&](TCollisionLayer* sender, TCollisionApprox* first, TCollisionApprox* second, const TVec3&,
+                              const TVec3&, float) {
         EXPECT_EQ(&Layer(), sender);
         pairs.emplace_back(first, second);
     };
@@ -241,11 +241,10 @@ TEST_F(TClusteredSceneTest, OverlappingClustersAreTestedWhetherTheyMeetOrOneHold
         bool Overlap;
     };
     const TCase cases[] = {
-        {10, 2, 13, 2, true},    // partly
-        {10, 1.5f, 13, 1.5f, true},  // touching
-        {10, 1, 13, 1, false},
-        {10, 5, 12, 1, true},    // b's rectangle inside a's
-        {12, 1, 10, 5, true},    // a's inside b's
+        {10, 2, 13, 2, true},                              // partly
+        {10, 1.5f, 13, 1.5f, true},                        // touching
+        {10, 1, 13, 1, false},      {10, 5, 12, 1, true},  // b's rectangle inside a's
+        {12, 1, 10, 5, true},                              // a's inside b's
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.AX << " +- " << c.ARadius << " against " << c.BX << " +- " << c.BRadius);
@@ -341,7 +340,8 @@ TEST_F(TCollisionLayerTest, StaticApproximationsAreReclusteredWhenTheirSetChange
     TFlatGround ground;
     Environment.Ground = &ground;
     std::vector<TCollisionApprox*> plates;
-    for (int i = 0; i < 5; ++i) plates.push_back(MakeStaticBox({10.0f + 20.0f * static_cast<float>(i), 50, 0}, {2, 2, 1}));
+    for (int i = 0; i < 5; ++i)
+        plates.push_back(MakeStaticBox({10.0f + 20.0f * static_cast<float>(i), 50, 0}, {2, 2, 1}));
     // Fewer than 12: a static cluster stays empty, so it runs every time.
     Layer().DetectCollisions();
     EXPECT_TRUE(Layer().StaticDirty);
@@ -349,8 +349,8 @@ TEST_F(TCollisionLayerTest, StaticApproximationsAreReclusteredWhenTheirSetChange
 
     // A grid of 60 fills every cluster and settles.
     for (int i = 0; i < 55; ++i)
-        plates.push_back(MakeStaticBox({5.0f + 10.0f * static_cast<float>(i % 10), 5.0f + 15.0f * static_cast<float>(i / 10), 0},
-                                       {2, 2, 1}));
+        plates.push_back(MakeStaticBox(
+            {5.0f + 10.0f * static_cast<float>(i % 10), 5.0f + 15.0f * static_cast<float>(i / 10), 0}, {2, 2, 1}));
     EXPECT_TRUE(Layer().StaticDirty);
     for (int i = 0; i < 10 && Layer().StaticDirty; ++i) Layer().DetectCollisions();
     EXPECT_FALSE(Layer().StaticDirty);

@@ -70,9 +70,9 @@ inline std::string BodyXml(const char* element, float mass, const TVec3& inertia
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << '<' << element << "><Mass>" << mass << "</Mass><InertiaTensor>"
-        << Vector("Vect0", TVec3{inertia.x, 0, 0}) << Vector("Vect1", TVec3{0, inertia.y, 0})
-        << Vector("Vect2", TVec3{0, 0, inertia.z}) << "</InertiaTensor>" << inside << "</" << element << '>';
+    out << '<' << element << "><Mass>" << mass << "</Mass><InertiaTensor>" << Vector("Vect0", TVec3{inertia.x, 0, 0})
+        << Vector("Vect1", TVec3{0, inertia.y, 0}) << Vector("Vect2", TVec3{0, 0, inertia.z}) << "</InertiaTensor>"
+        << inside << "</" << element << '>';
     return out.str();
 }
 
@@ -83,8 +83,9 @@ inline std::string PhysicalObjectXml(const char* type, const std::string& body)
 
 // What a boat needs beside its hull: one propulsion and one rudder at the
 // stern, box drag factors.
-inline std::string BoatParts(const std::string& propulsion = "<PropPosition X=\"-2\" Y=\"0\" Z=\"-0.4\"/>"
-                                                             "<MaxThrust>5000</MaxThrust>")
+inline std::string BoatParts(const std::string& propulsion =
+                                 "<PropPosition X=\"-2\" Y=\"0\" Z=\"-0.4\"/>"
+                                 "<MaxThrust>5000</MaxThrust>")
 {
     return "<Propulsion>" + propulsion +
            "</Propulsion>"
@@ -108,7 +109,10 @@ inline TParsed Parse(const std::string& text, const std::string& name = "test.ph
     return parsed;
 }
 
-inline std::string DemoFile(const char* name) { return std::string(SEAWAY_SOURCE_DIR) + "/data/demo/Data/Physics/" + name; }
+inline std::string DemoFile(const char* name)
+{
+    return std::string(SEAWAY_SOURCE_DIR) + "/data/demo/Data/Physics/" + name;
+}
 inline std::string Fixture(const char* name) { return std::string(SEAWAY_FIXTURES_DIR) + "/physics/phys/" + name; }
 
 inline bool IsFinite(const TVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

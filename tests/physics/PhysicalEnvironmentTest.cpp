@@ -12,9 +12,9 @@
 #include "PhysicsTestSupport.h"
 #include "core/EngineError.h"
 #include "core/TimeManager.h"
+#include "physics/WaveMaker.h"
 #include "support/ErrorOf.h"
 #include "support/TempFolder.h"
-#include "physics/WaveMaker.h"
 
 using namespace physics_test;
 
@@ -63,7 +63,8 @@ protected:
 std::vector<std::array<uint8_t, 3>> NumberedPixels()
 {
     std::vector<std::array<uint8_t, 3>> pixels;
-    for (uint8_t i = 0; i < 8; ++i) pixels.push_back({0, static_cast<uint8_t>(10 * i + 5), static_cast<uint8_t>(10 * i)});
+    for (uint8_t i = 0; i < 8; ++i)
+        pixels.push_back({0, static_cast<uint8_t>(10 * i + 5), static_cast<uint8_t>(10 * i)});
     return pixels;
 }
 
@@ -84,13 +85,11 @@ TEST_F(TPhysicalEnvironmentTest, GroundMapIndexingAtTheEdges)
         int Pixel;  // -1: outside, the maxima
     };
     const TCase cases[] = {
-        {100, 100, 7},     // x = E: the last column, inside
-        {0, 50, -1},       // x = 0: column -1, outside
-        {50, 0, -1},       // y = 0 likewise
-        {25, 50, 0},       // exactly on a pixel edge: the pixel below it
-        {25.01f, 50, 1},
-        {75.5f, 50.5f, 7},
-        {100.1f, 50, -1},  // past E
+        {100, 100, 7},                                         // x = E: the last column, inside
+        {0, 50, -1},                                           // x = 0: column -1, outside
+        {50, 0, -1},                                           // y = 0 likewise
+        {25, 50, 0},                                           // exactly on a pixel edge: the pixel below it
+        {25.01f, 50, 1}, {75.5f, 50.5f, 7}, {100.1f, 50, -1},  // past E
         {-3, 20, -1},
     };
     for (const TCase& c : cases) {
@@ -119,11 +118,10 @@ TEST_F(TPhysicalEnvironmentTest, BushDensityOnlyBelowTheBushTops)
     };
     const float inside = 128.0f / 255 * 3;
     const TCase cases[] = {
-        {{20, 50, 2.5f}, -1},      // green 0, 0.5 m above the terrain: above the bushes
-        {{70, 50, 2.5f}, inside},  // green 2: inside
-        {{70, 50, 3.99f}, inside},
-        {{70, 50, 4}, -1},         // exactly at the top is not inside
-        {{0, 50, 0}, -1},          // outside the map
+        {{20, 50, 2.5f}, -1},                          // green 0, 0.5 m above the terrain: above the bushes
+        {{70, 50, 2.5f}, inside},                      // green 2: inside
+        {{70, 50, 3.99f}, inside}, {{70, 50, 4}, -1},  // exactly at the top is not inside
+        {{0, 50, 0}, -1},                              // outside the map
         {{70, 101, 0}, -1},
     };
     for (const TCase& c : cases) {
@@ -204,8 +202,8 @@ TEST_F(TPhysicalEnvironmentTest, FlowFromAMapPixel)
     ExpectVec({0, 0, 0}, Water().GetFlow({50, 50, 0}));  // no flow map
     // Bottom row: (R 64, G 0, B 255), (R 0, G 0, B 255); top row: (R 128,
     // G 0, B 51), (R 255, G 255, B 0).
-    Water().LoadFlowMap(Maps.Write("flow.tga", 2, 2, ImageFormatBGR,
-                                   {{255, 0, 64}, {255, 0, 0}, {51, 0, 128}, {0, 255, 255}}));
+    Water().LoadFlowMap(
+        Maps.Write("flow.tga", 2, 2, ImageFormatBGR, {{255, 0, 64}, {255, 0, 0}, {51, 0, 128}, {0, 255, 255}}));
     Water().FlowSpeed = 2;
     EXPECT_TRUE(Water().HasFlowMap());
     const float quarter = 16384.0f / 65535 * 6.28318531f;  // just over a quarter turn
@@ -220,7 +218,7 @@ TEST_F(TPhysicalEnvironmentTest, FlowFromAMapPixel)
         {{26, 24, 0}, {0, -2, 0}},  // rounds to column 1: angle 0 flows towards -Y
         {{26, 26, 0}, {0, 0, 0}},   // blue 0: no strength
         {{24, 26, 0}, {0.4f * std::sin(half), -0.4f * std::cos(half), 0}},
-        {{75, 25, 0}, {0, 0, 0}},   // rounds to column 2: outside (no -1 here)
+        {{75, 25, 0}, {0, 0, 0}},  // rounds to column 2: outside (no -1 here)
         {{-26, 25, 0}, {0, 0, 0}},
     };
     for (const TCase& c : cases) {
@@ -279,10 +277,10 @@ TEST_F(TPhysicalEnvironmentTest, PhaseWrapsToZero)
         float Start, Speed, Dt, Phase;
     };
     const TCase cases[] = {
-        {6.2f, 4, 0.025f, 0},            // reaches 6.3: 0, not 0.0168
-        {6.2f, 3, 0.025f, 6.275f},       // still below a full turn
-        {6.28f, 1, 0.0125f, 0},          // just over 6.28318531
-        {1, -4, 0.025f, 0.9f},           // going backwards is not wrapped
+        {6.2f, 4, 0.025f, 0},       // reaches 6.3: 0, not 0.0168
+        {6.2f, 3, 0.025f, 6.275f},  // still below a full turn
+        {6.28f, 1, 0.0125f, 0},     // just over 6.28318531
+        {1, -4, 0.025f, 0.9f},      // going backwards is not wrapped
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.Start << " at " << c.Speed);
@@ -374,8 +372,8 @@ TEST_F(TWaveMakerTest, OnlyFastLargePartlySubmergedBuoysMakeWaves)
         bool Makes;
     };
     const TCase cases[] = {
-        {2, 20, 12, 6, true},   {1, 20, 12, 6, false},  {2, 10, 12, 6, false},
-        {2, 20, 12, 0, false},  {2, 20, 12, 12, false}, {1.01f, 10.01f, 2, 1, true},
+        {2, 20, 12, 6, true},  {1, 20, 12, 6, false},  {2, 10, 12, 6, false},
+        {2, 20, 12, 0, false}, {2, 20, 12, 12, false}, {1.01f, 10.01f, 2, 1, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Size << " m, " << c.Speed << " m/s, " << c.Cut << " of " << c.Triangles);
@@ -404,14 +402,14 @@ TEST_F(TWaveMakerTest, TrailWavesOnlyBehindTheWaveMaker)
         bool Trail;
     };
     const TCase cases[] = {
-        {40, 50, true},     // straight behind
-        {40, 52, true},     // a little to the side
-        {15, 50, true},     // 35 m behind, within speed x size
-        {5, 50, false},     // 45 m behind: beyond the trail
-        {60, 50, false},    // ahead
-        {40, 60, false},    // 45 degrees off the backward course: outside the trail angle
-        {50, 40, false},    // beside the boat
-        {50, 50, false},    // at the boat itself
+        {40, 50, true},   // straight behind
+        {40, 52, true},   // a little to the side
+        {15, 50, true},   // 35 m behind, within speed x size
+        {5, 50, false},   // 45 m behind: beyond the trail
+        {60, 50, false},  // ahead
+        {40, 60, false},  // 45 degrees off the backward course: outside the trail angle
+        {50, 40, false},  // beside the boat
+        {50, 50, false},  // at the boat itself
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "at (" << c.X << ", " << c.Y << ")");

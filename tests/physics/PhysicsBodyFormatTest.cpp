@@ -118,9 +118,9 @@ TEST_F(TPhysicsBodyFormatTest, LaterKindsAreParsed)
     EXPECT_FLOAT_EQ(300, torpedo.Root.Torpedo().Mass());
     EXPECT_EQ(1u, torpedo.Root.Torpedo().Buoy().size());
 
-    const TParsed seaplane = Parse(PhysicalObjectXml(
-        "Seaplane", "<SeaplaneObject><WingArea>12.5</WingArea>" + Vector("PropThrust", {3000, 0, 0}) +
-                        Vector("LeftWingCenter", {0, 4, 1}) + "</SeaplaneObject>"));
+    const TParsed seaplane = Parse(
+        PhysicalObjectXml("Seaplane", "<SeaplaneObject><WingArea>12.5</WingArea>" + Vector("PropThrust", {3000, 0, 0}) +
+                                          Vector("LeftWingCenter", {0, 4, 1}) + "</SeaplaneObject>"));
     EXPECT_FLOAT_EQ(12.5f, seaplane.Root.SeaplaneObject().WingArea());
     ExpectVec({3000, 0, 0}, Vec3FromXml(seaplane.Root.SeaplaneObject().PropThrust()), 0);
     ExpectVec({0, 4, 1}, Vec3FromXml(seaplane.Root.SeaplaneObject().LeftWingCenter()), 0);
@@ -134,10 +134,10 @@ TEST_F(TPhysicsBodyFormatTest, BadFilesLeaveNoBody)
     ExpectRefused("missing_mass.phys", {"missing_mass.phys", "/PhysicalObject/BuoyObject", "<Mass>"});
     ExpectRefused("zero_mass.phys", {"zero_mass.phys", "<Mass> must be a positive number"});
     // The first probe was read and registered before the second failed.
-    ExpectRefused("inverted_second_probe.phys", {"inverted_second_probe.phys", "/PhysicalObject/BuoyObject/Buoy[2]",
-                                                 "counter-clockwise"});
-    ExpectRefused("missing_box_resistance.phys", {"missing_box_resistance.phys", "/PhysicalObject/Boat",
-                                                  "<BoundingBoxResistance>"});
+    ExpectRefused("inverted_second_probe.phys",
+                  {"inverted_second_probe.phys", "/PhysicalObject/BuoyObject/Buoy[2]", "counter-clockwise"});
+    ExpectRefused("missing_box_resistance.phys",
+                  {"missing_box_resistance.phys", "/PhysicalObject/Boat", "<BoundingBoxResistance>"});
     ExpectRefused("missing_prop_position.phys", {"/PhysicalObject/Boat/Propulsion", "<PropPosition>"});
     ExpectRefused("truncated.phys", {"truncated.phys", "XML error"});
     ExpectRefused("no_such_file.phys", {"File not found: ", "no_such_file.phys"});

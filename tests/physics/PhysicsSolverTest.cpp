@@ -36,10 +36,7 @@ protected:
 
 class TRecordingParticipant : public TPhysicalParticipant {
 public:
-    explicit TRecordingParticipant(std::vector<std::string>& log, std::string name)
-        : Log(log), Name(std::move(name))
-    {
-    }
+    explicit TRecordingParticipant(std::vector<std::string>& log, std::string name) : Log(log), Name(std::move(name)) {}
     void Apply(double dt) override
     {
         Log.push_back(Name + " " + std::to_string(dt));
@@ -182,9 +179,9 @@ TEST_F(TPhysicsSolverTest, PenetrationCorrectionSharesByMass)
         float MoveA, MoveB;  // along the normal, for depth 1
     };
     const std::vector<TCase> cases = {
-        {2, 2, 0, -0.2f},                  // equal: only B moves
-        {3, 1, 0.2f / 3, -0.2f * 2 / 3},   // A heavier: A takes the share 1/3
-        {1, 4, 0.2f * 3 / 4, -0.2f / 4},   // B heavier: B takes the share 1/4
+        {2, 2, 0, -0.2f},                 // equal: only B moves
+        {3, 1, 0.2f / 3, -0.2f * 2 / 3},  // A heavier: A takes the share 1/3
+        {1, 4, 0.2f * 3 / 4, -0.2f / 4},  // B heavier: B takes the share 1/4
     };
     for (const TCase& c : cases) {
         TCollisionApprox* a = MakeSphereBody({0, 0, 0}, c.MassA);
@@ -481,8 +478,8 @@ TEST_F(TPhysicsSolverTest, TwoHundredBoxesDroppedOnAGroundBoxAllRestOnIt)
     std::vector<TTestBody*> bodies;
     for (int i = 0; i < 200; ++i) {
         TTestBody* body;
-        MakeBoxBody({35.0f + 2.0f * static_cast<float>(i % 15), 35.0f + 2.0f * static_cast<float>(i / 15), 2.0f}, 1,
-                    1, &body);
+        MakeBoxBody({35.0f + 2.0f * static_cast<float>(i % 15), 35.0f + 2.0f * static_cast<float>(i / 15), 2.0f}, 1, 1,
+                    &body);
         body->Falls = true;
         bodies.push_back(body);
     }

@@ -20,7 +20,8 @@ protected:
     // A 4 x 2 x 1 m box hull with one propulsion and one rudder at the stern.
     TPowerBoat* MakeBoxBoat(const TVec3& position, const std::string& parts = BoatParts())
     {
-        return MakeBoat(position, BodyXml("Boat", 1500, TVec3{600, 2100, 2500}, BoxProbe({-2, -1, -0.5f}, {2, 1, 0.5f}) + parts));
+        return MakeBoat(position,
+                        BodyXml("Boat", 1500, TVec3{600, 2100, 2500}, BoxProbe({-2, -1, -0.5f}, {2, 1, 0.5f}) + parts));
     }
 
     // One force phase of the boat alone.
@@ -54,16 +55,13 @@ TEST_F(TPowerBoatTest, ThrottleAndReverse)
     TBoatPropulsion& propulsion = *boat->GetPropulsion(0);
     struct TCase {
         float Value;
-        float Throttle;     // of the boat
-        float Propulsion;   // of the propulsion
+        float Throttle;    // of the boat
+        float Propulsion;  // of the propulsion
         bool Reverse;
     } cases[] = {
-        {0.5f, 0.5f, 0.5f, false},
-        {-0.5f, -0.5f, 0.5f, true},
-        {-2, -1, 1, true},
-        {0, 0, propulsion.IdleThrottle, false},  // kept at idle
-        {2, 1, 1, false},
-        {std::numeric_limits<float>::quiet_NaN(), 0, propulsion.IdleThrottle, false},
+        {0.5f, 0.5f, 0.5f, false}, {-0.5f, -0.5f, 0.5f, true},
+        {-2, -1, 1, true},         {0, 0, propulsion.IdleThrottle, false},  // kept at idle
+        {2, 1, 1, false},          {std::numeric_limits<float>::quiet_NaN(), 0, propulsion.IdleThrottle, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Value);
@@ -106,9 +104,7 @@ TEST_F(TPowerBoatTest, SignedAndForwardSpeed)
         TVec3 Velocity;
         float Signed, Forward;
     } cases[] = {
-        {{x.x * 3, x.y * 3, 0}, 3, 3},
-        {{-x.x * 3, -x.y * 3, 0}, -3, 3},
-        {{x.y * 2, -x.x * 2, 0}, 0, 0},  // sideways
+        {{x.x * 3, x.y * 3, 0}, 3, 3}, {{-x.x * 3, -x.y * 3, 0}, -3, 3}, {{x.y * 2, -x.x * 2, 0}, 0, 0},  // sideways
     };
     for (const TCase& c : cases) {
         boat->SetVelocity(c.Velocity);

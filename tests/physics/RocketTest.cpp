@@ -21,7 +21,8 @@ class TRocketTest : public TFloatingFixture {
 protected:
     TRocket* LoadRocket(const TVec3& position)
     {
-        auto* rocket = dynamic_cast<TRocket*>(CreatePhysicalObject(MakeNode(position, "rocket"), Fixture("rocket.phys")));
+        auto* rocket =
+            dynamic_cast<TRocket*>(CreatePhysicalObject(MakeNode(position, "rocket"), Fixture("rocket.phys")));
         EXPECT_NE(nullptr, rocket);
         return rocket;
     }
@@ -209,7 +210,8 @@ TEST_F(TRocketTest, HomesInOnAMovingTarget)
     float closest = 1e9f;
     for (int i = 0; i < 640; ++i) {
         Simulate(physics_test::StepTime);
-        closest = std::min(closest, Vec3Distance(rocket->GetNode()->GetLocalPosition(), target->GetNode()->GetLocalPosition()));
+        closest = std::min(closest,
+                           Vec3Distance(rocket->GetNode()->GetLocalPosition(), target->GetNode()->GetLocalPosition()));
         ASSERT_TRUE(IsFinite(rocket->LinearVelocity));
     }
     EXPECT_LT(closest, 2.0f);

@@ -24,7 +24,8 @@ class TSeaplaneTest : public TFloatingFixture {
 protected:
     TSeaplaneObject* LoadSeaplane(const TVec3& position)
     {
-        auto* plane = dynamic_cast<TSeaplaneObject*>(CreatePhysicalObject(MakeNode(position), DemoFile("Seaplane.phys")));
+        auto* plane =
+            dynamic_cast<TSeaplaneObject*>(CreatePhysicalObject(MakeNode(position), DemoFile("Seaplane.phys")));
         EXPECT_NE(nullptr, plane);
         return plane;
     }
@@ -126,7 +127,8 @@ TEST_F(TSeaplaneTest, StallFactorFromTheAngleOfTheFlowAndTheSpeed)
         float Speed;
         float Measure;  // degrees
         float K;
-    } cases[] = {{10, 5, 1}, {10, 10, 1}, {10, 17.5f, 0.75f}, {10, 25, 0}, {10, 32.5f, 0.75f}, {10, 80, 1}, {40, 25, 1}};
+    } cases[] = {{10, 5, 1},         {10, 10, 1}, {10, 17.5f, 0.75f}, {10, 25, 0},
+                 {10, 32.5f, 0.75f}, {10, 80, 1}, {40, 25, 1}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Measure);
         const float sinBeta = 1 - std::cos(c.Measure * DegToRad);
@@ -258,7 +260,8 @@ TEST_F(TSeaplaneTest, AssignParamsCopiesTheFileValuesOnly)
     EXPECT_EQ(0.3f, copy->Throttle);
     EXPECT_EQ(0, copy->ElevatorAngle);
 
-    Parsed = Parse(PhysicalObjectXml("BuoyObject", BodyXml("BuoyObject", 100, {10, 10, 10}, BoxProbe({-1, -1, -1}, {1, 1, 1}))));
+    Parsed = Parse(
+        PhysicalObjectXml("BuoyObject", BodyXml("BuoyObject", 100, {10, 10, 10}, BoxProbe({-1, -1, -1}, {1, 1, 1}))));
     TBuoyObject buoy(MakeNode({20, 0, 0}));
     buoy.ReadFromXml(Parsed.Root.BuoyObject());
     EXPECT_EQ("TSeaplane.AssignParams: parameter must be seaplane object",

@@ -20,7 +20,8 @@ class TTorpedoTest : public TFloatingFixture {
 protected:
     TTorpedoObject* LoadTorpedo(const TVec3& position)
     {
-        auto* torpedo = dynamic_cast<TTorpedoObject*>(CreatePhysicalObject(MakeNode(position), Fixture("torpedo.phys")));
+        auto* torpedo =
+            dynamic_cast<TTorpedoObject*>(CreatePhysicalObject(MakeNode(position), Fixture("torpedo.phys")));
         EXPECT_NE(nullptr, torpedo);
         return torpedo;
     }
@@ -77,9 +78,9 @@ TEST_F(TTorpedoTest, MotorStopsForGoodOnceTheTailBreaksTheSurface)
 {
     struct TCase {
         const char* Name;
-        bool RunUnderWater;   // a step with the tail in the water first
+        bool RunUnderWater;  // a step with the tail in the water first
         bool ThenInTheAir;
-        float Thrust;         // after both
+        float Thrust;  // after both
     } cases[] = {
         {"only in the air", false, true, 100},
         {"only under water", true, false, 100},

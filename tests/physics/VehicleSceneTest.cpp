@@ -25,7 +25,8 @@ class TVehicleScene : public TFloatingFixture {
 protected:
     TSeaplaneObject* LoadSeaplane(const TVec3& position)
     {
-        auto* plane = dynamic_cast<TSeaplaneObject*>(CreatePhysicalObject(MakeNode(position, "seaplane"), DemoFile("Seaplane.phys")));
+        auto* plane = dynamic_cast<TSeaplaneObject*>(
+            CreatePhysicalObject(MakeNode(position, "seaplane"), DemoFile("Seaplane.phys")));
         EXPECT_NE(nullptr, plane);
         plane->Calm();
         // The player's camera follows the plane and keeps it awake.
@@ -33,7 +34,10 @@ protected:
         return plane;
     }
 
-    static float Pitch(const TRigidBody& body) { return std::asin(ClampSingle(body.GetNode()->GetLocalXAxis().z, -1, 1)); }
+    static float Pitch(const TRigidBody& body)
+    {
+        return std::asin(ClampSingle(body.GetNode()->GetLocalXAxis().z, -1, 1));
+    }
     static float Heading(const TRigidBody& body)
     {
         const TVec3 x = body.GetNode()->GetLocalXAxis();

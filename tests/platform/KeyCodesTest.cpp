@@ -71,10 +71,9 @@ const TKeyCase Cases[] = {
     {"media key has no code", SDL_SCANCODE_AUDIONEXT, SDLK_AUDIONEXT, 0},
 };
 
-} // namespace
+}  // namespace
 
 TEST(KeyCodes, SdlKeysMapToWindowsVirtualKeys)
 {
-    for (const TKeyCase& c : Cases)
-        EXPECT_EQ(SdlKeyToVirtualKey(c.Scancode, c.Keycode), c.Expected) << c.What;
+    for (const TKeyCase& c : Cases) EXPECT_EQ(SdlKeyToVirtualKey(c.Scancode, c.Keycode), c.Expected) << c.What;
 }

@@ -32,8 +32,8 @@ public:
         int fds[2];
         if (::pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        const char* arguments[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                                   nullptr};
+        const char* arguments[] = {"Xvfb",    "-displayfd", fd.c_str(),   "-nolisten", "tcp",
+                                   "-screen", "0",          "640x480x24", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -80,10 +80,7 @@ struct TXlib {
     {
         if (Library) ::dlclose(Library);
     }
-    bool Loaded() const
-    {
-        return OpenDisplay && CloseDisplay && QueryTree && Free && InternAtom && SendEvent && Flush;
-    }
+    bool Loaded() const { return OpenDisplay && CloseDisplay && QueryTree && Free && InternAtom && SendEvent && Flush; }
 
     // The first top-level window, 0 when there is none: on a server of the
     // test's own, the box is the only one.
@@ -148,7 +145,7 @@ private:
     bool Set[3] = {};
 };
 
-} // namespace
+}  // namespace
 
 TEST(ShowMessageBox, ShowsOnAPlainXServerBeforeAnyWindowExists)
 {

@@ -79,7 +79,7 @@ protected:
     static inline std::unique_ptr<TPlatformWindow> Window;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TPlatformWindowContext, IsACompatibilityContextWithTheRequestedBuffers)
 {
@@ -99,8 +99,8 @@ TEST_F(TPlatformWindowContext, IsACompatibilityContextWithTheRequestedBuffers)
     const struct {
         GLenum Name;
         GLint Bits;
-    } bits[] = {{GL_RED_BITS, 8}, {GL_GREEN_BITS, 8}, {GL_BLUE_BITS, 8}, {GL_ALPHA_BITS, 8},
-                {GL_DEPTH_BITS, 24}, {GL_STENCIL_BITS, 8}};
+    } bits[] = {{GL_RED_BITS, 8},   {GL_GREEN_BITS, 8},  {GL_BLUE_BITS, 8},
+                {GL_ALPHA_BITS, 8}, {GL_DEPTH_BITS, 24}, {GL_STENCIL_BITS, 8}};
     for (const auto& b : bits) {
         GLint value = 0;
         glGetIntegerv(b.Name, &value);
@@ -282,9 +282,9 @@ TEST(TPlatformWindow, KeyEventsBecomeKeyMessages)
     DiscardPendingEvents();
 
     const Uint32 before = SDL_GetTicks();
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q, false); // AZERTY: still 'A'
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q, false);  // AZERTY: still 'A'
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q, true);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_AUDIONEXT, SDLK_AUDIONEXT, false); // no code: no message
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_AUDIONEXT, SDLK_AUDIONEXT, false);  // no code: no message
     PushKey(SDL_KEYUP, SDL_SCANCODE_A, SDLK_q, false);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, false);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_F7, SDLK_F7, false);
@@ -335,8 +335,8 @@ TEST(TPlatformWindow, TextInputArrivesInWindows1252)
     TPlatformWindow window(HiddenSettings());
     DiscardPendingEvents();
     PushText("a");
-    PushText("\xC3\xA9\xE2\x82\xAC"); // e acute and the euro sign
-    PushText("\xE4\xB8\xAD");         // a character Windows-1252 does not have
+    PushText("\xC3\xA9\xE2\x82\xAC");  // e acute and the euro sign
+    PushText("\xE4\xB8\xAD");          // a character Windows-1252 does not have
 
     TPlatformEvent event;
     ASSERT_TRUE(window.PollEvent(event));
@@ -355,9 +355,9 @@ TEST(TPlatformWindow, WindowEventsOfThisWindowOnly)
     DiscardPendingEvents();
     const Uint32 id = SDL_GetWindowID(window.Handle());
     PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST);
-    PushWindowEvent(id + 1000, SDL_WINDOWEVENT_FOCUS_GAINED); // another window
+    PushWindowEvent(id + 1000, SDL_WINDOWEVENT_FOCUS_GAINED);  // another window
     PushWindowEvent(id, SDL_WINDOWEVENT_MINIMIZED);
-    PushWindowEvent(id, SDL_WINDOWEVENT_MOVED, 5, 5); // nothing for the window layer
+    PushWindowEvent(id, SDL_WINDOWEVENT_MOVED, 5, 5);  // nothing for the window layer
     PushWindowEvent(id, SDL_WINDOWEVENT_RESTORED);
     PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
     PushWindowEvent(id, SDL_WINDOWEVENT_SIZE_CHANGED, 320, 200);
@@ -465,7 +465,7 @@ TEST(TPlatformWindow, FullScreenChangesTheModeUntilRestored)
     window.RestoreDisplayMode();
     EXPECT_FALSE(window.DisplayModeChanged());
     EXPECT_FALSE(SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_FULLSCREEN);
-    window.RestoreDisplayMode(); // a second restore does nothing
+    window.RestoreDisplayMode();  // a second restore does nothing
     EXPECT_FALSE(window.DisplayModeChanged());
 }
 

@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -121,7 +121,7 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(Run, StartsRunsFramesAndEndsCleanlyOnSigterm)
 {

@@ -49,7 +49,7 @@ std::string VersionedXml(int version)
            "</BrinovaleModel>";
 }
 
-} // namespace
+}  // namespace
 
 TEST(TBrinovaleModelFile, EachDescriptionVersionReadsItsOwnItems)
 {
@@ -236,8 +236,10 @@ TEST(TBrinovaleModelFile, RefusesDamagedFilesWithTheirMessages)
          "@: BOB file: index 7 at position 5 is beyond the vertex count 4"},
         // Bounds and positions feed the culling and the physics: NaN or an
         // infinity there is damage, not geometry.
-        {"NaN in the bounds", [](auto& b) { PutInt32(b, 23, 0x7FC00000); }, "@: BOB file: the bounding box is not finite"},
-        {"infinite sphere", [](auto& b) { PutInt32(b, 43, 0x7F800000); }, "@: BOB file: the bounding sphere is not finite"},
+        {"NaN in the bounds", [](auto& b) { PutInt32(b, 23, 0x7FC00000); },
+         "@: BOB file: the bounding box is not finite"},
+        {"infinite sphere", [](auto& b) { PutInt32(b, 43, 0x7F800000); },
+         "@: BOB file: the bounding sphere is not finite"},
         {"NaN position", [](auto& b) { PutInt32(b, 58, 0x7FC00000); },
          "@: BOB file: the position of vertex 0 is not finite"},
     };
@@ -293,8 +295,9 @@ TEST(TBrinovaleModelFile, RefusesANodeTreeNestedTooDeeply)
         "<Node Name=\"N\"><Translation X=\"0\" Y=\"0\" Z=\"0\"/><Rotation AxisX=\"0\" AxisY=\"0\" AxisZ=\"1\" "
         "Angle=\"0\"/><BoundingObjects SphereRadius=\"0\"><Mins X=\"0\" Y=\"0\" Z=\"0\"/><Maxs X=\"0\" Y=\"0\" "
         "Z=\"0\"/></BoundingObjects>";
-    std::string xml = "<BrinovaleModel Version=\"1\"><TopNode><BoundingObjects SphereRadius=\"0\"><Mins X=\"0\" "
-                      "Y=\"0\" Z=\"0\"/><Maxs X=\"0\" Y=\"0\" Z=\"0\"/></BoundingObjects>";
+    std::string xml =
+        "<BrinovaleModel Version=\"1\"><TopNode><BoundingObjects SphereRadius=\"0\"><Mins X=\"0\" "
+        "Y=\"0\" Z=\"0\"/><Maxs X=\"0\" Y=\"0\" Z=\"0\"/></BoundingObjects>";
     for (int i = 0; i < 5000; ++i) xml += node;
     for (int i = 0; i < 5000; ++i) xml += "</Node>";
     xml += "</TopNode><Details/></BrinovaleModel>";

@@ -28,7 +28,7 @@ void ExpectMatrixEq(const TMat4& a, const TMat4& b)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(a.m[r][c], b.m[r][c]) << r << "," << c;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TCamera, UpdateFrustumLooksAlongYAndHonoursTheFarClipOverride)
 {

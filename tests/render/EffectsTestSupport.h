@@ -90,4 +90,4 @@ inline void SaveFrame(const std::string& name)
         out.write(reinterpret_cast<const char*>(&rgb[static_cast<size_t>(y * WindowWidth * 3)]), WindowWidth * 3);
 }
 
-} // namespace EffectsTest
+}  // namespace EffectsTest

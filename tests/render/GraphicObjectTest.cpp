@@ -209,8 +209,7 @@ TEST_F(TGraphicObjectTest, ReferencesThatLoopOrHaveAnUnknownTypeFail)
         {"Odd.ent", "TGraphicObjectAbstract.Build LoadObject: Unsupported object type \".xyz\" (Parts\\Thing.XYZ)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ErrorOf<EEngineError>([&] { new TGraphicObjectAbstract(Main, false, c.File); }), c.Message)
-            << c.File;
+        EXPECT_EQ(ErrorOf<EEngineError>([&] { new TGraphicObjectAbstract(Main, false, c.File); }), c.Message) << c.File;
         EXPECT_EQ(Main->GetAttachedCount(), 0) << c.File;
         EXPECT_EQ(Main->GetChildCount(), 0) << c.File;
     }
@@ -266,9 +265,9 @@ TEST_F(TGraphicObjectTest, ReferencedObjectsGoThroughTheLoadersAndShareTheCurren
 
     RegisterGraphicObjectLoader(".phys", savedPhys);
     RegisterGraphicObjectLoader(".coll", savedColl);
-    const std::vector<std::string> expected = {
-        "main Top.coll body none",   "main A.phys", "main Top2.coll body A", "First First.COLL body A",
-        "First B.Phys",              "First Second.coll body B",            "Second Third.coll body B"};
+    const std::vector<std::string> expected = {"main Top.coll body none", "main A.phys",  "main Top2.coll body A",
+                                               "First First.COLL body A", "First B.Phys", "First Second.coll body B",
+                                               "Second Third.coll body B"};
     EXPECT_EQ(calls, expected) << "the body carries over to later nodes, before they get their parents";
 }
 
@@ -314,7 +313,7 @@ TEST_F(TGraphicObjectTest, SetSubMeshTextureMatchesTheNameAtTheEndOfItsFirstOccu
     const struct {
         const char* Name;
         bool Textured;
-    } cases[] = {{"hull_skin", true}, {"skinny", false}, {"skin_skin", false},
+    } cases[] = {{"hull_skin", true}, {"skinny", false},    {"skin_skin", false},
                  {"skin", true},      {"clip_skin", false}, {"far_skin", true}};
     const TGraphicObject& object = *model->GetGraphicObject(0);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -358,16 +357,16 @@ TEST(TGraphicObject, LevelOfDetailFollowsTheApparentSize)
         float Distance, Radius, LodFactor, CameraFactor, Quality;
         int Levels, Expected;
     } cases[] = {
-        {100, 10, 1, 1, 0, 3, 0},       // quality 0: always the finest
-        {5, 10, 1, 1, 1, 3, 0},         // camera inside the sphere
-        {10, 10, 1, 1, 1, 3, 0},        // on the sphere: k = 0
-        {50, 10, 1, 1, 1, 3, 2},        // t = 0.25: round(1.5) = 2
-        {30, 10, 1, 1, 1, 3, 1},        // t = 0.5
-        {14, 10, 1, 1, 1, 3, 0},        // t clamped to 1
-        {10010, 10, 1, 1, 1, 3, 2},     // far away: the coarsest
-        {50, 10, 1, 1, 1, 1, 0},        // one level only
-        {50, 10, 2, 1, 1, 3, 1},        // a larger LOD factor keeps detail longer
-        {90, 10, 1, 0.5f, 1, 5, 3},     // the camera's factor: k = 40, t = 0.25
+        {100, 10, 1, 1, 0, 3, 0},    // quality 0: always the finest
+        {5, 10, 1, 1, 1, 3, 0},      // camera inside the sphere
+        {10, 10, 1, 1, 1, 3, 0},     // on the sphere: k = 0
+        {50, 10, 1, 1, 1, 3, 2},     // t = 0.25: round(1.5) = 2
+        {30, 10, 1, 1, 1, 3, 1},     // t = 0.5
+        {14, 10, 1, 1, 1, 3, 0},     // t clamped to 1
+        {10010, 10, 1, 1, 1, 3, 2},  // far away: the coarsest
+        {50, 10, 1, 1, 1, 1, 0},     // one level only
+        {50, 10, 2, 1, 1, 3, 1},     // a larger LOD factor keeps detail longer
+        {90, 10, 1, 0.5f, 1, 5, 3},  // the camera's factor: k = 40, t = 0.25
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TGraphicObject::ChooseLod(c.Distance, c.Radius, c.LodFactor, c.CameraFactor, c.Quality, c.Levels),

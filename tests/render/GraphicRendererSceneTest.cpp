@@ -161,7 +161,8 @@ protected:
 
     static TColour At(const TImageFileData& image, const std::array<int, 2>& xy)
     {
-        const size_t i = (static_cast<size_t>(xy[1]) * static_cast<size_t>(image.Width) + static_cast<size_t>(xy[0])) * 3;
+        const size_t i =
+            (static_cast<size_t>(xy[1]) * static_cast<size_t>(image.Width) + static_cast<size_t>(xy[0])) * 3;
         return {image.Pixels[i + 2], image.Pixels[i + 1], image.Pixels[i]};
     }
     static int Difference(const TColour& a, const TColour& b)

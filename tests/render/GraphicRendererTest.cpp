@@ -478,9 +478,12 @@ TEST_F(TGraphicRendererTest, FramesAfterTheFirstAllocateNothing)
             QuietMaterials.push_back(std::move(material));
         return result;
     };
-    const std::vector<TMaterial*> materials = {
-        quiet(1, 0, true), quiet(2, TMaterial::Reflective, true), quiet(1, 0, false), quiet(2, 0, false),
-        quiet(1, TMaterial::Blended, false), quiet(1, TMaterial::Blended | TMaterial::WaterClip, true)};
+    const std::vector<TMaterial*> materials = {quiet(1, 0, true),
+                                               quiet(2, TMaterial::Reflective, true),
+                                               quiet(1, 0, false),
+                                               quiet(2, 0, false),
+                                               quiet(1, TMaterial::Blended, false),
+                                               quiet(1, TMaterial::Blended | TMaterial::WaterClip, true)};
     std::vector<TFakeTexture*> textures;  // without a log
     for (int i = 0; i < 3; ++i) {
         Textures.push_back(std::make_unique<TFakeTexture>("t" + std::to_string(i)));

@@ -18,7 +18,9 @@ namespace GraphicTest {
 // Not counted for real: the test owns it.
 class TFakeTexture : public ITexture {
 public:
-    explicit TFakeTexture(std::string name, std::vector<std::string>* log = nullptr) : Name(std::move(name)), Log(log) {}
+    explicit TFakeTexture(std::string name, std::vector<std::string>* log = nullptr) : Name(std::move(name)), Log(log)
+    {
+    }
     ~TFakeTexture() override = default;
 
     int32_t AddRef() override { return ++References; }
@@ -67,7 +69,10 @@ public:
 struct TSubMeshSpec {
     TSubMeshSpec(std::string name, std::string nodeName, std::string material, int lod = 0,
                  std::vector<std::string> textures = {})
-        : Name(std::move(name)), NodeName(std::move(nodeName)), Material(std::move(material)), Lod(lod),
+        : Name(std::move(name)),
+          NodeName(std::move(nodeName)),
+          Material(std::move(material)),
+          Lod(lod),
           Textures(std::move(textures))
     {
     }

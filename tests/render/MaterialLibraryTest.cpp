@@ -49,7 +49,7 @@ protected:
     TMaterialLibrary Library;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TMaterialLibraryTest, KindsLoadInTheirOrderAndAlternativesStandInWithoutShaders)
 {
@@ -102,8 +102,7 @@ TEST_F(TMaterialLibraryTest, ValuesAndFlagsOfTheFile)
     EXPECT_EQ(glass->AlphaFunc, GLenum(GL_GEQUAL));
     EXPECT_EQ(glass->AlphaRef, 0.25f);
     EXPECT_EQ(glass->Color.w, 0.5f);
-    EXPECT_EQ(glass->AttribMask,
-              GLbitfield(GL_COLOR_BUFFER_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT));
+    EXPECT_EQ(glass->AttribMask, GLbitfield(GL_COLOR_BUFFER_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT));
 
     EXPECT_EQ(plain->Shininess, 64);
     EXPECT_EQ(plain->Diffuse.y, 0.25f);
@@ -183,7 +182,7 @@ TEST_F(TMaterialLibraryTest, MissingAndMalformedFilesNameTheFile)
     };
     const TCase cases[] = {
         {R"(<NoLight Name="A"><Color R="1" G="1" B="1" A="1"/></NoLight>)", "TwoSide"},  // required attribute
-        {R"(<NoLight Name="A" TwoSide="0"/>)", "Color"},                                  // required element
+        {R"(<NoLight Name="A" TwoSide="0"/>)", "Color"},                                 // required element
         {R"(<NoLight Name="A" TwoSide="maybe"><Color R="1" G="1" B="1" A="1"/></NoLight>)", "maybe"},
         {R"(<StdMat Name="A"><FrontFace><Diffuse R="1" G="1" B="1"/></FrontFace></StdMat>)", "Diffuse"},
         {R"(<StdMat Name="A"><Blending Mode="additive"/></StdMat>)", "TwoSideBlend"},

@@ -40,7 +40,7 @@ struct TElement {
 const char* const TwoSideBlendNoLight =
     R"(<NoLight Name="N" TwoSide="0"><Blending Mode="additive" TwoSideBlend="1"/><Color R="0" G="1" B="0" A="1"/></NoLight>)";
 
-} // namespace
+}  // namespace
 
 TEST(TMaterial, PassCountsOfTheClasses)
 {
@@ -51,8 +51,8 @@ TEST(TMaterial, PassCountsOfTheClasses)
     EXPECT_EQ(dummy.GetPassCount(), 1);
 
     TNoLight twoPass(TElement(TwoSideBlendNoLight).As<TXMLNoLightType>());
-    TStdMat onePass(TElement(R"(<StdMat Name="S"><Blending Mode="additive" TwoSideBlend="false"/></StdMat>)")
-                        .As<TXMLStdMatType>());
+    TStdMat onePass(
+        TElement(R"(<StdMat Name="S"><Blending Mode="additive" TwoSideBlend="false"/></StdMat>)").As<TXMLStdMatType>());
     TStdMat twoPassStd(TElement(R"(<StdMat Name="T"><Blending Mode="additive" TwoSideBlend="1"/><BackFace/></StdMat>)")
                            .As<TXMLStdMatType>());
     EXPECT_EQ(twoPass.GetPassCount(), 2);
@@ -152,17 +152,19 @@ TEST_F(TMaterialGL, NoLightDrawsItsColourAndTwoSideBlendBackFacesFirst)
     glGetIntegerv(GL_CULL_FACE_MODE, &cull);
     EXPECT_EQ(cull, GL_BACK);
 
-    TNoLight twoSide(TElement(R"(<NoLight Name="T" TwoSide="1"><Color R="1" G="0" B="0" A="1"/></NoLight>)")
-                         .As<TXMLNoLightType>());
+    TNoLight twoSide(
+        TElement(R"(<NoLight Name="T" TwoSide="1"><Color R="1" G="0" B="0" A="1"/></NoLight>)").As<TXMLNoLightType>());
     EXPECT_EQ(DrawPasses(twoSide, true).R, 255);  // culling off
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
 }
 
 TEST_F(TMaterialGL, StdMatSetsTheLightingColoursOfItsFaces)
 {
-    TStdMat material(TElement(R"(<StdMat Name="S"><FrontFace><Diffuse R="0" G="1" B="0" A="1"/><Shininess>0.25</Shininess></FrontFace>)"
-                              R"(<BackFace><Emission R="1" G="0" B="0" A="1"/></BackFace></StdMat>)")
-                         .As<TXMLStdMatType>());
+    TStdMat material(
+        TElement(
+            R"(<StdMat Name="S"><FrontFace><Diffuse R="0" G="1" B="0" A="1"/><Shininess>0.25</Shininess></FrontFace>)"
+            R"(<BackFace><Emission R="1" G="0" B="0" A="1"/></BackFace></StdMat>)")
+            .As<TXMLStdMatType>());
     material.BeginPass(0);
     GLfloat value[4];
     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, value);
@@ -299,11 +301,14 @@ TEST_F(TMaterialGL, ShaderCompileFailuresNameTheMaterial)
         ImageTest::WriteText(file, std::string("<MaterialLibrary>") + c.Body + "</MaterialLibrary>");
         EXPECT_THAT(ErrorOf<EEngineError>([&] { library.Load(file, FixturesDir); }), StartsWith(c.Start));
     }
-    ImageTest::WriteText(file, R"(<MaterialLibrary><ShaderMat Name="Gone"><VertexProgram>shaders\Gone.vert</VertexProgram></ShaderMat></MaterialLibrary>)");
+    ImageTest::WriteText(
+        file,
+        R"(<MaterialLibrary><ShaderMat Name="Gone"><VertexProgram>shaders\Gone.vert</VertexProgram></ShaderMat></MaterialLibrary>)");
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { library.Load(file, FixturesDir); }),
               "File not found: " + FixturesDir + "shaders\\Gone.vert");
-    ImageTest::WriteText(file, R"(<MaterialLibrary><ShaderMat Name="Twice"><FragmentProgram>shaders\Colour.frag</FragmentProgram>)"
-                               R"(<Uniformf Name="Color" R="1" X="1"/></ShaderMat></MaterialLibrary>)");
+    ImageTest::WriteText(
+        file, R"(<MaterialLibrary><ShaderMat Name="Twice"><FragmentProgram>shaders\Colour.frag</FragmentProgram>)"
+              R"(<Uniformf Name="Color" R="1" X="1"/></ShaderMat></MaterialLibrary>)");
     // A fault of the file: refused naming it, not through the assertion.
     const std::string twice = ErrorOf([&] { library.Load(file, FixturesDir); });
     EXPECT_THAT(twice, StartsWith("TShaderMat.Create: uniform Color gives both R and X (" + file + ": "));

@@ -26,10 +26,7 @@ public:
     {
         Console->SetOutputListener(this);
     }
-    ~TLogCapture()
-    {
-        Console->SetOutputListener(nullptr);
-    }
+    ~TLogCapture() { Console->SetOutputListener(nullptr); }
     void OutputLine(const std::string& text) override { Lines.push_back(text); }
     bool Has(const std::string& line) const { return std::find(Lines.begin(), Lines.end(), line) != Lines.end(); }
 
@@ -80,4 +77,4 @@ inline void DrawFullQuad(bool clockwise = false)
     glEnd();
 }
 
-} // namespace MaterialTest
+}  // namespace MaterialTest

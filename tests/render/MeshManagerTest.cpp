@@ -57,7 +57,7 @@ protected:
     std::string SquarePath;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TMeshManagerTest, LoadsAFileOnceWhileItsMeshIsHeld)
 {
@@ -134,7 +134,8 @@ TEST_F(TMeshManagerTest, FailedLoadsRegisterNothing)
     EXPECT_EQ(ErrorOf<EEngineError>([&] { Manager->GetMesh("Broken.am"); }),
               Files->FindFile("Broken.obo") + ": OBO file: the file ends inside the version");
     Folder.WriteText("Models/Other.obj", "");
-    EXPECT_EQ(ErrorOf<EEngineError>([&] { Manager->GetMesh("Other.obj"); }), "Unknown file format .obj (" + Files->FindFile("Other.obj") + ")");
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { Manager->GetMesh("Other.obj"); }),
+              "Unknown file format .obj (" + Files->FindFile("Other.obj") + ")");
     EXPECT_EQ(Manager->GetCount(), 0);
 }
 

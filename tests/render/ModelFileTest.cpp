@@ -30,7 +30,7 @@ void WriteBrinovaleModel(const TModelFolder& folder, const std::string& name)
     WriteBrinovaleDescription(folder.Path(name + ".ent"), model);
 }
 
-} // namespace
+}  // namespace
 
 TEST(LoadModelFile, ChoosesTheReaderByTheExtensionInAnyCase)
 {
@@ -71,7 +71,8 @@ TEST(LoadModelFile, DamagedBufferFilesEndInACleanErrorOrAValidModel)
     WriteBrinovaleModel(folder, "Buoy");
     const struct {
         std::string Description, Buffer;
-    } models[] = {{folder.Path("Crate.am"), folder.Path("Crate.obo")}, {folder.Path("Buoy.ent"), folder.Path("Buoy.bob")}};
+    } models[] = {{folder.Path("Crate.am"), folder.Path("Crate.obo")},
+                  {folder.Path("Buoy.ent"), folder.Path("Buoy.bob")}};
 
     TClientArrayMode mode;
     std::mt19937 random(20070418);
@@ -85,12 +86,8 @@ TEST(LoadModelFile, DamagedBufferFilesEndInACleanErrorOrAValidModel)
             for (int d = 0; d < damages && !bytes.empty(); ++d) {
                 const size_t at = random() % bytes.size();
                 switch (random() % 4) {
-                case 0:
-                    bytes[at] = static_cast<uint8_t>(random());
-                    break;
-                case 1:
-                    bytes.resize(at);
-                    break;
+                case 0: bytes[at] = static_cast<uint8_t>(random()); break;
+                case 1: bytes.resize(at); break;
                 case 2: {
                     const int32_t value = interesting[random() % std::size(interesting)];
                     for (size_t k = 0; k < 4 && at + k < bytes.size(); ++k)
@@ -98,8 +95,9 @@ TEST(LoadModelFile, DamagedBufferFilesEndInACleanErrorOrAValidModel)
                     break;
                 }
                 default:
-                    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + 1 + random() % 8)));
+                    bytes.erase(
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + 1 + random() % 8)));
                     break;
                 }
             }

@@ -93,8 +93,7 @@ inline TModelGeometry StripGeometry(int triangles, uint8_t vertexType = vtV3)
         geometry.Vertices.insert(geometry.Vertices.end(), {float(i / 2), float(i % 2), 0});
     }
     for (int t = 0; t < triangles; ++t)
-        geometry.Indices.insert(geometry.Indices.end(),
-                                {uint32_t(t), uint32_t(t + 1), uint32_t(t + 2)});
+        geometry.Indices.insert(geometry.Indices.end(), {uint32_t(t), uint32_t(t + 1), uint32_t(t + 2)});
     return geometry;
 }
 
@@ -115,4 +114,4 @@ inline void ExpectSafeToDraw(const IVectorFileData& data)
         }
 }
 
-} // namespace ModelTest
+}  // namespace ModelTest

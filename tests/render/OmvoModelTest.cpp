@@ -23,7 +23,7 @@ TModelGeometry PointsGeometry(const std::vector<std::array<float, 3>>& points)
 
 void PutInt32(std::vector<uint8_t>& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
 
-} // namespace
+}  // namespace
 
 TEST(TOmvoModelFile, ReadsTheSubMeshesAndBothArrays)
 {
@@ -116,7 +116,8 @@ TEST(TOmvoModelFile, RefusesDamagedBufferFilesWithTheirMessages)
         {"version of the other format", [](auto& b) { PutInt32(b, 17, 101); }, "OBO file: bad file version: 101 (@)"},
         {"vertex type", [](auto& b) { b[22] = '4'; }, "OBO file: Unknown vertex type: V4 (@)"},
         {"primitive type", [](auto& b) { b[84] = 'Z'; }, "OBO file: Unknown primitive type: TRIANGLEZ (@)"},
-        {"cut in the vertex type", [](auto& b) { b.resize(23); }, "@: OBO file: the file ends inside the vertex type name"},
+        {"cut in the vertex type", [](auto& b) { b.resize(23); },
+         "@: OBO file: the file ends inside the vertex type name"},
         {"cut in the vertices", [](auto& b) { b.resize(60); }, "@: OBO file: the file ends inside the vertex array"},
         {"cut in the indices", [](auto& b) { b.resize(110); }, "@: OBO file: the file ends inside the index array"},
         {"cut before the count", [](auto& b) { b.resize(88); }, "@: OBO file: the file ends inside the triangle count"},
@@ -187,7 +188,8 @@ TEST(TOmvoModelFile, AParseErrorIsAnErrorWithTheLineAndTheReason)
     WriteOboFile(folder.Path("M.obo"), StripGeometry(2));
     folder.WriteText("M.am", "<?xml version=\"1.0\"?>\n<OmvoModel>\n  <SubMesh Name=\"A\">\n</OmvoModel>\n");
     const std::string message = ErrorOf<EEngineError>([&] { TOmvoModelFile model(folder.Path("M.am")); });
-    EXPECT_EQ(message.rfind("Can't load xml file " + folder.Path("M.am") + ", parse error at line 4, \r\nreason: ", 0), 0u)
+    EXPECT_EQ(message.rfind("Can't load xml file " + folder.Path("M.am") + ", parse error at line 4, \r\nreason: ", 0),
+              0u)
         << message;
     EXPECT_GT(message.size(), message.find("reason: ") + 8) << "the reason is missing";
 }

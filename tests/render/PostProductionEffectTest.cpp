@@ -2,9 +2,9 @@
 
 #include "EffectsTestSupport.h"
 #include "core/EngineError.h"
+#include "render/ScreenEffectFormat.h"
 #include "render/ShaderProgram.h"
 #include "render/TextureManager.h"
-#include "render/ScreenEffectFormat.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +35,12 @@ TScreenEffectHost FixtureHost(TVec4* sky = nullptr)
 }
 
 // One Pass element with a fixture fragment shader.
-std::string Pass(const std::string& fragment, const std::string& attributes = "",
-                 const std::string& blend = "", const std::string& uniforms = "")
+std::string Pass(const std::string& fragment, const std::string& attributes = "", const std::string& blend = "",
+                 const std::string& uniforms = "")
 {
     return "<Pass " + attributes + ">" + (blend.empty() ? "" : "<BlendMode>" + blend + "</BlendMode>") +
-           "<Shader><VertexProgram>Screen.vert</VertexProgram><FragmentProgram>" + fragment +
-           "</FragmentProgram>" + uniforms + "</Shader></Pass>";
+           "<Shader><VertexProgram>Screen.vert</VertexProgram><FragmentProgram>" + fragment + "</FragmentProgram>" +
+           uniforms + "</Shader></Pass>";
 }
 
 std::string Effect(const std::string& passes, const std::string& colorMode = "rgb")
@@ -87,8 +87,8 @@ protected:
 
 TEST(TPostProductionEffect, TextureSizeCoversTheClientArea)
 {
-    const int cases[][3] = {{1024, 768, 1024}, {800, 600, 1024}, {160, 120, 256}, {64, 64, 64}, {1, 1, 1},
-                            {1280, 720, 2048}};
+    const int cases[][3] = {{1024, 768, 1024}, {800, 600, 1024}, {160, 120, 256},
+                            {64, 64, 64},      {1, 1, 1},        {1280, 720, 2048}};
     for (const auto& c : cases) EXPECT_EQ(ScreenEffectTextureSize(c[0], c[1]), c[2]) << c[0] << "x" << c[1];
 }
 
@@ -189,7 +189,8 @@ TEST_F(TPostProductionEffectGL, LoadErrors)
          "TPostProductionEffect.Create: invalid color mode rgb8, must be rgb or rgba (" + Folder.Root + "Effect.xml)",
          false},
         {"no colour mode", "<ScreenEffect>" + Pass("Copy.frag") + "</ScreenEffect>", Folder.Root + "Effect.xml", false},
-        {"root", "<ScreenEffects ColorMode=\"rgb\"/>", Folder.Root + "Effect.xml: root element is <ScreenEffects>", false},
+        {"root", "<ScreenEffects ColorMode=\"rgb\"/>", Folder.Root + "Effect.xml: root element is <ScreenEffects>",
+         false},
         {"malformed", "<ScreenEffect ColorMode=\"rgb\"><Pass>", Folder.Root + "Effect.xml: XML error", false},
         {"no shader", Effect("<Pass Name=\"x\"/>"), Folder.Root + "Effect.xml", false},
         {"missing shader file", Effect(Pass("Missing.frag")), "File not found: ", false},
@@ -233,7 +234,8 @@ TEST_F(TPostProductionEffectGL, PassesAccumulateAndTheLastDrawsOnTheScreen)
 {
     const TRGB red{255, 0, 0}, blue{0, 64, 200};
     const TRGB redInverted{0, 255, 255}, blueInverted{255, 191, 55};
-    const std::string addGrey = Pass("Constant.frag", "", "additive", "<Uniformf Name=\"Colour\" R=\"0.2\" G=\"0.2\" B=\"0.2\" A=\"1\"/>");
+    const std::string addGrey =
+        Pass("Constant.frag", "", "additive", "<Uniformf Name=\"Colour\" R=\"0.2\" G=\"0.2\" B=\"0.2\" A=\"1\"/>");
     const TChain chains[] = {
         {"invert, copy", Pass("Invert.frag") + Pass("Copy.frag"), redInverted, blueInverted},
         {"invert alone", Pass("Invert.frag"), redInverted, blueInverted},
@@ -244,8 +246,8 @@ TEST_F(TPostProductionEffectGL, PassesAccumulateAndTheLastDrawsOnTheScreen)
         {"invert, add grey, copy", Pass("Invert.frag") + addGrey + Pass("Copy.frag"), TRGB{51, 255, 255},
          TRGB{255, 242, 106}},
         // The first pass goes to the screen, which then feeds the next.
-        {"invert on the screen, copy", Pass("Invert.frag", "UseOldBkgnd=\"True\"") + Pass("Copy.frag"),
-         redInverted, blueInverted},
+        {"invert on the screen, copy", Pass("Invert.frag", "UseOldBkgnd=\"True\"") + Pass("Copy.frag"), redInverted,
+         blueInverted},
         {"invert, disabled invert", Pass("Invert.frag") + Pass("Invert.frag", "Name=\"off\""), redInverted,
          blueInverted},
     };
@@ -262,10 +264,10 @@ TEST_F(TPostProductionEffectGL, PassesAccumulateAndTheLastDrawsOnTheScreen)
             EffectsTest::SaveFrame(std::string("effect-") + (framebuffer ? "fbo-" : "copy-") + chain.What);
             const TRGB left = ReadRGB(WindowWidth / 4, WindowHeight / 2);
             const TRGB right = ReadRGB(3 * WindowWidth / 4, WindowHeight / 2);
-            EXPECT_TRUE(Near(left, chain.Left)) << (framebuffer ? "fbo " : "copy ") << chain.What << ": "
-                                                << EffectsTest::ToString(left);
-            EXPECT_TRUE(Near(right, chain.Right)) << (framebuffer ? "fbo " : "copy ") << chain.What << ": "
-                                                  << EffectsTest::ToString(right);
+            EXPECT_TRUE(Near(left, chain.Left))
+                << (framebuffer ? "fbo " : "copy ") << chain.What << ": " << EffectsTest::ToString(left);
+            EXPECT_TRUE(Near(right, chain.Right))
+                << (framebuffer ? "fbo " : "copy ") << chain.What << ": " << EffectsTest::ToString(right);
             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << chain.What;
         }
     }

@@ -133,7 +133,7 @@ std::unique_ptr<TVectorFileData> SquareData(bool indexed)
     return data;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(TRenderableMeshTest, GetDataGivesBackTheLoadedBytesInEveryMode)
 {

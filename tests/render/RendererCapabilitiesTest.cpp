@@ -19,7 +19,7 @@ struct TExtensionFlagsScope {
 
 int32_t FakeMaxAnisotropy() { return 16; }
 
-} // namespace
+}  // namespace
 
 TEST(TRendererCapabilities, ParseGLVersion)
 {
@@ -65,13 +65,13 @@ TEST(TRendererCapabilities, NarrowsTheOptionalFlagsByEngineIni)
 {
     TExtensionFlagsScope keep;
     GLExt = TGLExtensionFlags{};
-    GLExt.ARB_vertex_buffer_object = true;          // default off
-    GLExt.EXT_compiled_vertex_array = true;         // switched on below
-    GLExt.ARB_texture_compression = true;           // default off
-    GLExt.EXT_texture_filter_anisotropic = true;    // default on
-    GLExt.EXT_framebuffer_object = true;            // switched off below
-    GLExt.WGL_ARB_render_texture = false;           // never offered on Linux
-    GLExt.ARB_shader_objects = true;                // not optional: untouched
+    GLExt.ARB_vertex_buffer_object = true;        // default off
+    GLExt.EXT_compiled_vertex_array = true;       // switched on below
+    GLExt.ARB_texture_compression = true;         // default off
+    GLExt.EXT_texture_filter_anisotropic = true;  // default on
+    GLExt.EXT_framebuffer_object = true;          // switched off below
+    GLExt.WGL_ARB_render_texture = false;         // never offered on Linux
+    GLExt.ARB_shader_objects = true;              // not optional: untouched
 
     TIniFile ini("");
     ini.WriteString("GraphicRenderer", "GL_EXT_compiled_vertex_array", "1");

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(TShaderProgramObject, ReadShaderFileEndsEveryLineWithCrLf)
 {
@@ -62,7 +62,7 @@ TEST_F(TShaderProgramObjectGL, BuildErrorsNameTheFileWithoutItsFolder)
     EXPECT_THAT(message, testing::Not(HasSubstr(SEAWAY_FIXTURES_DIR)));
     const std::string prefix = "TShaderProgramObject: VertexShaderError(Broken.vert): ";
     EXPECT_GT(message.size(), prefix.size());  // the compiler's log follows
-    EXPECT_EQ(program.FragmentShader, 0u);  // not tried after the vertex error
+    EXPECT_EQ(program.FragmentShader, 0u);     // not tried after the vertex error
 
     const auto link = [&] { TShaderProgramObject linked(Shader("Plain.vert"), Shader("Unresolved.frag"), true); };
     EXPECT_THAT(ErrorOf<EEngineError>(link),
@@ -118,8 +118,7 @@ TEST_F(TShaderProgramObjectGL, SetUniformNeedsUse)
 {
     TShaderProgramObject program("", RedSource, false);
     const std::string message = ErrorOf<EAssertionFailed>([&] { program.SetUniformFloat("Anything", 1); });
-    EXPECT_THAT(message,
-                StartsWith("TShaderProgramObject.SetUniform: Call \"Use\" before setting parameters! "));
+    EXPECT_THAT(message, StartsWith("TShaderProgramObject.SetUniform: Call \"Use\" before setting parameters! "));
 }
 
 TEST_F(TShaderProgramObjectGL, FragmentOnlyProgramAndUnuseUnbindsAnyProgram)

@@ -56,8 +56,14 @@ inline std::unique_ptr<TVectorFileData> MakeData(const std::vector<TVec3>& point
 inline void Box(const TVec3& lo, const TVec3& hi, std::vector<TVec3>& points, std::vector<uint32_t>& indices)
 {
     const uint32_t base = static_cast<uint32_t>(points.size());
-    points.insert(points.end(), {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
-                                 {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}});
+    points.insert(points.end(), {{lo.x, lo.y, lo.z},
+                                 {hi.x, lo.y, lo.z},
+                                 {hi.x, hi.y, lo.z},
+                                 {lo.x, hi.y, lo.z},
+                                 {lo.x, lo.y, hi.z},
+                                 {hi.x, lo.y, hi.z},
+                                 {hi.x, hi.y, hi.z},
+                                 {lo.x, hi.y, hi.z}});
     const uint32_t faces[] = {0, 2, 1, 0, 3, 2,   // bottom
                               4, 5, 6, 4, 6, 7,   // top
                               0, 1, 5, 0, 5, 4,   // -y
@@ -112,4 +118,4 @@ inline std::unique_ptr<TStencilShadows> MakeShadows(const std::vector<std::pair<
     return shadows;
 }
 
-} // namespace ShadowTest
+}  // namespace ShadowTest

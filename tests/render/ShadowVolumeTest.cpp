@@ -57,7 +57,9 @@ TEST_F(TShadowVolumeGL, NeighboursAcrossSharedEdges)
     const std::vector<TVec3> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     const TCase cases[] = {
         {"edge shared in opposite directions", square, {0, 1, 2, 0, 2, 3}, {-1, 1, -1, -1, -1, 0}},
-        {"edge shared in the same direction", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, -1, 1}}, {0, 1, 2, 0, 1, 3},
+        {"edge shared in the same direction",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, -1, 1}},
+         {0, 1, 2, 0, 1, 3},
          {-1, -1, -1, -1, -1, -1}},
         {"lone triangle", square, {0, 1, 2}, {-1, -1, -1}},
         // Separate vertices at the shared edge, welded first.
@@ -65,7 +67,8 @@ TEST_F(TShadowVolumeGL, NeighboursAcrossSharedEdges)
          {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0.0004f, -0.0004f, 0}, {1.0009f, 1, 0.0005f}, {0, 1, 0}},
          {0, 1, 2, 3, 4, 5},
          {-1, 1, -1, -1, -1, 0}},
-        {"fan of three around one vertex", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+        {"fan of three around one vertex",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
          {0, 1, 2, 0, 2, 3, 0, 3, 4},
          {-1, 1, -1, -1, 2, 0, -1, -1, 1}},
     };
@@ -92,8 +95,8 @@ TEST_F(TShadowVolumeGL, WeldsVerticesCloserThanAThousandth)
     };
     for (const TCase& c : cases) {
         // Two triangles of a square, each with its own three vertices.
-        const std::vector<TVec3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
-                                           {0, 0, 0}, {1 + c.Offset.x, 1 + c.Offset.y, c.Offset.z}, {0, 1, 0}};
+        const std::vector<TVec3> points = {
+            {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1 + c.Offset.x, 1 + c.Offset.y, c.Offset.z}, {0, 1, 0}};
         const auto data = MakeData(points, {0, 1, 2, 3, 4, 5});
         const TShadowVolume& volume = Build(*data);
         EXPECT_EQ(volume.VertexCount, c.Vertices) << c.What;
@@ -110,7 +113,8 @@ TEST_F(TShadowVolumeGL, WeldsVerticesCloserThanAThousandth)
             const float x = float(i) * 0.37f, y = float(j) * 0.29f;
             const uint32_t base = uint32_t(points.size());
             points.insert(points.end(), {{x, y, 0}, {x + 0.2f, y, 0.1f}, {x, y + 0.2f, 0.2f}});
-            points.insert(points.end(), {{x + 0.0007f, y - 0.0007f, 0.0007f}, {x + 0.2f, y, 0.1f}, {x, y + 0.2f, 0.2f}});
+            points.insert(points.end(),
+                          {{x + 0.0007f, y - 0.0007f, 0.0007f}, {x + 0.2f, y, 0.1f}, {x, y + 0.2f, 0.2f}});
             indices.insert(indices.end(), {base, base + 1, base + 2, base + 3, base + 5, base + 4});
         }
     const auto data = MakeData(points, indices);
@@ -208,8 +212,10 @@ TEST_F(TShadowVolumeGL, GeometryIsInTheNodesSpaceAndReachesTheWorldPlane)
         for (size_t i = 0; i < primitive.Vertices.size(); ++i) {
             const TVec3 world = Node->LocalToWorldPoint(primitive.Vertices[i]);
             const bool onPlane = primitive.Quads ? i % 4 >= 2 : i % 6 >= 3;
-            if (onPlane) EXPECT_NEAR(world.z, 2.0f, 1e-4f);
-            else EXPECT_GT(world.z, 4.0f);
+            if (onPlane)
+                EXPECT_NEAR(world.z, 2.0f, 1e-4f);
+            else
+                EXPECT_GT(world.z, 4.0f);
         }
 
     // The world box holds the caster and its extrusion down to the plane.

@@ -358,10 +358,22 @@ TEST_F(TStencilShadowsGL, DarkensTheGroundUnderABoxAndLeavesTheStencilClear)
     };
     const float s = 1.0f / std::sqrt(85.0f);
     const TView views[] = {
-        {"outside, from above and -y", {0, -6, 8}, {0, 6 * s, -7 * s}, {0, 7 * s, 6 * s}, 45, false,
-         {{0, -0.3f, 1}, {0.3f, -0.4f, 1}}, {{2, -0.3f, 1}, {0, -2, 1}, {-1.5f, 1.5f, 1}}},
-        {"inside the volume, looking down", {0, 0, 1.5f}, {0, 0, -1}, {0, 1, 0}, 120, true,
-         {{0, 0, 1}, {0.3f, 0.2f, 1}}, {{0.8f, 0, 1}, {-0.8f, 0, 1}}},
+        {"outside, from above and -y",
+         {0, -6, 8},
+         {0, 6 * s, -7 * s},
+         {0, 7 * s, 6 * s},
+         45,
+         false,
+         {{0, -0.3f, 1}, {0.3f, -0.4f, 1}},
+         {{2, -0.3f, 1}, {0, -2, 1}, {-1.5f, 1.5f, 1}}},
+        {"inside the volume, looking down",
+         {0, 0, 1.5f},
+         {0, 0, -1},
+         {0, 1, 0},
+         120,
+         true,
+         {{0, 0, 1}, {0.3f, 0.2f, 1}},
+         {{0.8f, 0, 1}, {-0.8f, 0, 1}}},
     };
     for (const TView& view : views) {
         scene.LookFrom(view.Position, view.Forward, view.Up, view.Fovy);
@@ -373,13 +385,13 @@ TEST_F(TStencilShadowsGL, DarkensTheGroundUnderABoxAndLeavesTheStencilClear)
         EXPECT_EQ(shadows->VisibleVolumes[0]->HasCaps, view.Inside) << view.What;
         for (const TVec3& p : view.Shaded) {
             const TRGB c = scene.At(p);
-            EXPECT_TRUE(EffectsTest::Near(c, shaded)) << view.What << " shaded " << p.x << ", " << p.y << ": "
-                                                      << EffectsTest::ToString(c);
+            EXPECT_TRUE(EffectsTest::Near(c, shaded))
+                << view.What << " shaded " << p.x << ", " << p.y << ": " << EffectsTest::ToString(c);
         }
         for (const TVec3& p : view.Lit) {
             const TRGB c = scene.At(p);
-            EXPECT_TRUE(EffectsTest::Near(c, lit)) << view.What << " lit " << p.x << ", " << p.y << ": "
-                                                   << EffectsTest::ToString(c);
+            EXPECT_TRUE(EffectsTest::Near(c, lit))
+                << view.What << " lit " << p.x << ", " << p.y << ": " << EffectsTest::ToString(c);
         }
         EXPECT_EQ(EffectsTest::MaxStencil(), 0) << view.What;
     }

@@ -25,8 +25,8 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 // A format-4 image whose every pixel is (b, g, r, a).
-std::unique_ptr<TImageFileData> SolidImage(int32_t width, int32_t height, uint8_t b, uint8_t g, uint8_t r,
-                                           uint8_t a, int32_t layers = 1)
+std::unique_ptr<TImageFileData> SolidImage(int32_t width, int32_t height, uint8_t b, uint8_t g, uint8_t r, uint8_t a,
+                                           int32_t layers = 1)
 {
     auto image = std::make_unique<TImageFileData>();
     image->Format = ImageFormatBGRA;
@@ -56,7 +56,7 @@ std::vector<uint8_t> ReadTexture(GLenum target, int32_t width, int32_t height)
     return pixels;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TTextureManager, CacheKeysCarryTheOptionsButNotTheResizing)
 {
@@ -86,13 +86,9 @@ TEST(TTextureManager, ResizeToLimitShrinksEachSideOnItsOwn)
         int32_t ExpectedWidth, ExpectedHeight;
     };
     const TCase cases[] = {
-        {32, 16, false, 16, 16},
-        {32, 8, false, 16, 8},   // a wide image stays wide
-        {8, 32, false, 8, 16},   // and a tall one tall
-        {64, 64, false, 16, 16},
-        {16, 16, false, 16, 16},
-        {8, 4, false, 8, 4},
-        {64, 64, true, 64, 64},
+        {32, 16, false, 16, 16}, {32, 8, false, 16, 8},  // a wide image stays wide
+        {8, 32, false, 8, 16},                           // and a tall one tall
+        {64, 64, false, 16, 16}, {16, 16, false, 16, 16}, {8, 4, false, 8, 4}, {64, 64, true, 64, 64},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
@@ -105,10 +101,10 @@ TEST(TTextureManager, ResizeToLimitShrinksEachSideOnItsOwn)
         ASSERT_EQ(image->Pixels.size(), size_t(c.ExpectedWidth * c.ExpectedHeight * 4 * 2));
         EXPECT_EQ(image->Pixels.back(), 40);  // both layers scaled, colours kept
         const bool resized = c.Width != c.ExpectedWidth || c.Height != c.ExpectedHeight;
-        EXPECT_EQ(log.Has("TTextureManager: Resizing texture (" + std::to_string(c.Width) + " x " +
-                          std::to_string(c.Height) + " --> " + std::to_string(c.ExpectedWidth) + " x " +
-                          std::to_string(c.ExpectedHeight) + "): a.tga"),
-                  resized);
+        EXPECT_EQ(
+            log.Has("TTextureManager: Resizing texture (" + std::to_string(c.Width) + " x " + std::to_string(c.Height) +
+                    " --> " + std::to_string(c.ExpectedWidth) + " x " + std::to_string(c.ExpectedHeight) + "): a.tga"),
+            resized);
     }
     // Before the settings are read there is no limit.
     manager.MaxTextureSize = 0;
@@ -235,7 +231,7 @@ TEST_F(TTextureManagerGL, PixelTransferModesAdjustColourButNotAlpha)
         const int expected[3][4] = {{0, 128, 255, 77}, {13, 154, 255, 77}, {0, 255, 255, 77}};
         EXPECT_NEAR(texel[0], expected[mode][0], 1);
         EXPECT_NEAR(texel[1], expected[mode][1], 1);  // 0.5 x 1.1 + 0.05 = 0.6 in mode 1
-        EXPECT_EQ(texel[2], expected[mode][2]);        // clamped at 1
+        EXPECT_EQ(texel[2], expected[mode][2]);       // clamped at 1
         EXPECT_EQ(texel[3], expected[mode][3]);
     }
     GLfloat scale = 0, bias = 1;
@@ -363,9 +359,9 @@ TEST_F(TTextureManagerGL, CubeMapFacesAndSideSizes)
     glEnable(GL_TEXTURE_2D);
 
     SolidImage(4, 4, 0, 0, 0, 255)->SaveTGA(files[4]);
-    EXPECT_EQ(ErrorOf<EEngineError>(
-                  [&] { manager->GetCubeMap(files[0], files[1], files[2], files[3], files[4], files[5]); }),
-              "TCubeMap.Load: different cube map side sizes. ");
+    EXPECT_EQ(
+        ErrorOf<EEngineError>([&] { manager->GetCubeMap(files[0], files[1], files[2], files[3], files[4], files[5]); }),
+        "TCubeMap.Load: different cube map side sizes. ");
 }
 
 TEST_F(TTextureManagerGL, TheDemoTexturesLoad)

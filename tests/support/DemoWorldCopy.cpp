@@ -15,7 +15,4 @@ TDemoWorldCopy::TDemoWorldCopy(const std::string& prefix, bool withProgram) : TT
     }
 }
 
-void TDemoWorldCopy::Remove(const std::string& relative) const
-{
-    fs::remove(fs::path(Root) / relative);
-}
+void TDemoWorldCopy::Remove(const std::string& relative) const { fs::remove(fs::path(Root) / relative); }

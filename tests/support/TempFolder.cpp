@@ -41,7 +41,4 @@ std::string PictureFileName(const std::string& name)
     return (std::filesystem::path(folder) / name).string();
 }
 
-bool TTempFolder::Exists(const std::string& relative) const
-{
-    return std::filesystem::exists(Root + relative);
-}
+bool TTempFolder::Exists(const std::string& relative) const { return std::filesystem::exists(Root + relative); }

@@ -3,16 +3,16 @@
 // headless; the screenshot is taken through the engine.
 #include "ui/MainMenu.h"
 
+#include "app/MainWindow.h"
 #include "app/Root.h"
-#include "engine/Engine.h"
 #include "core/ImageFileData.h"
+#include "engine/Engine.h"
 #include "flow/GameManager.h"
 #include "gui/GuiButton.h"
 #include "gui/GuiEdit.h"
 #include "gui/GuiFramework.h"
-#include "gui/TextSprite.h"
-#include "app/MainWindow.h"
 #include "gui/LineEditor.h"
+#include "gui/TextSprite.h"
 #include "platform/Application.h"
 
 #include <SDL.h>
@@ -172,7 +172,8 @@ TEST(TMainMenu, TypingReachesTheFocusedNameBox)
     GameManager->StartIntro();
     GameManager->UpdateGame(*Engine, TEngine::UpdateStep);
     ASSERT_EQ(GameManager->FlowState, TFlowState::Menu);
-    auto* skipper = dynamic_cast<TGuiEdit*>(MainMenu->GetGuiFramework()->GetActiveFrame()->FindComponent("SkipperName"));
+    auto* skipper =
+        dynamic_cast<TGuiEdit*>(MainMenu->GetGuiFramework()->GetActiveFrame()->FindComponent("SkipperName"));
     ASSERT_NE(skipper, nullptr);
     EXPECT_FALSE(MainWindow->FocusedControl);
 

@@ -115,7 +115,7 @@ TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter count
         TimeManager = std::make_unique<TTimeManager>(this);
         TextureManager = std::make_unique<TTextureManager>(TimeManager.get());
         MeshManager = std::make_unique<TMeshManager>(EngineIni.get());
-        ParticleManager = std::make_unique<TParticleManager>();
+        ParticleManager = std::make_unique<TParticleManager>(this);
         Renderer = std::make_unique<TGraphicRenderer>(*EngineIni);
         PhysicsSolver = std::make_unique<TPhysicsSolver>();
         PhysicalEnvironment = std::make_unique<TPhysicalEnvironment>(TimeManager.get());
@@ -182,6 +182,8 @@ TEngine::~TEngine()
 }
 
 IRenderEnvironment* TEngine::GetRenderEnvironment() const { return Environment.get(); }
+
+float TEngine::GetWaterHeight() const { return Environment != nullptr ? Environment->WaterLevel.WaterHeight : 0.0f; }
 
 // Initialisation ----------------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "core/TimeManager.h"
+#include "environment/ParticleManager.h"
 #include "render/RenderHost.h"
 
 #include <cstdint>
@@ -43,7 +44,6 @@ class TImageFileData;
 class TIniFile;
 class TMaterialLibrary;
 class TMeshManager;
-class TParticleManager;
 class TPhysicalEnvironment;
 class TPhysicsSolver;
 class TPlatformWindow;
@@ -71,7 +71,7 @@ struct TPerformanceCounter {
 // smallest; 0 without any.
 int ChooseSampleCount(int wanted, const std::vector<int>& supported);
 
-class TEngine : public IEngineTiming, public IRenderHost {
+class TEngine : public IEngineTiming, public IRenderHost, public IParticleHost {
 public:
     using TUpdateEvent = std::function<void(TEngine& sender, double dt)>;
     using TFrameEvent = std::function<void(TEngine& sender, double frameTime)>;
@@ -148,6 +148,9 @@ public:
     TGraphicRenderer* GetRenderer() const override { return Renderer.get(); }
     TPlatformWindow* GetWindow() const override { return Window; }
     const std::string& GetMaterialPath() const override { return MaterialPath; }
+
+    // IParticleHost, for the particle manager.
+    float GetWaterHeight() const override;
 
     std::string MaterialPath;
     int ViewportX = 0, ViewportY = 0, ViewportWidth = 0, ViewportHeight = 0;

@@ -6,6 +6,8 @@
 #include "core/Frustum.h"
 #include "environment/ParticleManager.h"
 #include "environment/ParticlesTestSupport.h"
+#include "render/Camera.h"
+#include "render/RenderHost.h"
 
 #include <gtest/gtest.h>
 
@@ -315,4 +317,54 @@ TEST_F(TParticlesTest, EmittersRegisterInOrderAndLeaveTheListWhenFreed)
     a.reset();
     EXPECT_EQ(Rig.Manager.EmitterList, std::vector<TParticles*>{b.get()});
     EXPECT_THROW(TParticleManager second, EEngineError);
+}
+
+namespace {
+
+// A camera that sees nothing, or everything, for the off-screen steps.
+class TCameraHost : public IRenderHost {
+public:
+    TCameraHost() : Camera(nullptr, "camera") { SetSeesAll(false); }
+    void SetSeesAll(bool all)
+    {
+        for (TPlane& plane : Camera.Frustum.Planes) plane = TPlane{0, 0, 0, all ? 1.0f : -1.0f};
+    }
+    TCamera* GetCamera() const override { return const_cast<TCamera*>(&Camera); }
+    TQuadtreeScene* GetQuadtree() const override { return nullptr; }
+    IRenderEnvironment* GetRenderEnvironment() const override { return nullptr; }
+    TTextureManager* GetTextureManager() const override { return nullptr; }
+    TGraphicRenderer* GetRenderer() const override { return nullptr; }
+    TPlatformWindow* GetWindow() const override { return nullptr; }
+    const std::string& GetMaterialPath() const override { return Folder; }
+
+    TCamera Camera;
+    std::string Folder;
+};
+
+}  // namespace
+
+TEST_F(TParticlesTest, OffScreenAnEmitterStepsOnlyOncePerFifthOfASecondOfItsSteps)
+{
+    TCameraHost host;
+    IRenderHost* const saved = RenderHost;
+    RenderHost = &host;
+    const auto p = Make(4);
+    std::vector<float> steps;
+    p->OnAnimate = [&](bool active, float dt) {
+        if (active) steps.push_back(dt);
+    };
+    p->QueueEmission(1);
+    p->Animate(0.1f);  // pending: steps whatever the camera sees
+    p->Animate(0.1f);  // had no live particle at its last step
+    EXPECT_EQ(steps, (std::vector<float>{0.1f, 0.1f}));
+    p->Animate(0.1f);  // 0.1 s off screen: no step
+    EXPECT_EQ(steps.size(), 2u);
+    p->Animate(0.1f);  // 0.2 s: one step of 0.2 s
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_FLOAT_EQ(steps[2], 0.2f);
+    host.SetSeesAll(true);
+    p->Animate(0.025f);
+    p->Animate(0.025f);
+    EXPECT_EQ(steps.size(), 5u);
+    RenderHost = saved;
 }

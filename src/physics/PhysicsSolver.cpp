@@ -1,5 +1,6 @@
 #include "physics/PhysicsSolver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -69,21 +70,66 @@ void ApplyPairImpulse(TRigidBody& bodyA, TRigidBody* bodyB, TVec3 impulse, const
     }
 }
 
+// The world acceleration of a body-space point from the forces and torques
+// gathered so far.
+TVec3 PointAcceleration(const TRigidBody& body, const TVec3& arm)
+{
+    TVec3 turning, along, acceleration;
+    Vec3TransformByMat3(body.VectorToWorld(body.Torque), body.WorldInverseInertia, turning);
+    Vec3Cross(turning, arm, along);
+    Vec3Scale(body.VectorToWorld(body.Force), body.InverseMass, acceleration);
+    Vec3AddInPlace(acceleration, along);
+    return acceleration;
+}
+
 // The support of a partner that does not give way: a force along the normal
 // at the contact, as large as stops the contact point accelerating into the
 // partner (k: the contact's inverse effective mass). Under the centre of mass
 // it bears the pressing force whole; off that line it bears less and turns
-// the body, so a box that lands on an edge tips over onto a face.
-void BearForce(TRigidBody& body, const TVec3& normal, const TVec3& arm, float k)
+// the body, so a box that lands on an edge tips over onto a face. Gives the
+// size of the force.
+float BearForce(TRigidBody& body, const TVec3& normal, const TVec3& arm, float k)
 {
-    TVec3 turning, along;
-    Vec3TransformByMat3(body.VectorToWorld(body.Torque), body.WorldInverseInertia, turning);
-    Vec3Cross(turning, arm, along);
-    const float pressing = Vec3Dot(body.VectorToWorld(body.Force), normal) * body.InverseMass + Vec3Dot(along, normal);
-    if (!(pressing < 0) || !(k > 0)) return;
+    const float pressing = Vec3Dot(PointAcceleration(body, arm), normal);
+    if (!(pressing < 0) || !(k > 0)) return 0;
     TVec3 support;
     Vec3Scale(normal, -pressing / k, support);
     body.AddForceAtPoint(body.VectorToLocal(arm), body.VectorToLocal(support));
+    return -pressing / k;
+}
+
+// Friction of a resting contact, as a force over the step: as much as stops
+// A sliding over its partner (A's velocity and the pull of the forces
+// gathered so far, against the partner's motion at the point), but at most
+// limit, the friction impulse that this step's support allows. It acts
+// through A's centre of mass: the one contact stands for a whole face, and a
+// turn about it would rock the body with nothing to balance it.
+void HoldByFriction(TRigidBody& bodyA, TRigidBody* bodyB, const TVec3& normal, const TVec3& point, float limit)
+{
+    const float dt = bodyA.StepTime;
+    if (!(dt > 0) || !(limit > 0)) return;
+    TVec3 slip = bodyA.LinearVelocity;
+    Vec3AddScaled(slip, bodyA.VectorToWorld(bodyA.Force), dt * bodyA.InverseMass);
+    TVec3 armB;
+    if (bodyB) {
+        Vec3SubtractInPlace(slip, ContactVelocity(*bodyB, point, armB));
+        Vec3AddScaled(slip, PointAcceleration(*bodyB, armB), -dt);
+    }
+    Vec3AddScaled(slip, normal, -Vec3Dot(slip, normal));
+    const float speed = Vec3Length(slip);
+    if (!(speed > 0)) return;
+    TVec3 direction;
+    Vec3Scale(slip, 1 / speed, direction);
+    float k = bodyA.InverseMass;
+    if (bodyB) k += bodyB->InverseMass + TurningTerm(*bodyB, armB, direction);
+    if (!(k > 0)) return;
+    TVec3 force;
+    Vec3Scale(direction, -std::min(speed / k, limit) / dt, force);
+    bodyA.AddLocalForce(bodyA.VectorToLocal(force));
+    if (bodyB) {
+        Vec3ScaleInPlace(force, -1);
+        bodyB->AddForceAtPoint(bodyB->VectorToLocal(armB), bodyB->VectorToLocal(force));
+    }
 }
 
 }  // namespace
@@ -236,20 +282,19 @@ void TPhysicsSolver::ResolveContacts()
         float k = bodyA->InverseMass + TurningTerm(*bodyA, armA, n);
         if (bodyB) k += bodyB->InverseMass + TurningTerm(*bodyB, armB, n);
 
-        if (vn < ApproachSpeed) {
-            float restitution, friction;
-            if (!contact.B) {
-                ENGINE_ASSERT(PhysicalEnvironment != nullptr,
-                              "TPhysicsSolver.ResolveContacts: no physical environment");
-                float groundReflection, groundFriction;
-                PhysicalEnvironment->GetGroundFrictionReflection(p.x, p.y, groundReflection, groundFriction);
-                restitution = (contact.A->ReflectionFactor + groundReflection) * 0.5f;
-                friction = (contact.A->FrictionFactor + groundFriction) * 0.5f;
-            } else {
-                restitution = (contact.A->ReflectionFactor + contact.B->ReflectionFactor) * 0.5f;
-                friction = (contact.A->FrictionFactor + contact.B->FrictionFactor) * 0.5f;
-            }
+        float restitution, friction;
+        if (!contact.B) {
+            ENGINE_ASSERT(PhysicalEnvironment != nullptr, "TPhysicsSolver.ResolveContacts: no physical environment");
+            float groundReflection, groundFriction;
+            PhysicalEnvironment->GetGroundFrictionReflection(p.x, p.y, groundReflection, groundFriction);
+            restitution = (contact.A->ReflectionFactor + groundReflection) * 0.5f;
+            friction = (contact.A->FrictionFactor + groundFriction) * 0.5f;
+        } else {
+            restitution = (contact.A->ReflectionFactor + contact.B->ReflectionFactor) * 0.5f;
+            friction = (contact.A->FrictionFactor + contact.B->FrictionFactor) * 0.5f;
+        }
 
+        if (vn < ApproachSpeed) {
             float j = -(1 + restitution) * vn / k;
             ENGINE_ASSERT(j > -0.001f, "TPhysicsSolver.ResolveContacts: negative impulse");
             j *= ImpulseShare;
@@ -268,13 +313,18 @@ void TPhysicsSolver::ResolveContacts()
 
         // A share of the impulse per step would leave a resting body sinking
         // into its support for ever: what still approaches is taken out.
+        // What holds the body up this step also bounds the friction that
+        // holds it in place.
+        float support = 0;
         const float left = Vec3Dot(RelativeVelocity(*bodyA, bodyB, p, armA, armB), n);
         if (left < 0 && k > 0) {
+            support = -left / k;
             TVec3 impulse;
-            Vec3Scale(n, -left / k, impulse);
+            Vec3Scale(n, support, impulse);
             ApplyPairImpulse(*bodyA, bodyB, impulse, p);
         }
-        if (!bodyB) BearForce(*bodyA, n, armA, k);
+        if (!bodyB) support += BearForce(*bodyA, n, armA, k) * bodyA->StepTime;
+        HoldByFriction(*bodyA, bodyB, n, p, friction * support);
     }
 }
 

@@ -52,12 +52,15 @@ TEST_F(TGroundPhysicsSceneTest, ABoxDroppedOnTheIslandStaysOnItsSurface)
 
     // The contacts push a hardpoint out in the step after it went in: at
     // the impact (4.4 m/s) it is about one step's travel deep, afterwards
-    // the solver's slack of a couple of centimetres, as on level ground,
-    // while the box settles or slides slowly down the slope.
+    // the solver's slack of a couple of centimetres, as on level ground.
+    // Once settled, friction holds it on the gentle slope: over 20 s it
+    // creeps by less than 5 cm.
     float deepest = 0, deepestLater = 0;
     float closest = 1e9f;
-    constexpr int Steps = 480, LaterFrom = 320;
+    TVec3 settled;
+    constexpr int Steps = 1920, LaterFrom = 320;
     for (int step = 0; step < Steps; ++step) {
+        if (step == LaterFrom) settled = box->GetNode()->GetWorldPosition();
         Solver.Step(StepTime);
         for (int i = 0; i < box->GetHardpointCount(); ++i) {
             const TVec3 p = box->GetNode()->LocalToParentPoint(box->GetHardpoint(i).Point);
@@ -72,6 +75,7 @@ TEST_F(TGroundPhysicsSceneTest, ABoxDroppedOnTheIslandStaysOnItsSurface)
     EXPECT_LT(closest, 0.0f);  // it did come down onto the ground
     const TVec3 centre = box->GetNode()->GetWorldPosition();
     EXPECT_NEAR(Island->GetHeight(true, centre.x, centre.y) + 0.5f, centre.z, 0.03f);
+    EXPECT_NEAR(0, Vec3Distance(settled, centre), 0.05f);
 }
 
 TEST_F(TGroundPhysicsSceneTest, AProbeOverTheSeaFloorReportsTheFloor)

@@ -589,3 +589,96 @@ TEST_F(TPhysicsSolverTest, StepsAllocateNothing)
     EXPECT_EQ(60, callbacks);
     Environment.Ground = nullptr;
 }
+
+namespace {
+
+struct TSlope {
+    TTestBody* Body;
+    TVec3 Downhill;  // unit, along the face
+};
+
+}  // namespace
+
+class TPhysicsSolverSlopeTest : public TPhysicsSolverTest {
+protected:
+    // A static plate of 20 x 20 x 1 tilted about X, and a cube of edge 1 just
+    // above its top face, turned with it; both have the friction factor 0.5.
+    TSlope MakeSlope(float degrees)
+    {
+        const float angle = degrees * 3.14159265f / 180;
+        const TVec3 centre{50, 50, 20};
+        TSceneNode* plateNode = MakeNode(centre, "slope");
+        plateNode->RotateLocalX(angle);
+        plateNode->UpdateWorld(true);
+        auto* plate = new TCollisionApprox(plateNode, nullptr, 0);
+        plate->AddBox(TMat4{}, {20, 20, 1});
+        plate->ComputeBounds();
+        plate->UpdateWorldCentre();
+        TSlope slope;
+        const TVec3 y = plateNode->GetLocalYAxis();
+        slope.Downhill = y.z < 0 ? y : TVec3{-y.x, -y.y, -y.z};
+
+        TVec3 at;
+        Vec3Scale(plateNode->GetLocalZAxis(), 1.01f, at);
+        Vec3AddInPlace(at, centre);
+        TCollisionApprox* cube = MakeBoxBody(at, 1, 1, &slope.Body);
+        cube->GetNode()->RotateLocalX(angle);
+        cube->GetNode()->UpdateWorld(true);
+        slope.Body->TransformChanged();
+        slope.Body->Falls = true;
+        return slope;
+    }
+
+    float Downhill(const TSlope& slope, const TVec3& from) const
+    {
+        TVec3 moved;
+        Vec3Subtract(slope.Body->GetNode()->GetLocalPosition(), from, moved);
+        return Vec3Dot(moved, slope.Downhill);
+    }
+};
+
+TEST_F(TPhysicsSolverSlopeTest, ABoxRestingOnAGentleSlopeStaysPut)
+{
+    // tan 4 degrees lies far below the friction 0.5: once settled the box
+    // must not creep downhill, over 20 s.
+    const TSlope slope = MakeSlope(4);
+    StepMany(80);
+    const TVec3 settled = slope.Body->GetNode()->GetLocalPosition();
+    StepMany(1600);
+    EXPECT_NEAR(0, Vec3Distance(settled, slope.Body->GetNode()->GetLocalPosition()), 0.01f);
+    EXPECT_NEAR(1, Vec3Dot(slope.Body->GetNode()->GetLocalZAxis(), TVec3{0, 0, 1}) / std::cos(4 * 3.14159265f / 180),
+                1e-3f);  // lying on its face
+}
+
+TEST_F(TPhysicsSolverSlopeTest, ABoxOnASteepSlopeSlidesHeldBackByFriction)
+{
+    // At 40 degrees the pull along the face beats the friction 0.5: the box
+    // slides at g (sin 40 - 0.5 cos 40) = 2.55 m/s^2, 1.27 m in its first
+    // second; without friction it would go 3.15 m.
+    const TSlope slope = MakeSlope(40);
+    const TVec3 start = slope.Body->GetNode()->GetLocalPosition();
+    StepMany(80);
+    const float travelled = Downhill(slope, start);
+    EXPECT_GT(travelled, 1.0f);
+    EXPECT_LT(travelled, 1.8f);
+}
+
+TEST_F(TPhysicsSolverTest, ABoxPushedAlongLevelGroundSlidesToAStop)
+{
+    // A cube resting on a plate, pushed at 2 m/s along X: friction 0.5 stops
+    // it within v^2 / (2 mu g) = 0.41 m, and it stays stopped.
+    MakeStaticBox({50, 50, 0}, {40, 40, 1});
+    TTestBody* body;
+    MakeBoxBody({40, 50, 1}, 1, 1, &body);
+    body->Falls = true;
+    StepMany(80);
+    body->SetSleeping(false);
+    body->SetVelocity({2, 0, 0});
+    StepMany(160);
+    const TVec3 stopped = body->GetNode()->GetLocalPosition();
+    EXPECT_NEAR(40.41f, stopped.x, 0.05f);
+    EXPECT_NEAR(50, stopped.y, 1e-3f);
+    StepMany(160);
+    EXPECT_NEAR(0, Vec3Distance(stopped, body->GetNode()->GetLocalPosition()), 0.005f);
+    EXPECT_NEAR(1, body->GetNode()->GetLocalZAxis().z, 1e-4f);
+}

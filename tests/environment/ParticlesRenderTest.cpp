@@ -10,9 +10,11 @@
 #include "render/Camera.h"
 #include "render/RenderHost.h"
 #include "support/GLContext.h"
+#include "support/TempFolder.h"
 
 #include <GL/gl.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,4 +271,19 @@ TEST_F(TParticlesRenderTest, ThePassDrawsTheNewestEmitterFirstAndLeavesTheStateA
     GLint shade = 0;
     glGetIntegerv(GL_SHADE_MODEL, &shade);
     EXPECT_EQ(shade, GL_SMOOTH);
+}
+
+TEST_F(TParticlesRenderTest, AMissingProgramFileFailsTheConstructionAndLeavesNothingBehind)
+{
+    const TTempFolder empty("particles");
+    Host.Folder = empty.Path("");
+    try {
+        TParticles p(Rig.Node(TVec3{}), 4, 0.025f);
+        ADD_FAILURE() << "built without its program files";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("particles_noclip.vs"));
+    }
+    EXPECT_FALSE(ParticleProgramExists(false));
+    EXPECT_EQ(ParticleProgramUseCount(false), 0);
+    EXPECT_TRUE(Rig.Manager.EmitterList.empty());
 }

@@ -287,3 +287,22 @@ TEST_F(TParticlesRenderTest, AMissingProgramFileFailsTheConstructionAndLeavesNot
     EXPECT_EQ(ParticleProgramUseCount(false), 0);
     EXPECT_TRUE(Rig.Manager.EmitterList.empty());
 }
+
+TEST_F(TParticlesRenderTest, ARotatedClipBoxCutsAlongItsOwnAxes)
+{
+    // Long along its right axis: along world X unrotated, along world Y when
+    // its right axis is turned onto Y.
+    TClipBox box;
+    box.HalfSize = TVec3{8, 3, 3};
+    TClipBox turned = box;
+    turned.Rotated = true;
+    turned.Rotation.m[0][0] = 0, turned.Rotation.m[0][1] = 1;   // right := +Y
+    turned.Rotation.m[1][0] = -1, turned.Rotation.m[1][1] = 0;  // direction := -X
+    for (const auto& [clip, drawn] : {std::pair{&box, true}, std::pair{&turned, false}}) {
+        SCOPED_TRACE(drawn ? "unrotated" : "rotated");
+        Clear();
+        auto p = Quad(TVec3{0, 5, 0}, TVec4{1, 1, 1, 1}, clip);
+        EXPECT_TRUE(p->Render(Frustum));
+        EXPECT_EQ(Measure().Pixels > 0, drawn);
+    }
+}

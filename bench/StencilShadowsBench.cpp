@@ -88,7 +88,7 @@ void BM_ShadowPassMovingCasters(benchmark::State& state)
         shadows.Initialize(ini);
         TEnvironment environment;
         const float l = 1.0f / std::sqrt(1.0f + 0.09f + 0.04f);
-        environment.SetLightDirection(TVec3{0.3f * l, 0.2f * l, l});
+        environment.SetSunDirection(TVec3{0.3f * l, 0.2f * l, l});
         environment.WaterLevel.SetWaterHeight(1.0f);
 
         TSceneNode scene("scene");

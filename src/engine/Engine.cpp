@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
 #include "core/SceneNode.h"
+#include "engine/OffscreenRender.h"
 #include "environment/Environment.h"
 #include "environment/ParticleManager.h"
 #include "gui/FontManager.h"
@@ -98,6 +99,40 @@ std::string InitializationErrorText(const std::exception& error)
 
 void ShowInitializationError(const std::exception& error) { ShowMessageBox("", InitializationErrorText(error)); }
 
+// The environment's view of the engine --------------------------------------------------
+
+class TEngineEnvironmentHost : public IEnvironmentHost {
+public:
+    explicit TEngineEnvironmentHost(TEngine& engine) : Owner(engine) {}
+
+    bool GetCamera(TVec3& position, float& lodFactor) const override
+    {
+        if (Owner.Camera == nullptr) return false;
+        position = Owner.Camera->GetWorldPosition();
+        lodFactor = Owner.Camera->LodFactor;
+        return true;
+    }
+    float GetWaterLevelHeight() const override
+    {
+        return Owner.Environment ? Owner.Environment->WaterLevel.WaterHeight : 0.0f;
+    }
+    bool UseVertexBuffers() const override { return GLExt.ARB_vertex_buffer_object; }
+    bool UseCompiledVertexArrays() const override { return GLExt.EXT_compiled_vertex_array; }
+    int BeginMemoryRender(int size) override { return ::BeginMemoryRender(size, 0, 32, 24, 0, 0, 0, 0); }
+    void EndMemoryRender(int record) override { ::EndMemoryRender(record); }
+    TCamera* GetViewCamera() const override { return Owner.Camera; }
+    double GetFrameTime() const override { return Owner.FrameTime; }
+    int32_t GetDisablePvs() const override { return Owner.EngineIni->ReadInteger("Ground", "DisablePVS", 0); }
+    float GetGroundLodDistance() const override
+    {
+        return static_cast<float>(Owner.EngineIni->ReadFloat("Water", "LodDistance", 150.0));
+    }
+    TPhysicalEnvironment* GetPhysicalEnvironment() const override { return Owner.PhysicalEnvironment.get(); }
+
+private:
+    TEngine& Owner;
+};
+
 // Construction ------------------------------------------------------------------------
 
 TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter counter)
@@ -119,7 +154,9 @@ TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter count
         Renderer = std::make_unique<TGraphicRenderer>(*EngineIni);
         PhysicsSolver = std::make_unique<TPhysicsSolver>();
         PhysicalEnvironment = std::make_unique<TPhysicalEnvironment>(TimeManager.get());
+        EnvironmentHost = std::make_unique<TEngineEnvironmentHost>(*this);
         Environment = std::make_unique<TEnvironment>();
+        Environment->Host = EnvironmentHost.get();
         StencilShadows = std::make_unique<TStencilShadows>();
         SoundSampleManager = std::make_unique<TSoundSampleManager>();
         SoundManager = std::make_unique<TSoundManager>();
@@ -152,6 +189,7 @@ TEngine::~TEngine()
     SoundManager.reset();
     StencilShadows.reset();
     Environment.reset();
+    EnvironmentHost.reset();
     Renderer.reset();
     PhysicsSolver.reset();
     PhysicalEnvironment.reset();
@@ -441,7 +479,7 @@ void TEngine::RenderScene()
     Environment->EnableFog();
     Renderer->RenderBlendedLate();
     Environment->DisableFog();
-    Environment->LensFlare.Render();
+    Environment->RenderLensFlare();
     if (PostEffect != nullptr) PostEffect->Render();
 }
 

@@ -38,6 +38,7 @@
 
 class TCamera;
 class TEnvironment;
+class TEngineEnvironmentHost;
 class TGraphicRenderer;
 class TGuiFramework;
 class TImageFileData;
@@ -181,6 +182,7 @@ public:
     std::unique_ptr<TPhysicalEnvironment> PhysicalEnvironment;
     std::unique_ptr<TPostProductionEffect> PostEffect;  // may be empty
     std::unique_ptr<TGraphicRenderer> Renderer;
+    std::unique_ptr<TEngineEnvironmentHost> EnvironmentHost;  // what the environment asks of the engine
     std::unique_ptr<TEnvironment> Environment;
     std::unique_ptr<TSceneNode> RootNode;  // the current scene, set by the game flow
     std::unique_ptr<TMaterialLibrary> MaterialLibrary;

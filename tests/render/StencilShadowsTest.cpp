@@ -247,7 +247,7 @@ class TShadowScene {
 public:
     TShadowScene() : Camera(nullptr, "camera")
     {
-        Environment.SetLightDirection(TVec3{0, 0, 1});
+        Environment.SetSunDirection(TVec3{0, 0, 1});
         Environment.WaterLevel.SetWaterHeight(1.0f);
         Caster.UpdateWorld(true);
         new TObjectShadowVolumes(&Caster, *BoxMesh);
@@ -445,7 +445,7 @@ TEST_F(TStencilShadowsGL, TheDemoBoatCastsAShadow)
     // onto the ground, none falls ahead of the bow.
     TShadowScene scene;
     scene.MoveCaster(TVec3{50, 50, 1});  // the test box out of the way
-    scene.Environment.SetLightDirection(TVec3{0.6f, 0, 0.8f});
+    scene.Environment.SetSunDirection(TVec3{0.6f, 0, 0.8f});
     scene.LookFrom({0, 0, 25}, {0, 0, -1}, {0, 1, 0}, 45);
     glClearColor(0.2f, 0.3f, 0.8f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

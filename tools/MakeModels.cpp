@@ -1,7 +1,8 @@
 // Writes the demo world's models into the folder given as the only argument:
 // Cube.am/.obo (a unit cube), Boat.ent/.bob (a procedural motor boat with hull
 // skin, deck with cabin and glass, in two levels of detail) and Rock.am/.obo
-// (a low island rock). Units are metres, X forward, Z up.
+// (a low island rock) and SkyDome.am/.obo (the sky: a dome of radius 50 seen
+// from inside, one sub-mesh with SkyDome.tga). Units are metres, X forward, Z up.
 #include "core/EngineError.h"
 #include "core/VectorMath.h"
 #include "render/ModelWriters.h"
@@ -254,6 +255,38 @@ void MakeRock(const std::string& folder)
     WriteOmvoDescription(folder + "/Rock.am", {{"Rock", "Rock", "", 0, mesh.TriangleCount() - 1}});
 }
 
+// A dome of radius 50 around the origin from a little below the horizon to
+// the zenith, its triangles facing the centre; v follows the elevation as
+// SkyDome.tga does.
+void MakeSkyDome(const std::string& folder)
+{
+    constexpr int rings = 12, segments = 32;
+    constexpr float radius = 50.0f, lowest = -0.1f;  // sine of the lowest elevation
+    TMeshBuilder mesh;
+    std::vector<std::vector<uint32_t>> grid;
+    for (int r = 0; r <= rings; ++r) {
+        auto& row = grid.emplace_back();
+        const float t = float(r) / float(rings);
+        const float sine = lowest + (1 - lowest) * t;
+        const float cosine = std::sqrt(std::max(0.0f, 1 - sine * sine));
+        for (int s = 0; s <= segments; ++s) {
+            const float azimuth = 2 * std::numbers::pi_v<float> * float(s) / float(segments);
+            row.push_back(
+                mesh.Vertex({radius * cosine * std::cos(azimuth), radius * cosine * std::sin(azimuth), radius * sine},
+                            float(s) / float(segments), t));
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const auto& a = grid[size_t(r)];
+            const auto& b = grid[size_t(r) + 1];
+            // Counter-clockwise seen from inside.
+            mesh.Quad(a[size_t(s)], b[size_t(s)], b[size_t(s) + 1], a[size_t(s) + 1]);
+        }
+    WriteOboFile(folder + "/SkyDome.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/SkyDome.am", {{"SkyDome", "SkyDome", "SkyDome.tga", 0, mesh.TriangleCount() - 1}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -268,6 +301,7 @@ int main(int argc, char** argv)
         MakeCube(folder);
         MakeBoat(folder);
         MakeRock(folder);
+        MakeSkyDome(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeModels: %s\n", e.what());
         return 1;

@@ -6,7 +6,13 @@
 // Meant for TileSize 32, PixelSize 8 (8 x 8 tiles over 2048 m) and MaxHeight
 // 100: a hilly island in the middle of the map with a harbour bay on its
 // south coast, in a shallow sea whose floor lies between 8 and 20 m, for
-// still water at 20 m. Everything is computed, so the output is the same on
+// still water at 20 m.
+//
+// Beside it: ColorMap.tga, the colour stretched once over the whole map
+// (sand near the water, grass on the gentle slopes above, rock on the steep
+// ones and the hill tops, sea floor below), and two detail textures repeated
+// over a few metres, Detail.tga (grey around the middle, added signed) and
+// Detail2.tga (near white, multiplied). Everything is computed, so the output is the same on
 // every run.
 #include "core/ImageFileData.h"
 
@@ -97,6 +103,65 @@ void WriteHeightmap(const std::string& fileName)
     image.SaveTGA(fileName);
 }
 
+struct TRgb {
+    float R, G, B;
+};
+
+TRgb Mix(const TRgb& a, const TRgb& b, float t)
+{
+    return TRgb{a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
+}
+
+uint8_t Byte(float v) { return uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
+
+void WriteRgb(const std::string& fileName, int size, TRgb (*colour)(int, int, int))
+{
+    TImageFileData image;
+    image.Format = ImageFormatBGR;
+    image.Width = image.Height = size;
+    image.Pixels.reserve(size_t(size) * size_t(size) * 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const TRgb c = colour(x, y, size);
+            image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
+        }
+    image.SaveTGA(fileName);
+}
+
+// Sand, grass and rock by height and slope; pixel rows run along y.
+TRgb GroundColour(int px, int py, int size)
+{
+    const float world = float(Size - 1) * Spacing;
+    const float x = (float(px) + 0.5f) / float(size) * world, y = (float(py) + 0.5f) / float(size) * world;
+    const float h = Height(x, y);
+    const float step = Spacing;
+    const float gx = (Height(x + step, y) - Height(x - step, y)) / (2 * step);
+    const float gy = (Height(x, y + step) - Height(x, y - step)) / (2 * step);
+    const float slope = std::sqrt(gx * gx + gy * gy);
+    const TRgb seaFloor{0.55f, 0.5f, 0.38f}, sand{0.86f, 0.8f, 0.6f}, grass{0.3f, 0.55f, 0.2f},
+        rock{0.5f, 0.47f, 0.43f};
+    const float n = 0.04f * Noise(x, y, 24);
+    TRgb c = Mix(seaFloor, sand, SmoothStep(14, 20, h));
+    c = Mix(c, grass, SmoothStep(22, 25, h));
+    c = Mix(c, rock, std::max(SmoothStep(0.35f, 0.6f, slope), SmoothStep(70, 85, h)));
+    return TRgb{c.R + n, c.G + n, c.B + n};
+}
+
+// Grey around 0.5: neutral for the signed add.
+TRgb DetailColour(int px, int py, int size)
+{
+    const float g = 0.5f + 0.12f * Noise(float(px), float(py), float(size) / 8) +
+                    0.06f * Noise(float(px), float(py), float(size) / 32);
+    return TRgb{g, g, g};
+}
+
+// Near white: a light multiplied mottle.
+TRgb SecondDetailColour(int px, int py, int size)
+{
+    const float g = 0.9f + 0.1f * Noise(float(px), float(py), float(size) / 4);
+    return TRgb{g, g, g * 0.97f};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +174,9 @@ int main(int argc, char** argv)
         const std::string folder = argv[1];
         std::filesystem::create_directories(folder);
         WriteHeightmap(folder + "/Heightmap.tga");
+        WriteRgb(folder + "/ColorMap.tga", 512, GroundColour);
+        WriteRgb(folder + "/Detail.tga", 128, DetailColour);
+        WriteRgb(folder + "/Detail2.tga", 128, SecondDetailColour);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -3,7 +3,10 @@
 // Noise.tga (smooth grey value noise for rock and ground detail) and the six
 // sides of a small sky cube map, SkyLeft/Right/Top/Bottom/Front/Back.tga
 // (sky above the horizon, sea below), for the reflections of shader
-// materials. Everything is computed, so the output is the same on every run.
+// materials, SkyDome.tga (the sky dome's colours from the zenith, top row,
+// down to just below the horizon) and Flare.tga (the lens flare's atlas of
+// 4 x 2 frames of 64 x 64, glows and rings on black for additive drawing).
+// Everything is computed, so the output is the same on every run.
 #include "core/ImageFileData.h"
 
 #include <algorithm>
@@ -23,19 +26,24 @@ struct TColour {
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
 
 // A BGR image from a colour function of the pixel (x to the right, y up).
-void WriteImage(const std::string& fileName, int size, const std::function<TColour(int x, int y)>& colour)
+void WriteImage(const std::string& fileName, int width, int height, const std::function<TColour(int x, int y)>& colour)
 {
     TImageFileData image;
     image.Format = ImageFormatBGR;
-    image.Width = size;
-    image.Height = size;
-    image.Pixels.reserve(size_t(size) * size_t(size) * 3);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
+    image.Width = width;
+    image.Height = height;
+    image.Pixels.reserve(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const TColour c = colour(x, y);
             image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
         }
     image.SaveTGA(fileName);
+}
+
+void WriteImage(const std::string& fileName, int size, const std::function<TColour(int x, int y)>& colour)
+{
+    WriteImage(fileName, size, size, colour);
 }
 
 // Lattice value noise in 0..1 with smooth interpolation; the lattice wraps,
@@ -99,6 +107,44 @@ void MakeSky(const std::string& folder)
         });
 }
 
+// The dome's texture: v runs from just below the horizon (bottom row) to
+// the zenith (top row), the same colours as the cube map's sky.
+void MakeSkyDome(const std::string& folder)
+{
+    constexpr int Size = 64;
+    WriteImage(folder + "/SkyDome.tga", Size, [](int, int y) {
+        const float elevation = -0.1f + 1.1f * (float(y) + 0.5f) / Size;  // sine of the elevation
+        return SkyColour(std::sqrt(std::max(0.0f, 1 - elevation * elevation)), 0, elevation);
+    });
+}
+
+// Eight flare frames of 64 x 64, row by row from the top left: a bright sun
+// glow, soft discs of several tints, a ring and a streak.
+void MakeFlare(const std::string& folder)
+{
+    constexpr int Frame = 64;
+    const TColour tints[8] = {{1.0f, 0.95f, 0.8f}, {0.6f, 0.8f, 1.0f}, {1.0f, 0.7f, 0.4f}, {0.5f, 1.0f, 0.6f},
+                              {0.8f, 0.6f, 1.0f},  {1.0f, 0.9f, 0.5f}, {0.5f, 0.7f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    WriteImage(folder + "/Flare.tga", 4 * Frame, 2 * Frame, [&](int x, int y) {
+        // Stored rows run up, frames are counted from the top row.
+        const int column = x / Frame, row = 1 - y / Frame;
+        const int frame = row * 4 + column;
+        const float u = (float(x % Frame) + 0.5f) / Frame * 2 - 1, v = (float(y % Frame) + 0.5f) / Frame * 2 - 1;
+        const float r = std::sqrt(u * u + v * v);
+        float strength = 0;
+        if (frame == 0)
+            strength = std::exp(-r * r * 6) + 0.3f * std::max(0.0f, 1 - r);
+        else if (frame == 3 || frame == 6)
+            strength = 0.6f * std::exp(-std::pow((r - 0.75f) * 10, 2.0f));
+        else if (frame == 7)
+            strength = std::exp(-v * v * 200) * std::max(0.0f, 1 - std::abs(u));
+        else
+            strength = 0.45f * std::clamp((1 - r) * 4, 0.0f, 1.0f);
+        const TColour& tint = tints[frame];
+        return TColour{tint.R * strength, tint.G * strength, tint.B * strength};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +174,8 @@ int main(int argc, char** argv)
             return TColour{0.93f + grain, 0.93f + grain, 0.95f + grain};
         });
         MakeSky(folder);
+        MakeSkyDome(folder);
+        MakeFlare(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeTextures: %s\n", e.what());
         return 1;

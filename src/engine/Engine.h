@@ -10,8 +10,9 @@
 // The engine is the composition root of the engine library: the only unit
 // below the game that sees every subsystem. It hands each manager what it
 // reads when making it (Engine.ini, the time manager), is the render host
-// (RenderHost) of the floors below it while it lives, and registers the
-// physics loaders of model files for the same time.
+// (RenderHost) of the floors below it while it lives, hands the particle
+// manager the water height (IParticleHost), and registers the physics
+// loaders of model files for the same time.
 //
 // Ownership: the engine owns what its constructor and Initialize create (the
 // managers, the quadtree, the material library, its own default GUI

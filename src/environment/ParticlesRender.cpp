@@ -125,7 +125,7 @@ bool TParticles::Render(const TFrustum& frustum)
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, BlendAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     }
-    if (BufferPath && Program != nullptr && Program->Program != nullptr) {
+    if (BufferPath) {
         if (!Texture) glBindTexture(GL_TEXTURE_2D, Program->WhiteTexture);
         BindArrays(false);
         Program->Program->Use();

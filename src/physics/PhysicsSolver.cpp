@@ -99,18 +99,24 @@ float BearForce(TRigidBody& body, const TVec3& normal, const TVec3& arm, float k
 }
 
 // Friction of a resting contact, as a force over the step: as much as stops
-// A sliding over its partner (A's velocity and the pull of the forces
-// gathered so far, against the partner's motion at the point), but at most
-// limit, the friction impulse that this step's support allows. It acts
-// through A's centre of mass: the one contact stands for a whole face, and a
-// turn about it would rock the body with nothing to balance it.
+// A sliding over its partner (A's motion and the pull of the forces gathered
+// so far, against the partner's motion at the point), but at most limit, the
+// friction impulse that this step's support allows. On A it acts at the
+// point moved along the normal into the plane of A's centre of mass: so it
+// stops A sliding and turning about the normal, but does not tip A, since the
+// one contact stands for a whole face and a tipping turn would rock the body
+// with nothing to balance it.
 void HoldByFriction(TRigidBody& bodyA, TRigidBody* bodyB, const TVec3& normal, const TVec3& point, float limit)
 {
     const float dt = bodyA.StepTime;
     if (!(dt > 0) || !(limit > 0)) return;
-    TVec3 slip = bodyA.LinearVelocity;
-    Vec3AddScaled(slip, bodyA.VectorToWorld(bodyA.Force), dt * bodyA.InverseMass);
-    TVec3 armB;
+    TVec3 armA, armB;
+    Vec3Subtract(point, bodyA.GetNode()->GetLocalPosition(), armA);
+    Vec3AddScaled(armA, normal, -Vec3Dot(armA, normal));
+    TVec3 foot;
+    Vec3Add(bodyA.GetNode()->GetLocalPosition(), armA, foot);
+    TVec3 slip = ContactVelocity(bodyA, foot, armA);
+    Vec3AddScaled(slip, PointAcceleration(bodyA, armA), dt);
     if (bodyB) {
         Vec3SubtractInPlace(slip, ContactVelocity(*bodyB, point, armB));
         Vec3AddScaled(slip, PointAcceleration(*bodyB, armB), -dt);
@@ -120,12 +126,12 @@ void HoldByFriction(TRigidBody& bodyA, TRigidBody* bodyB, const TVec3& normal, c
     if (!(speed > 0)) return;
     TVec3 direction;
     Vec3Scale(slip, 1 / speed, direction);
-    float k = bodyA.InverseMass;
+    float k = bodyA.InverseMass + TurningTerm(bodyA, armA, direction);
     if (bodyB) k += bodyB->InverseMass + TurningTerm(*bodyB, armB, direction);
     if (!(k > 0)) return;
     TVec3 force;
     Vec3Scale(direction, -std::min(speed / k, limit) / dt, force);
-    bodyA.AddLocalForce(bodyA.VectorToLocal(force));
+    bodyA.AddForceAtPoint(bodyA.VectorToLocal(armA), bodyA.VectorToLocal(force));
     if (bodyB) {
         Vec3ScaleInPlace(force, -1);
         bodyB->AddForceAtPoint(bodyB->VectorToLocal(armB), bodyB->VectorToLocal(force));

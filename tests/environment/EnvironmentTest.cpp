@@ -26,6 +26,13 @@ TImageFileData SmallIsland()
     return MetresHeightmap(17, [](int p, int q) { return p < 6 && q < 6 ? 20.0f : 0.0f; });
 }
 
+// Records the texture unit that was active when it was bound.
+class TUnitRecordingTexture : public TCountedTexture {
+public:
+    GLint BoundOnUnit = -1;
+    void Bind() override { glGetIntegerv(GL_ACTIVE_TEXTURE, &BoundOnUnit); }
+};
+
 class TEnvironmentGLTest : public TGLContextTest {
 protected:
     TEnvironmentGLTest() : TGLContextTest("Environment", 64, 64) {}
@@ -65,12 +72,6 @@ TEST(TEnvironmentTest, OffingSquaresRingTheMap)
         EXPECT_EQ(expected[i][0], positions[i].x) << "square " << i;
         EXPECT_EQ(expected[i][1], positions[i].y) << "square " << i;
     }
-}
-
-TEST(TEnvironmentTest, LightmapsFollowTheDetailTextures)
-{
-    EXPECT_EQ(2, GroundLightmapUnit(false));
-    EXPECT_EQ(3, GroundLightmapUnit(true));
 }
 
 TEST(TEnvironmentTest, CubeMapOfTheEnvironmentReachesShaderMaterials)
@@ -243,4 +244,35 @@ TEST_F(TEnvironmentGLTest, FramePassesDrawNothingOfWhatIsMissing)
         environment.RenderOffing();
         environment.RenderLensFlare();
     });
+}
+
+TEST_F(TEnvironmentGLTest, LightmapsGoOnTheUnitAfterTheDetailTextures)
+{
+    for (const bool secondDetail : {false, true}) {
+        SCOPED_TRACE(secondDetail ? "with a second detail texture" : "with one detail texture");
+        TCountedTexture base, detail, secondDetailTexture;
+        TUnitRecordingTexture lightmap;
+        TEnvironment environment;
+        environment.Ground = MakeGround(SmallIsland(), 4, 1);
+        environment.BaseGroundTexture = TTextureRef(&base);
+        environment.DetailTexture = TTextureRef(&detail);
+        environment.DetailSize = 4;
+        if (secondDetail) {
+            environment.SecondDetailTexture = TTextureRef(&secondDetailTexture);
+            environment.SecondDetailSize = 8;
+        }
+        TGroundTile& tile = *environment.Ground->GetTile(0, 0);
+        tile.Visible = true;
+        tile.Lightmap = TTextureRef(&lightmap);
+        environment.Ground->AddVisibleTile(tile);
+
+        environment.RenderGroundTiles(false, true);
+
+        EXPECT_EQ(GLint(GL_TEXTURE0 + (secondDetail ? 3 : 2)), lightmap.BoundOnUnit);
+        GLint active = -1;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(GLint(GL_TEXTURE0), active);
+        tile.Lightmap.Reset();
+        environment.Clear();
+    }
 }

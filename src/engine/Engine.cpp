@@ -101,7 +101,7 @@ void ShowInitializationError(const std::exception& error) { ShowMessageBox("", I
 
 // The environment's view of the engine --------------------------------------------------
 
-class TEngineEnvironmentHost : public IEnvironmentHost {
+class TEngineEnvironmentHost final : public IEnvironmentHost {
 public:
     explicit TEngineEnvironmentHost(TEngine& engine) : Owner(engine) {}
 

@@ -86,7 +86,7 @@ public:
     float CameraDistance = 0;     // sort key of drawing
 };
 
-class TGround : public IPhysicalGround {
+class TGround final : public IPhysicalGround {
 public:
     TGround();
     ~TGround();

@@ -5,6 +5,7 @@
 // with glFinish, so each side pays for the work it asked of the driver and
 // nothing queued by one is paid by the other. The counter "engine_vs_bare"
 // is the ratio of their mean frame times.
+#include "BenchSupport.h"
 #include "core/IniFile.h"
 #include "engine/Engine.h"
 #include "platform/Application.h"
@@ -14,27 +15,18 @@
 
 #include <GL/gl.h>
 
-#include <chrono>
-#include <cstdlib>
-
 namespace {
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
 
-using TClock = std::chrono::steady_clock;
-
 void BM_EngineEmptyFrame(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const TPlatformWindowSettings settings = OffscreenWindowSettings("EngineFrameBench", Width, Height);
     TApplication application;
-    TPlatformWindowSettings settings;
-    settings.Title = "EngineFrameBench";
-    settings.Width = Width;
-    settings.Height = Height;
     TPlatformWindow window(settings);
     application.SetMainWindow(&window);
-    double engineSeconds = 0, bareSeconds = 0;
+    TAlternatingSeconds seconds;
     {
         TEngine engine("");
         // No wait for the vertical blank and no frame pacing: the frame's
@@ -43,7 +35,7 @@ void BM_EngineEmptyFrame(benchmark::State& state)
         engine.Initialize(&window);
         engine.Resize();
         window.SetSwapInterval(0);
-        state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        LabelWithRenderer(state);
 
         bool done = false;
         const auto engineFrame = [&] {
@@ -55,26 +47,12 @@ void BM_EngineEmptyFrame(benchmark::State& state)
             window.SwapBuffers();
             glFinish();
         };
-        for (int i = 0; i < 10; ++i) {
-            engineFrame();
-            bareFrame();
-        }
-        for (auto _ : state) {
-            auto start = TClock::now();
-            engineFrame();
-            auto end = TClock::now();
-            engineSeconds += std::chrono::duration<double>(end - start).count();
-            start = end;
-            bareFrame();
-            bareSeconds += std::chrono::duration<double>(TClock::now() - start).count();
-            benchmark::DoNotOptimize(done);
-        }
+        WarmUpAlternating(10, engineFrame, bareFrame);
+        TimeAlternating(state, engineFrame, bareFrame, seconds);
+        benchmark::DoNotOptimize(done);
     }
     application.SetMainWindow(nullptr);
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["engine_us"] = engineSeconds / frames * 1e6;
-    state.counters["bare_us"] = bareSeconds / frames * 1e6;
-    state.counters["engine_vs_bare"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
+    ReportAlternating(state, seconds, "engine", "us", 1e6);
 }
 
 }  // namespace

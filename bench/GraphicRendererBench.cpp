@@ -11,6 +11,7 @@
 // pictures differ.
 //
 // The demo world must be built (the demo_world target) beside this program.
+#include "BenchSupport.h"
 #include "core/FileServices.h"
 #include "core/QuadtreeScene.h"
 #include "core/Scene.h"
@@ -30,7 +31,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -44,13 +44,6 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr int BoatsAcross = 20;
 constexpr int BoatsDeep = 10;
-
-using TClock = std::chrono::steady_clock;
-
-std::string DemoFolder()
-{
-    return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "demo").string() + "/";
-}
 
 // One draw of the bare loop: a sub-object as the engine queued it.
 struct TBareDraw {
@@ -205,9 +198,9 @@ void DrawBare(const TBareScene& scene, const TCamera& camera, uint32_t clearMask
 
 void BM_GraphicRenderer200Boats(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const TPlatformWindowSettings settings = OffscreenWindowSettings("GraphicRendererBench", Width, Height);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string demo = DemoFolder();
+    const std::string demo = BenchDemoFolder();
     if (!std::filesystem::exists(demo + "generic/Models/Boat.ent")) {
         state.SkipWithError("the demo world is not built");
         return;
@@ -215,13 +208,9 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
     TFileServices files(demo);
     files.SetDefaultPaths();
     TApplication application;
-    TPlatformWindowSettings settings;
-    settings.Title = "GraphicRendererBench";
-    settings.Width = Width;
-    settings.Height = Height;
     TPlatformWindow window(settings);
     application.SetMainWindow(&window);
-    double oursSeconds = 0, bareSeconds = 0;
+    TAlternatingSeconds seconds;
     int64_t objects = 0, drawn = 0, triangles = 0, differing = 0;
     {
         TEngine engine(demo + "Engine.ini");
@@ -232,7 +221,7 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
         engine.Resize();
         engine.Quadtree->Initialize(*engine.EngineIni);
         window.SetSwapInterval(0);
-        state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        LabelWithRenderer(state);
 
         engine.RootNode = std::make_unique<TScene>("scene");
         const auto mesh = engine.MeshManager->GetMesh("Boat.ent");
@@ -278,10 +267,7 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
             glFinish();
         };
         const auto bareFrame = [&] { DrawBare(bare, *camera, engine.ClearMask, window); };
-        for (int i = 0; i < 10; ++i) {
-            oursFrame();
-            bareFrame();
-        }
+        WarmUpAlternating(10, oursFrame, bareFrame);
         // The offscreen driver's swap leaves the frame in place: both loops
         // must have drawn the same picture.
         std::vector<uint8_t> oursPixels(size_t(Width) * Height * 4), barePixels(oursPixels.size());
@@ -295,22 +281,11 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
                     ++differing;
                     break;
                 }
-        for (auto _ : state) {
-            auto start = TClock::now();
-            oursFrame();
-            auto end = TClock::now();
-            oursSeconds += std::chrono::duration<double>(end - start).count();
-            start = end;
-            bareFrame();
-            bareSeconds += std::chrono::duration<double>(TClock::now() - start).count();
-            benchmark::DoNotOptimize(done);
-        }
+        TimeAlternating(state, oursFrame, bareFrame, seconds);
+        benchmark::DoNotOptimize(done);
     }
     application.SetMainWindow(nullptr);
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursSeconds / frames * 1e3;
-    state.counters["bare_ms"] = bareSeconds / frames * 1e3;
-    state.counters["ours_vs_bare"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
+    ReportAlternating(state, seconds, "ours", "ms", 1e3);
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["subobject_draws"] = static_cast<double>(drawn);
     state.counters["triangles"] = static_cast<double>(triangles);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/Frustum.h"
 #include "core/ImageFileData.h"
 #include "environment/Ground.h"
@@ -27,8 +28,7 @@ namespace {
 
 std::unique_ptr<TImageFileData> IslandHeightmap()
 {
-    const auto demo = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "demo";
-    const std::string file = (demo / "Island/Textures/Heightmap.tga").string();
+    const std::string file = BenchDemoFolder() + "Island/Textures/Heightmap.tga";
     return std::filesystem::exists(file) ? LoadImageFile(file) : nullptr;
 }
 
@@ -50,7 +50,9 @@ std::vector<TVec3> Probes(const TGround& ground)
     return points;
 }
 
-void BM_GroundHeightIfBelow(benchmark::State& state)
+// One query an iteration, over the probe points in turn.
+template <typename TQuery>
+void QueryAtProbes(benchmark::State& state, const TQuery& query)
 {
     const auto image = IslandHeightmap();
     if (!image) return state.SkipWithError("the demo world is not built");
@@ -58,23 +60,20 @@ void BM_GroundHeightIfBelow(benchmark::State& state)
     const std::vector<TVec3> points = Probes(*ground);
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ground->GetHeightIfBelow(points[i]));
+        benchmark::DoNotOptimize(query(*ground, points[i]));
         i = (i + 1) % points.size();
     }
+}
+
+void BM_GroundHeightIfBelow(benchmark::State& state)
+{
+    QueryAtProbes(state, [](const TGround& ground, const TVec3& p) { return ground.GetHeightIfBelow(p); });
 }
 BENCHMARK(BM_GroundHeightIfBelow);
 
 void BM_GroundNormal(benchmark::State& state)
 {
-    const auto image = IslandHeightmap();
-    if (!image) return state.SkipWithError("the demo world is not built");
-    const auto ground = Island(*image);
-    const std::vector<TVec3> points = Probes(*ground);
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ground->GetNormal(points[i].x, points[i].y, 0.2f));
-        i = (i + 1) % points.size();
-    }
+    QueryAtProbes(state, [](const TGround& ground, const TVec3& p) { return ground.GetNormal(p.x, p.y, 0.2f); });
 }
 BENCHMARK(BM_GroundNormal);
 
@@ -162,19 +161,13 @@ int64_t TrianglesOf(const TGround& ground, const TGroundTile& tile)
 // Both ratios come from the same run; below 1 the ground's way is faster.
 void BM_GroundSelectAndDrawAlongPath(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const auto image = IslandHeightmap();
     if (!image) return state.SkipWithError("the demo world is not built");
     constexpr int Side = 512, Frames = 32;
-    TPlatformWindowSettings settings;
-    settings.Title = "GroundBench";
-    settings.Width = settings.Height = Side;
-    TPlatformWindow window(settings);
-    window.CreateContext(0);
-    window.MakeCurrent();
-    LoadGLExtensions();
+    TPlatformWindow window(OffscreenWindowSettings("GroundBench", Side, Side));
+    MakeBenchContext(window);
     if (!GLExt.ARB_vertex_buffer_object) return state.SkipWithError("no vertex buffer objects");
-    state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    LabelWithRenderer(state);
 
     TBenchGroundHost host;
     auto ground = std::make_unique<TGround>();

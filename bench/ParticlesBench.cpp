@@ -4,6 +4,7 @@
 // particles on the buffer path; both loops run in one window, alternating,
 // each frame ending with glFinish. Counters: ours_ms, bare_ms, ours_vs_bare
 // (measured in the same run) and particles_per_ms (ours).
+#include "BenchSupport.h"
 #include "core/Frustum.h"
 #include "core/SceneNode.h"
 #include "environment/ParticleManager.h"
@@ -19,9 +20,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -36,8 +35,7 @@ constexpr float Step = 0.025f;
 class TBenchHost : public IRenderHost {
 public:
     // The demo world beside the benchmarks' folder holds the programs.
-    std::string Folder =
-        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "demo" / "Data").string() + "/";
+    std::string Folder = BenchDemoFolder() + "Data/";
     TCamera* GetCamera() const override { return nullptr; }
     TQuadtreeScene* GetQuadtree() const override { return nullptr; }
     IRenderEnvironment* GetRenderEnvironment() const override { return nullptr; }
@@ -55,23 +53,16 @@ struct TBareParticle {
 void BM_ParticlesStepAndDraw(benchmark::State& state)
 {
     const int emitterCount = static_cast<int>(state.range(0));
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    TPlatformWindowSettings settings;
-    settings.Title = "ParticlesBench";
-    settings.Width = Width;
-    settings.Height = Height;
-    TPlatformWindow window(settings);
-    window.CreateContext(0);
-    window.MakeCurrent();
-    LoadGLExtensions();
+    TPlatformWindow window(OffscreenWindowSettings("ParticlesBench", Width, Height));
+    MakeBenchContext(window);
     if (!GLExt.ARB_shader_objects || !GLExt.ARB_vertex_buffer_object) {
         state.SkipWithError("no GLSL programs or buffer objects");
         return;
     }
-    state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    LabelWithRenderer(state);
     TBenchHost host;
     RenderHost = &host;
-    double oursSeconds = 0, bareSeconds = 0;
+    TAlternatingSeconds seconds;
     {
         TParticleManager manager;
         TSceneNode scene("scene");
@@ -176,26 +167,12 @@ void BM_ParticlesStepAndDraw(benchmark::State& state)
             glPopAttrib();
             glFinish();
         };
-        for (int i = 0; i < 5; ++i) {
-            oursFrame();
-            bareFrame();
-        }
-        using TClock = std::chrono::steady_clock;
-        for (auto _ : state) {
-            auto start = TClock::now();
-            oursFrame();
-            const auto end = TClock::now();
-            oursSeconds += std::chrono::duration<double>(end - start).count();
-            start = TClock::now();
-            bareFrame();
-            bareSeconds += std::chrono::duration<double>(TClock::now() - start).count();
-        }
+        WarmUpAlternating(5, oursFrame, bareFrame);
+        TimeAlternating(state, oursFrame, bareFrame, seconds);
         GL.DeleteBuffersARB(1, &buffer);
         const double frames = double(state.iterations());
-        state.counters["ours_ms"] = oursSeconds / frames * 1000;
-        state.counters["bare_ms"] = bareSeconds / frames * 1000;
-        state.counters["ours_vs_bare"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
-        state.counters["particles_per_ms"] = oursSeconds > 0 ? double(total) * frames / (oursSeconds * 1000) : 0;
+        ReportAlternating(state, seconds, "ours", "ms", 1000);
+        state.counters["particles_per_ms"] = seconds.Ours > 0 ? double(total) * frames / (seconds.Ours * 1000) : 0;
         state.counters["live"] = double(total);
     }
     RenderHost = nullptr;

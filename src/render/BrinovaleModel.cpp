@@ -96,35 +96,16 @@ void TBrinovaleModelFile::ReadBobFile(const std::string& bufferPath)
     for (float& v : Bounds.Maxs) v = reader.ReadFiniteFloat("bounding box");
     Bounds.SphereRadius = reader.ReadFiniteFloat("bounding sphere");
 
-    const std::string typeName = reader.ReadCString("vertex type name");
-    if (!VertexTypeFromName(typeName, VertexType)) reader.FailAsWritten("BOB file: Unknown vertex type: " + typeName);
-    const size_t vertexSize = static_cast<size_t>(VertexSize(VertexType));
-
-    VertexCount = reader.ReadInt32("vertex count");
-    if (VertexCount < 0) reader.Fail("bad vertex count " + std::to_string(VertexCount));
-    // Checked against the file before anything is allocated for it.
-    if (static_cast<uint64_t>(VertexCount) * vertexSize > reader.Remaining())
-        reader.Fail("the file ends inside the vertex array");
-    Vertices.resize(static_cast<size_t>(VertexCount) * vertexSize);
-    reader.ReadBytes(Vertices.data(), Vertices.size(), "vertex array");
-    reader.CheckFinitePositions(Vertices, vertexSize, static_cast<size_t>(PositionOffset(VertexType)));
-
-    const std::string primitiveName = reader.ReadCString("primitive name");
-    if (primitiveName != "TRIANGLES") reader.FailAsWritten("BOB file: Unknown primitive type: " + primitiveName);
+    reader.ReadVertexArray(VertexType, VertexCount, Vertices);
+    reader.ReadTrianglesPrimitive();
     PrimitiveType = ptTriangleList;
 
     // Up to version 100 the count is of triangles, from 101 on of indices.
     const int32_t count = reader.ReadInt32("index count");
     const int64_t indexCount = bufferVersion <= 100 ? int64_t(count) * 3 : int64_t(count);
     if (count < 0 || indexCount > INT32_MAX) reader.Fail("bad index count " + std::to_string(count));
-    if (static_cast<uint64_t>(indexCount) * 4 > reader.Remaining()) reader.Fail("the file ends inside the index array");
     IndexCount = static_cast<int32_t>(indexCount);
-    Indices.resize(static_cast<size_t>(IndexCount));
-    reader.ReadBytes(Indices.data(), Indices.size() * sizeof(uint32_t), "index array");
-    for (int32_t i = 0; i < IndexCount; ++i)
-        if (Indices[static_cast<size_t>(i)] >= static_cast<uint32_t>(VertexCount))
-            reader.Fail(Format("index %u at position %d is beyond the vertex count %d", Indices[static_cast<size_t>(i)],
-                               i, VertexCount));
+    reader.ReadIndexArray(IndexCount, VertexCount, Indices);
 }
 
 void TBrinovaleModelFile::ReadDescription()

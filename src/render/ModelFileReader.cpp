@@ -2,6 +2,7 @@
 
 #include "core/EngineError.h"
 #include "core/PathMapping.h"
+#include "render/VertexTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,38 @@ void TBufferFileReader::CheckFinitePositions(const std::vector<uint8_t>& vertice
         if (!std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2]))
             Fail(Format("the position of vertex %zu is not finite", i));
     }
+}
+
+void TBufferFileReader::ReadVertexArray(uint8_t& vertexType, int32_t& vertexCount, std::vector<uint8_t>& vertices)
+{
+    const std::string typeName = ReadCString("vertex type name");
+    if (!VertexTypeFromName(typeName, vertexType)) FailAsWritten(Kind + ": Unknown vertex type: " + typeName);
+    const size_t vertexSize = static_cast<size_t>(VertexSize(vertexType));
+
+    vertexCount = ReadInt32("vertex count");
+    if (vertexCount < 0) Fail("bad vertex count " + std::to_string(vertexCount));
+    if (static_cast<uint64_t>(vertexCount) * vertexSize > Remaining()) Fail("the file ends inside the vertex array");
+    vertices.resize(static_cast<size_t>(vertexCount) * vertexSize);
+    ReadBytes(vertices.data(), vertices.size(), "vertex array");
+    CheckFinitePositions(vertices, vertexSize, static_cast<size_t>(PositionOffset(vertexType)));
+}
+
+void TBufferFileReader::ReadTrianglesPrimitive()
+{
+    const std::string primitiveName = ReadCString("primitive name");
+    if (primitiveName != "TRIANGLES") FailAsWritten(Kind + ": Unknown primitive type: " + primitiveName);
+}
+
+void TBufferFileReader::ReadIndexArray(int32_t indexCount, int32_t vertexCount, std::vector<uint32_t>& indices)
+{
+    if (static_cast<uint64_t>(indexCount) * sizeof(uint32_t) > Remaining())
+        Fail("the file ends inside the index array");
+    indices.resize(static_cast<size_t>(indexCount));
+    ReadBytes(indices.data(), indices.size() * sizeof(uint32_t), "index array");
+    for (int32_t i = 0; i < indexCount; ++i)
+        if (indices[static_cast<size_t>(i)] >= static_cast<uint32_t>(vertexCount))
+            Fail(Format("index %u at position %d is beyond the vertex count %d", indices[static_cast<size_t>(i)], i,
+                        vertexCount));
 }
 
 void TBufferFileReader::Need(size_t count, const char* what) const

@@ -45,6 +45,16 @@ public:
     void CheckFinitePositions(const std::vector<uint8_t>& vertices, size_t vertexSize, size_t positionOffset) const;
     const std::string& GetPath() const { return Path; }
 
+    // The parts both buffer formats lay out alike. The vertex type's name,
+    // the vertex count and the array, the count checked against the file
+    // before anything is allocated and every position finite.
+    void ReadVertexArray(uint8_t& vertexType, int32_t& vertexCount, std::vector<uint8_t>& vertices);
+    // The primitive's name, which must be TRIANGLES (a triangle list).
+    void ReadTrianglesPrimitive();
+    // indexCount indices (not negative), the count checked against the file
+    // first, each below vertexCount.
+    void ReadIndexArray(int32_t indexCount, int32_t vertexCount, std::vector<uint32_t>& indices);
+
 private:
     void Need(size_t count, const char* what) const;
 

@@ -56,35 +56,15 @@ void TOmvoModelFile::ReadOboFile(const std::string& bufferPath)
     const int32_t version = reader.ReadInt32("version");
     if (version != 100) reader.FailAsWritten("OBO file: bad file version: " + std::to_string(version));
 
-    const std::string typeName = reader.ReadCString("vertex type name");
-    if (!VertexTypeFromName(typeName, VertexType)) reader.FailAsWritten("OBO file: Unknown vertex type: " + typeName);
-    const size_t vertexSize = static_cast<size_t>(VertexSize(VertexType));
-
-    VertexCount = reader.ReadInt32("vertex count");
-    if (VertexCount < 0) reader.Fail("bad vertex count " + std::to_string(VertexCount));
-    // Checked against the file before anything is allocated for it.
-    if (static_cast<uint64_t>(VertexCount) * vertexSize > reader.Remaining())
-        reader.Fail("the file ends inside the vertex array");
-    Vertices.resize(static_cast<size_t>(VertexCount) * vertexSize);
-    reader.ReadBytes(Vertices.data(), Vertices.size(), "vertex array");
-    reader.CheckFinitePositions(Vertices, vertexSize, static_cast<size_t>(PositionOffset(VertexType)));
-
-    const std::string primitiveName = reader.ReadCString("primitive name");
-    if (primitiveName != "TRIANGLES") reader.FailAsWritten("OBO file: Unknown primitive type: " + primitiveName);
+    reader.ReadVertexArray(VertexType, VertexCount, Vertices);
+    reader.ReadTrianglesPrimitive();
     PrimitiveType = ptTriangleList;
 
     const int32_t triangleCount = reader.ReadInt32("triangle count");
     if (triangleCount < 0 || triangleCount > INT32_MAX / 3)
         reader.Fail("bad triangle count " + std::to_string(triangleCount));
-    if (static_cast<uint64_t>(triangleCount) * 12 > reader.Remaining())
-        reader.Fail("the file ends inside the index array");
     IndexCount = triangleCount * 3;
-    Indices.resize(static_cast<size_t>(IndexCount));
-    reader.ReadBytes(Indices.data(), Indices.size() * sizeof(uint32_t), "index array");
-    for (int32_t i = 0; i < IndexCount; ++i)
-        if (Indices[static_cast<size_t>(i)] >= static_cast<uint32_t>(VertexCount))
-            reader.Fail(Format("index %u at position %d is beyond the vertex count %d", Indices[static_cast<size_t>(i)],
-                               i, VertexCount));
+    reader.ReadIndexArray(IndexCount, VertexCount, Indices);
 }
 
 void TOmvoModelFile::CalcBoundingObjects()

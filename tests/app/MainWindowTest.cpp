@@ -13,6 +13,7 @@
 #include "gui/GuiFramework.h"
 #include "platform/Application.h"
 #include "platform/KeyCodes.h"
+#include "support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -96,23 +97,6 @@ struct TDemoInput : IInputEventListener {
     TInputManager Manager;
     std::vector<std::string> Events;
 };
-
-void DiscardPendingEvents()
-{
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-}
-
-void PushKeyDown(SDL_Scancode scancode, SDL_Keycode keycode)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = keycode;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/EngineError.h"
 #include "platform/PlatformWindow.h"
+#include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,7 @@ struct TApplicationRig {
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
-    void PushKeyDown()
-    {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.scancode = SDL_SCANCODE_A;
-        event.key.keysym.sym = SDLK_a;
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
+    void PushKeyDown() { ::PushKeyDown(SDL_SCANCODE_A, SDLK_a); }
 
     void PushQuit()
     {

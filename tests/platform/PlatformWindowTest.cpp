@@ -5,12 +5,12 @@
 #include "core/EngineError.h"
 #include "platform/GLExtensions.h"
 #include "platform/KeyCodes.h"
+#include "support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,32 +25,6 @@ TPlatformWindowSettings HiddenSettings(int width = 64, int height = 48)
     settings.Width = width;
     settings.Height = height;
     return settings;
-}
-
-void DiscardPendingEvents()
-{
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-}
-
-void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode keycode, bool repeat)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = keycode;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-void PushText(const char* utf8)
-{
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
 void PushWindowEvent(Uint32 windowId, SDL_WindowEventID id, int data1 = 0, int data2 = 0)
@@ -282,12 +256,12 @@ TEST(TPlatformWindow, KeyEventsBecomeKeyMessages)
     DiscardPendingEvents();
 
     const Uint32 before = SDL_GetTicks();
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q, false);  // AZERTY: still 'A'
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q, true);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_AUDIONEXT, SDLK_AUDIONEXT, false);  // no code: no message
-    PushKey(SDL_KEYUP, SDL_SCANCODE_A, SDLK_q, false);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, false);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F7, SDLK_F7, false);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q, false);  // AZERTY: still 'A'
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q, true);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AUDIONEXT, SDLK_AUDIONEXT, false);  // no code: no message
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_q, false);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, false);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F7, SDLK_F7, false);
     const Uint32 after = SDL_GetTicks();
 
     const struct {
@@ -334,9 +308,9 @@ TEST(TPlatformWindow, TextInputArrivesInWindows1252)
 {
     TPlatformWindow window(HiddenSettings());
     DiscardPendingEvents();
-    PushText("a");
-    PushText("\xC3\xA9\xE2\x82\xAC");  // e acute and the euro sign
-    PushText("\xE4\xB8\xAD");          // a character Windows-1252 does not have
+    PushTextInput("a");
+    PushTextInput("\xC3\xA9\xE2\x82\xAC");  // e acute and the euro sign
+    PushTextInput("\xE4\xB8\xAD");          // a character Windows-1252 does not have
 
     TPlatformEvent event;
     ASSERT_TRUE(window.PollEvent(event));
@@ -446,7 +420,7 @@ TEST(TPlatformWindow, WaitEventReturnsTheNextEventOrTimesOut)
 
     // Events without a counterpart do not end the wait.
     PushWindowEvent(SDL_GetWindowID(window.Handle()), SDL_WINDOWEVENT_MOVED, 1, 1);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
     ASSERT_TRUE(window.WaitEvent(event, -1));
     EXPECT_EQ(event.Kind, TPlatformEventKind::Key);
     EXPECT_EQ(event.KeyMessage.WParam, std::uint32_t(VK_ESCAPE));

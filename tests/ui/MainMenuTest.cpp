@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include "support/DemoWorldCopy.h"
+#include "support/SdlEvents.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,26 +35,6 @@ class TWorldCopy : public TDemoWorldCopy {
 public:
     TWorldCopy() : TDemoWorldCopy("menu") {}
 };
-
-void PushKey(SDL_Scancode scancode, SDL_Keycode keycode)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = keycode;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-void PushText(const char* text)
-{
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
 
 struct TRgb {
     int R, G, B;
@@ -181,19 +162,19 @@ TEST(TMainMenu, TypingReachesTheFocusedNameBox)
     EXPECT_TRUE(MainWindow->FocusedControl);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    PushKey(SDL_SCANCODE_S, SDLK_s);
-    PushText("s");
-    PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
-    PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
-    PushKey(SDL_SCANCODE_A, SDLK_a);
-    PushText("a");
+    PushKeyDown(SDL_SCANCODE_S, SDLK_s);
+    PushTextInput("s");
+    PushKeyDown(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+    PushKeyDown(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+    PushKeyDown(SDL_SCANCODE_A, SDLK_a);
+    PushTextInput("a");
     Application->ProcessMessages();
     EXPECT_EQ(skipper->GetText(), "Playea");
 
     MainMenu->GetGuiFramework()->SetFocusedControl(nullptr);
     EXPECT_FALSE(MainWindow->FocusedControl);
     EXPECT_EQ(GetKeyboardFocus(), nullptr);
-    PushText("x");
+    PushTextInput("x");
     Application->ProcessMessages();
     EXPECT_EQ(skipper->GetText(), "Playea");
 }

@@ -116,25 +116,25 @@ TEST_F(TRocketTest, LeadsAMovingTargetOnceItFlies)
     ExpectVec({1, 0, 0}, rocket->FlightDirection, 0);
 }
 
-TEST_F(TRocketTest, NoTurnWhenAlreadyOnTheAim)
+TEST_F(TRocketTest, NoTurnWhenAlreadyOnTheAimOrAtItsPoint)
 {
-    TRocket* rocket = LoadRocket({0, 0, 50});
-    TSceneNode* target = MakeNode({300, 0.2f, 50}, "target");  // within 0.999999
-    rocket->BurnTime = 3;
-    rocket->Launch(target, nullptr);
-    ApplyOnce(*rocket);
-    ExpectVec({1, 0, 0}, rocket->FlightDirection, 0);
-}
-
-TEST_F(TRocketTest, AimWithoutADirectionKeepsTheFlight)
-{
-    // On the aim point itself there is nothing to turn towards.
-    TRocket* rocket = LoadRocket({0, 0, 50});
-    TSceneNode* target = MakeNode({0, 0, 50}, "target");
-    rocket->BurnTime = 3;
-    rocket->Launch(target, nullptr);
-    ApplyOnce(*rocket);
-    ExpectVec({1, 0, 0}, rocket->FlightDirection, 0);
+    const struct {
+        const char* Name;
+        TVec3 Target;
+    } cases[] = {
+        {"within 0.999999 of the aim", {300, 0.2f, 50}},
+        // On the aim point itself there is nothing to turn towards.
+        {"on the aim point itself", {0, 0, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRocket* rocket = LoadRocket({0, 0, 50});
+        TSceneNode* target = MakeNode(c.Target, "target");
+        rocket->BurnTime = 3;
+        rocket->Launch(target, nullptr);
+        ApplyOnce(*rocket);
+        ExpectVec({1, 0, 0}, rocket->FlightDirection, 0);
+    }
 }
 
 TEST_F(TRocketTest, TargetStraightBehindIsTurnedTowards)

@@ -86,25 +86,22 @@ TEST_F(TRudderTest, NothingOutOfTheWaterOrOverLand)
 {
     TRudder& rudder = MakeRudder();
     rudder.Angle = 0.1f;
-    Boat->GetNode()->SetLocalPosition({50, 50, 3});
-    Boat->GetNode()->UpdateWorld(true);
-    Boat->UpdateWaterPlane();
-    Boat->PrepareInertia(0.0125f);
-    rudder.Update(0.0125f);
-    ExpectVec({0, 0, 0}, Boat->Force, 0);
-    EXPECT_EQ(0.1f, rudder.Angle);
+    const auto expectNothingAt = [&](const TVec3& position) {
+        Boat->GetNode()->SetLocalPosition(position);
+        Boat->GetNode()->UpdateWorld(true);
+        Boat->UpdateWaterPlane();
+        Boat->PrepareInertia(0.0125f);
+        rudder.Update(0.0125f);
+        ExpectVec({0, 0, 0}, Boat->Force, 0);
+        EXPECT_EQ(0.1f, rudder.Angle);
+    };
+    expectNothingAt({50, 50, 3});
 
     // Afloat again, but over terrain higher than the water.
     physics_test::TFlatGround ground;
     ground.Height = 1;
     Environment.Ground = &ground;
-    Boat->GetNode()->SetLocalPosition({50, 50, 0});
-    Boat->GetNode()->UpdateWorld(true);
-    Boat->UpdateWaterPlane();
-    Boat->PrepareInertia(0.0125f);
-    rudder.Update(0.0125f);
-    ExpectVec({0, 0, 0}, Boat->Force, 0);
-    EXPECT_EQ(0.1f, rudder.Angle);
+    expectNothingAt({50, 50, 0});
     ground.Height = -1;
     rudder.Update(0.0125f);
     EXPECT_NE(0, Boat->Force.x);

@@ -241,6 +241,18 @@ TEST_F(TStencilShadowsGL, LevelOfDetailAndDistance)
     EXPECT_EQ(shadows->VisibleVolumes.size(), 1u);
 }
 
+// A light grey quad at z = 1 over [-half, half]^2, facing up.
+void DrawGroundQuad(float half)
+{
+    glBegin(GL_QUADS);
+    glColor3ub(200, 200, 200);
+    glVertex3f(-half, -half, 1);
+    glVertex3f(half, -half, 1);
+    glVertex3f(half, half, 1);
+    glVertex3f(-half, half, 1);
+    glEnd();
+}
+
 // A ground quad at z = 1 over [-10, 10]^2 and a box over it, lit from
 // straight above, the shadow plane just below the ground.
 class TShadowScene {
@@ -282,13 +294,7 @@ public:
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_LIGHTING);
         glEnable(GL_CULL_FACE);
-        glBegin(GL_QUADS);
-        glColor3ub(200, 200, 200);
-        glVertex3f(-10, -10, 1);
-        glVertex3f(10, -10, 1);
-        glVertex3f(10, 10, 1);
-        glVertex3f(-10, 10, 1);
-        glEnd();
+        DrawGroundQuad(10);
         // The box in its node's place.
         glPushMatrix();
         glMultMatrixf(&Caster.WorldMatrix().m[0][0]);
@@ -452,13 +458,7 @@ TEST_F(TStencilShadowsGL, TheDemoBoatCastsAShadow)
     scene.Camera.Apply();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
-    glBegin(GL_QUADS);
-    glColor3ub(200, 200, 200);
-    glVertex3f(-30, -30, 1);
-    glVertex3f(30, -30, 1);
-    glVertex3f(30, 30, 1);
-    glVertex3f(-30, 30, 1);
-    glEnd();
+    DrawGroundQuad(30);
     glColor4f(1, 1, 1, 1);
     shadows->Render(scene.Camera, scene.Environment);
     EffectsTest::SaveFrame("shadow-demo-boat");

@@ -124,7 +124,7 @@ bool TextureFormatFor(int32_t format, GLenum& pixelFormat, GLint& internalFormat
 // TTexture --------------------------------------------------------------------------------
 
 TTexture::TTexture(const TImageFileData& image, const TTextureUploadOptions& options)
-    : BytesPerPixel(image.BytesPerPixel()), Width(image.Width), Height(image.Height)
+    : TManagedTexture(image.Width, image.Height), BytesPerPixel(image.BytesPerPixel())
 {
     glGenTextures(1, &TextureName);
     try {
@@ -146,7 +146,7 @@ void TTexture::Bind() { glBindTexture(GL_TEXTURE_2D, TextureName); }
 // TAnimTexture ----------------------------------------------------------------------------
 
 TAnimTexture::TAnimTexture(const TImageFileData& image, const TTextureUploadOptions& options, TTimeManager* timeManager)
-    : Width(image.Width), Height(image.Height), FrameCount(image.LayerCount), TimeManager(timeManager)
+    : TManagedTexture(image.Width, image.Height), FrameCount(image.LayerCount), TimeManager(timeManager)
 {
     ENGINE_ASSERT(FrameCount > 0, "TAnimTexture: image without layers");
     TextureNames.resize(size_t(FrameCount));
@@ -179,7 +179,8 @@ void TAnimTexture::Animate(int timerId, float /*dt*/)
 
 // TCubeMap --------------------------------------------------------------------------------
 
-TCubeMap::TCubeMap() { glGenTextures(1, &TextureName); }
+// The size is unknown (-1) until the first side is loaded.
+TCubeMap::TCubeMap() : TManagedTexture(-1, -1) { glGenTextures(1, &TextureName); }
 
 TCubeMap::~TCubeMap()
 {

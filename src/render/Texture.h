@@ -80,7 +80,23 @@ struct TTextureUploadOptions {
 // format code; false for a code without a GL format (2 bytes per pixel).
 bool TextureFormatFor(int32_t format, GLenum& pixelFormat, GLint& internalFormat, GLint& compressedFormat);
 
-class TTexture : public TManagedObject, public ITexture {
+// What the textures here share: the count kept by TManagedObject, and a size
+// in pixels.
+class TManagedTexture : public TManagedObject, public ITexture {
+public:
+    int32_t AddRef() override { return TManagedObject::AddRef(); }
+    int32_t Release() override { return TManagedObject::Release(); }
+    int32_t GetWidth() const override { return Width; }
+    int32_t GetHeight() const override { return Height; }
+
+    int32_t Width;
+    int32_t Height;
+
+protected:
+    TManagedTexture(int32_t width, int32_t height) : Width(width), Height(height) {}
+};
+
+class TTexture : public TManagedTexture {
 public:
     // Uploads frame 0 of the image into a new GL texture. The image must have
     // a GL format and sides that are powers of two (assertion failure
@@ -88,16 +104,10 @@ public:
     TTexture(const TImageFileData& image, const TTextureUploadOptions& options);
     ~TTexture() override;
 
-    int32_t AddRef() override { return TManagedObject::AddRef(); }
-    int32_t Release() override { return TManagedObject::Release(); }
     void Bind() override;
     void Unbind() override {}
-    int32_t GetWidth() const override { return Width; }
-    int32_t GetHeight() const override { return Height; }
 
     int32_t BytesPerPixel = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
     GLuint TextureName = 0;
 };
 
@@ -105,19 +115,15 @@ public:
 // it to the next frame. Creating it does not register it for animation; the
 // time manager it is given (borrowed, may be nullptr) is the one it may be
 // registered with.
-class TAnimTexture : public TManagedObject, public ITexture, public IAnimable {
+class TAnimTexture : public TManagedTexture, public IAnimable {
 public:
     TAnimTexture(const TImageFileData& image, const TTextureUploadOptions& options,
                  TTimeManager* timeManager = nullptr);
     // Leaves its time manager first when registered there.
     ~TAnimTexture() override;
 
-    int32_t AddRef() override { return TManagedObject::AddRef(); }
-    int32_t Release() override { return TManagedObject::Release(); }
     void Bind() override;
     void Unbind() override {}
-    int32_t GetWidth() const override { return Width; }
-    int32_t GetHeight() const override { return Height; }
 
     // A timer (id >= 0) shows the next frame, after the last the first; the
     // per-step call (-1) does nothing.
@@ -125,8 +131,6 @@ public:
     TAnimableReserved* GetReserved() override { return Reserved; }
     void SetReserved(TAnimableReserved* reserved) override { Reserved = reserved; }
 
-    int32_t Width = 0;
-    int32_t Height = 0;
     int32_t CurrentFrame = 0;
     int32_t FrameCount = 0;
     std::vector<GLuint> TextureNames;  // one per frame
@@ -138,18 +142,14 @@ private:
 
 // Six faces filled side by side (LoadSide); Bind switches on reflection-map
 // texture coordinates and the cube map target.
-class TCubeMap : public TManagedObject, public ITexture {
+class TCubeMap : public TManagedTexture {
 public:
     TCubeMap();
     ~TCubeMap() override;
 
-    int32_t AddRef() override { return TManagedObject::AddRef(); }
-    int32_t Release() override { return TManagedObject::Release(); }
     void Bind() override;
     // Leaves GL_TEXTURE_2D off.
     void Unbind() override;
-    int32_t GetWidth() const override { return Width; }
-    int32_t GetHeight() const override { return Height; }
 
     // Uploads the image into the face (GL_TEXTURE_CUBE_MAP_POSITIVE_X ...).
     // Every side must have the first side's size, else EEngineError
@@ -157,7 +157,5 @@ public:
     void LoadSide(GLenum face, const TImageFileData& image);
 
     bool ParamsPending = true;
-    int32_t Width = -1;
-    int32_t Height = -1;
     GLuint TextureName = 0;
 };

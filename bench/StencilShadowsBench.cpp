@@ -89,7 +89,7 @@ void BM_ShadowPassMovingCasters(benchmark::State& state)
         TEnvironment environment;
         const float l = 1.0f / std::sqrt(1.0f + 0.09f + 0.04f);
         environment.SetSunDirection(TVec3{0.3f * l, 0.2f * l, l});
-        environment.WaterLevel.SetWaterHeight(1.0f);
+        environment.WaterLevel.SetLevel(environment.WaterLevel.ExtentX, environment.WaterLevel.ExtentY, 1.0f);
 
         TSceneNode scene("scene");
         const auto data = HullData(12, 16);

@@ -114,7 +114,7 @@ public:
     }
     float GetWaterLevelHeight() const override
     {
-        return Owner.Environment ? Owner.Environment->WaterLevel.WaterHeight : 0.0f;
+        return Owner.Environment ? Owner.Environment->WaterLevel.Height : 0.0f;
     }
     bool UseVertexBuffers() const override { return GLExt.ARB_vertex_buffer_object; }
     bool UseCompiledVertexArrays() const override { return GLExt.EXT_compiled_vertex_array; }
@@ -157,6 +157,7 @@ TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter count
         EnvironmentHost = std::make_unique<TEngineEnvironmentHost>(*this);
         Environment = std::make_unique<TEnvironment>();
         Environment->Host = EnvironmentHost.get();
+        Environment->WaterLevel.SetTimeManager(TimeManager.get());
         StencilShadows = std::make_unique<TStencilShadows>();
         SoundSampleManager = std::make_unique<TSoundSampleManager>();
         SoundManager = std::make_unique<TSoundManager>();
@@ -221,7 +222,7 @@ TEngine::~TEngine()
 
 IRenderEnvironment* TEngine::GetRenderEnvironment() const { return Environment.get(); }
 
-float TEngine::GetWaterHeight() const { return Environment != nullptr ? Environment->WaterLevel.WaterHeight : 0.0f; }
+float TEngine::GetWaterHeight() const { return Environment != nullptr ? Environment->WaterLevel.Height : 0.0f; }
 
 // Initialisation ----------------------------------------------------------------------
 

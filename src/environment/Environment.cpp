@@ -31,17 +31,6 @@ void ActiveUnit(int32_t unit)
 
 }  // namespace
 
-void TWaterLevel::DrawQuad() const
-{
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, 1);
-    glVertex3f(0, 0, 0);
-    glVertex3f(Extent, 0, 0);
-    glVertex3f(Extent, Extent, 0);
-    glVertex3f(0, Extent, 0);
-    glEnd();
-}
-
 std::array<TVec3, 8> OffingPositions(float s)
 {
     const std::array<TVec3, 8> steps{TVec3{s, 0, 0},  TVec3{0, s, 0},  TVec3{-s, 0, 0}, TVec3{-s, 0, 0},
@@ -283,7 +272,7 @@ void TEnvironment::LoadGround(int32_t tileSize, const std::string& heightmapFile
     ground->PrepareGround(useCache, cacheFileName, Host != nullptr ? Host->GetGroundLodDistance() : 150.0f);
     LoadOrGeneratePvs(*ground, Host != nullptr ? Host->GetDisablePvs() : 0, PvsFileName(cacheFileName));
     Ground = std::move(ground);
-    WaterLevel.Extent = Ground->WorldSize;
+    WaterLevel.SetLevel(Ground->WorldSize, Ground->WorldSize, WaterLevel.Height);
     TPhysicalEnvironment* physics = Host != nullptr ? Host->GetPhysicalEnvironment() : nullptr;
     if (physics != nullptr) physics->Ground = Ground.get();
 }
@@ -293,7 +282,7 @@ void TEnvironment::UpdateTileWaterTable()
     const int32_t n = Ground ? Ground->TileCount : 0;
     TileWaterTableSize = n;
     TileWaterTable.assign(size_t(n) * size_t(n), 0);
-    const float lowered = 0.9f * WaterLevel.WaterHeight;
+    const float lowered = 0.9f * WaterLevel.Height;
     for (int32_t x = 0; x < n; ++x)
         for (int32_t y = 0; y < n; ++y) {
             const TGroundTile& tile = *Ground->GetTile(x, y);

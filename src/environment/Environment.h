@@ -1,7 +1,6 @@
 // The graphic environment of the engine: everything drawn around the scene's
 // objects and the state they share. It owns the heightmap terrain, the water
-// level (still a stand-in: its height and the shadow plane), the sky and the
-// sun's lens flare; it holds the sun light, the fog, the ground's tint and
+// level, the sky and the sun's lens flare; it holds the sun light, the fog, the ground's tint and
 // three ground textures, the environment cube map of reflective materials and
 // the table of the terrain tiles that rise above the water.
 //
@@ -25,31 +24,9 @@
 #include "environment/Ground.h"
 #include "environment/LensFlare.h"
 #include "environment/Sky.h"
+#include "environment/Water.h"
 #include "render/RenderHost.h"
 #include "render/Texture.h"
-
-// The still water's height and the plane the stencil shadows fall onto, kept
-// together: the shadow plane lies a little below the water. Stands in for
-// the sea until it is built; its quad is the flat square over the map.
-class TWaterLevel {
-public:
-    float WaterHeight = 0;        // world z of the still water surface
-    float ShadowPlaneHeight = 0;  // always 0.9 x WaterHeight
-    float Extent = 0;             // side of the water quad, from the origin
-
-    void SetWaterHeight(float height)
-    {
-        WaterHeight = height;
-        ShadowPlaneHeight = 0.9f * height;
-    }
-    // The render targets of the water passes: none yet.
-    void UpdateTargets() {}
-    // The water surface: not drawn yet.
-    void Render() {}
-    // The square [0, Extent]^2 at height 0.
-    void DrawQuad() const;
-    void Clear() { Extent = 0; }
-};
 
 // The texture unit of the tiles' lightmaps: after the base texture and one
 // or two detail textures.
@@ -121,7 +98,7 @@ public:
 
     // IRenderEnvironment, for the renderer and the stencil shadows.
     TVec3 GetLightDirection() const override { return SunDirection; }
-    float GetShadowPlaneHeight() const override { return WaterLevel.ShadowPlaneHeight; }
+    float GetShadowPlaneHeight() const override { return WaterLevel.LoweredHeight; }
     TVec4& GetSkyColor() override { return Sky.Color; }
 
     IEnvironmentHost* Host = nullptr;  // borrowed, may be nullptr

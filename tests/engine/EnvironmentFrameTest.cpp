@@ -61,7 +61,7 @@ protected:
         TEnvironment& environment = *EngineObject->Environment;
         TTextureManager& textures = *EngineObject->TextureManager;
         environment.LoadGround(32, "Heightmap.tga", 100, 8, false, Folder.Path("Island.dat"));
-        environment.WaterLevel.SetWaterHeight(20);
+        environment.WaterLevel.SetLevel(environment.WaterLevel.ExtentX, environment.WaterLevel.ExtentY, 20);
         environment.UpdateTileWaterTable();
         environment.BaseGroundTexture = textures.FindOrLoadTexture("ColorMap.tga");
         environment.DetailTexture = textures.FindOrLoadTexture("Detail.tga");

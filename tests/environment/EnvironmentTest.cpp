@@ -44,7 +44,7 @@ TEST(TEnvironmentTest, TileTableMarksTilesWhoseTopIsStrictlyAboveTheLoweredWater
 {
     TEnvironment environment;
     environment.Ground = MakeGround(SmallIsland(), 4, 1);
-    environment.WaterLevel.SetWaterHeight(10.0f);
+    environment.WaterLevel.SetLevel(environment.WaterLevel.ExtentX, environment.WaterLevel.ExtentY, 10.0f);
     const float lowered = 0.9f * 10.0f;
     TGroundTile& atLine = *environment.Ground->GetTile(1, 2);
     atLine.Centre.z = lowered - 1.0f;

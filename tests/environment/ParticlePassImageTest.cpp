@@ -40,7 +40,8 @@ protected:
         Instance->Initialize(Window.get());
         Instance->Resize();
         Instance->Quadtree->Initialize(*Instance->EngineIni);
-        Instance->Environment->WaterLevel.SetWaterHeight(Water);
+        TWaterLevel& water = Instance->Environment->WaterLevel;
+        water.SetLevel(water.ExtentX, water.ExtentY, Water);
         Instance->RootNode = std::make_unique<TScene>("scene");
         Camera = new TCamera(Instance->RootNode.get(), "camera");
         Camera->SetLocalPosition(TVec3{128, 100, Water});

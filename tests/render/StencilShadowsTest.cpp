@@ -260,7 +260,7 @@ public:
     TShadowScene() : Camera(nullptr, "camera")
     {
         Environment.SetSunDirection(TVec3{0, 0, 1});
-        Environment.WaterLevel.SetWaterHeight(1.0f);
+        Environment.WaterLevel.SetLevel(Environment.WaterLevel.ExtentX, Environment.WaterLevel.ExtentY, 1.0f);
         Caster.UpdateWorld(true);
         new TObjectShadowVolumes(&Caster, *BoxMesh);
         Camera.SetAspect(float(WindowWidth) / float(WindowHeight));

@@ -1,0 +1,128 @@
+// The sea: one flat water plane at a fixed height over the whole map, with
+// its [Water] settings, the lowered plane that the stencil shadows fall onto,
+// the animated normal map's offset, and the border tables that close the
+// seams between the map and its eight offing copies.
+//
+// Owned by the graphic environment; it registers itself with the time
+// manager it is given (zone 1) and unregisters before it goes. The time
+// manager and the normal map's texture are borrowed (the texture through a
+// reference). Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/NonRefInterfacedObject.h"
+#include "core/TimeManager.h"
+#include "core/VectorMath.h"
+#include "render/Texture.h"
+
+class TIniFile;
+class TGroundTile;
+
+// One border entry of an offing record: whether a tile was there, and its
+// level of detail.
+struct TOffingEdge {
+    bool Set = false;
+    int32_t Level = 0;
+};
+
+// Five recorded grids (the map, then the copies at +x, +y, -x, -y), each with
+// two borders ([0] left or bottom, [1] right or top) of one entry per tile.
+using TOffingEdges = std::vector<std::vector<std::vector<TOffingEdge>>>;
+
+// The largest power of two not above the window's smaller side bounds a
+// render target's size.
+int32_t ClampWaterTargetSize(int32_t size, int32_t windowWidth, int32_t windowHeight);
+
+// The camera matrix (rows right, up, backward, position) mirrored in the
+// plane z = height: a left-handed frame, whose inverse is the reflection's
+// view matrix.
+TMat4 MirroredCameraMatrix(const TMat4& camera, float height);
+
+// How far under-water objects are looked for: the depth-dependent distance
+// when the multiplier is positive, else the constant; plus 10.
+float SubmergedObjectReach(float cameraZ, float height, float multiplier, float constant, float maximum);
+
+// Whether an object reaches below the water: its sphere first, then the eight
+// corners of its box (centre, world axes, half sizes) in the fixed order.
+bool ReachesBelowWater(const TVec3& centre, float radius, const std::array<TVec3, 3>& axes, const TVec3& halfSizes,
+                       float height);
+
+class TWaterLevel : public TNonRefInterfacedObject, public IAnimable {
+public:
+    TWaterLevel() = default;
+    ~TWaterLevel() override;
+    TWaterLevel(const TWaterLevel&) = delete;
+    TWaterLevel& operator=(const TWaterLevel&) = delete;
+
+    // Registers in time zone 1 with it (after leaving the previous one);
+    // nullptr only leaves.
+    void SetTimeManager(TTimeManager* timeManager);
+
+    // Engine.ini [Water]; the target sizes are clamped to the window.
+    void LoadSettings(const TIniFile& ini, int32_t windowWidth, int32_t windowHeight);
+    // The lowered height, 0.9 x height, is the stencil shadows' plane.
+    void SetLevel(float extentX, float extentY, float height);
+    // On: both tables become [5][2][tilesPerSide]; off: both emptied.
+    void SetOffing(bool offing, int32_t tilesPerSide);
+    // The normal map and how it moves. A texture that animates its frames
+    // gets timer 0 at the frame rate; paused becomes false.
+    void SetupNormalMap(ITexture* normalMap, float frameRate, float animationSpeed, float repeats);
+    void SetPaused(bool paused);
+    // Releases the normal map and empties both offing tables.
+    void Clear();
+
+    // The border levels of the selected tiles into record k.
+    void RecordOffingEdges(int32_t k, const std::vector<TGroundTile*>& tiles);
+    // A copy at (dx, dy) takes over the border levels of the grids next to
+    // it: column record c, row record r.
+    void MatchOffingEdges(int32_t dx, int32_t dy, int32_t c, int32_t r, const std::vector<TGroundTile*>& tiles) const;
+
+    // The square [0, ExtentX] x [0, ExtentY] at height 0.
+    void DrawQuad() const;
+    // Not drawn yet: the passes and the surface come with their shaders.
+    void UpdateTargets() {}
+    void Render() {}
+
+    // IAnimable: the offset advances; the timer id is ignored.
+    void Animate(int timerId, float dt) override;
+    TAnimableReserved* GetReserved() override { return Reserved; }
+    void SetReserved(TAnimableReserved* reserved) override { Reserved = reserved; }
+
+    bool UseNewTrails = false;
+    bool Offing = false;
+    TOffingEdges OffingColumnEdges;
+    TOffingEdges OffingRowEdges;
+    float DepthMultiplier = -1;  // <= 0: the height-dependent depth is off
+    float DepthConstant = 0;
+    float DepthMaximum = 10000;
+    std::array<float, 3> DefaultReflectionColor{1, 1, 1};
+    std::array<uint8_t, 3> DefaultReflectionColorBytes{255, 255, 255};
+    bool Paused = false;
+    int32_t ReflectionTextureSize = 256;
+    int32_t RefractionTextureSize = 256;
+    TTextureRef NormalMap;
+    float NormalMapFrameRate = 0;
+    float NormalMapRepeats = 0;
+    float AnimationSpeed = 0;
+    float AnimationOffset = 0;  // wraps to 0 at 10000
+    float ExtentX = 0;
+    float ExtentY = 0;
+    float Height = 0;
+    float LoweredHeight = 0;
+    bool BeachBlending = true;
+    bool RenderObjectRefraction = true;
+    bool Reflections = false;
+    int32_t GroundReflectionQualityDecrease = 0;
+    float ObjectReflectionsDistance = 100;
+    float ObjectReflectionsLodQuality = 0.5f;
+    float GroundReflectionsDistance = 1000;
+
+private:
+    IAnimable* AnimatedNormalMap() const;
+
+    TTimeManager* TimeManager = nullptr;  // borrowed
+    TAnimableReserved* Reserved = nullptr;
+};

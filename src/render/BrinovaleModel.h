@@ -140,7 +140,7 @@ std::unique_ptr<TXmlDocument> LoadBrinovaleModel(const std::string& path);
 // A sub-mesh of the Brinovale format is the common model-file object.
 using TBrinovaleModelObject = TVectorFileObject;
 
-class TBrinovaleModelFile : public IVectorFileData {
+class TBrinovaleModelFile : public TVectorFileArrays {
 public:
     // path: the ".ent" file, opened as is.
     explicit TBrinovaleModelFile(const std::string& path);
@@ -148,17 +148,11 @@ public:
     int32_t GetSubSceneNodeCount() const override { return NodeCount; }
     const TMeshNodeInfo* GetSubSceneNode(int32_t i) const override;
     const TMeshTopNodeInfo* GetTopNode() const override { return &TopNode; }
-    uint8_t GetPrimitiveType() const override { return PrimitiveType; }
-    uint8_t GetVertexType() const override { return VertexType; }
     int32_t GetLodCount() const override { return static_cast<int32_t>(Lods.size()); }
     int32_t GetObjectCount(int32_t lod) const override;
     const IVectorFileObject* GetObject(int32_t lod, int32_t j) const override;
-    const uint32_t* GetIndices() const override { return Indices.empty() ? nullptr : Indices.data(); }
-    const void* GetVertices() const override { return Vertices.empty() ? nullptr : Vertices.data(); }
-    int32_t GetVertexCount() const override { return VertexCount; }
     // The bounds of the buffer file's header.
     void GetBounds(TBoundsRecord& bounds) const override { bounds = Bounds; }
-    int32_t GetIndexCount() const override { return IndexCount; }
 
     int32_t GetVersion() const { return Version; }
 
@@ -177,10 +171,4 @@ private:
     std::vector<TMeshNodeInfo> Nodes;  // pre-order
     std::vector<std::vector<std::unique_ptr<TBrinovaleModelObject>>> Lods;
     std::unique_ptr<TXmlDocument> Description;
-    uint8_t PrimitiveType = ptTriangleList;
-    uint8_t VertexType = vtV3;
-    std::vector<uint32_t> Indices;
-    std::vector<uint8_t> Vertices;
-    int32_t VertexCount = 0;
-    int32_t IndexCount = 0;
 };

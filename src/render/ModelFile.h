@@ -6,7 +6,8 @@
 // the vertex array when not indexed, with material and texture names). File
 // data is shared through std::shared_ptr; the objects and records it hands out
 // by pointer live as long as the data. TVectorFileData and TVectorFileObject
-// are the plain implementations a mesh fills when it is turned back into data.
+// are the plain implementations a mesh fills when it is turned back into data;
+// TVectorFileData and the two readers keep their arrays in TVectorFileArrays.
 //
 // LoadModelFile picks the reader by extension. Every reader checks what it
 // read (CheckVectorFileData), so data that comes out of one never addresses
@@ -113,34 +114,47 @@ public:
     int32_t EndIndex = 0;
 };
 
-class TVectorFileData : public IVectorFileData {
+// The arrays every model-file data keeps alike, with their getters.
+class TVectorFileArrays : public IVectorFileData {
 public:
-    int32_t GetSubSceneNodeCount() const override { return NodeCount; }
-    const TMeshNodeInfo* GetSubSceneNode(int32_t i) const override;
-    const TMeshTopNodeInfo* GetTopNode() const override { return &TopNode; }
     uint8_t GetPrimitiveType() const override { return PrimitiveType; }
     uint8_t GetVertexType() const override { return VertexType; }
-    int32_t GetLodCount() const override { return LodCount; }
-    int32_t GetObjectCount(int32_t lod) const override;
-    const IVectorFileObject* GetObject(int32_t lod, int32_t j) const override;
     const uint32_t* GetIndices() const override { return Indices.empty() ? nullptr : Indices.data(); }
     const void* GetVertices() const override { return Vertices.empty() ? nullptr : Vertices.data(); }
     int32_t GetVertexCount() const override { return VertexCount; }
-    void GetBounds(TBoundsRecord& bounds) const override { bounds = Bounds; }
     int32_t GetIndexCount() const override { return IndexCount; }
 
-    int32_t NodeCount = 0;
-    std::vector<TMeshNodeInfo> Nodes;
-    TMeshTopNodeInfo TopNode;
+protected:
     uint8_t PrimitiveType = ptTriangleList;
     uint8_t VertexType = vtV3;
-    int32_t LodCount = 0;
-    std::vector<int32_t> ObjectCounts;                                     // per LOD
-    std::vector<std::vector<std::unique_ptr<TVectorFileObject>>> Objects;  // per LOD
     std::vector<uint32_t> Indices;
     std::vector<uint8_t> Vertices;
     int32_t VertexCount = 0;
     int32_t IndexCount = 0;
+};
+
+class TVectorFileData : public TVectorFileArrays {
+public:
+    int32_t GetSubSceneNodeCount() const override { return NodeCount; }
+    const TMeshNodeInfo* GetSubSceneNode(int32_t i) const override;
+    const TMeshTopNodeInfo* GetTopNode() const override { return &TopNode; }
+    int32_t GetLodCount() const override { return LodCount; }
+    int32_t GetObjectCount(int32_t lod) const override;
+    const IVectorFileObject* GetObject(int32_t lod, int32_t j) const override;
+    void GetBounds(TBoundsRecord& bounds) const override { bounds = Bounds; }
+
+    int32_t NodeCount = 0;
+    std::vector<TMeshNodeInfo> Nodes;
+    TMeshTopNodeInfo TopNode;
+    using TVectorFileArrays::PrimitiveType;
+    using TVectorFileArrays::VertexType;
+    int32_t LodCount = 0;
+    std::vector<int32_t> ObjectCounts;                                     // per LOD
+    std::vector<std::vector<std::unique_ptr<TVectorFileObject>>> Objects;  // per LOD
+    using TVectorFileArrays::IndexCount;
+    using TVectorFileArrays::Indices;
+    using TVectorFileArrays::VertexCount;
+    using TVectorFileArrays::Vertices;
     TBoundsRecord Bounds;
 };
 

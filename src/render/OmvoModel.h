@@ -64,7 +64,7 @@ public:
     int32_t EndIndex = 0;
 };
 
-class TOmvoModelFile : public IVectorFileData {
+class TOmvoModelFile : public TVectorFileArrays {
 public:
     // path: the ".am" file, opened as is.
     explicit TOmvoModelFile(const std::string& path);
@@ -73,17 +73,11 @@ public:
     // Raises std::runtime_error: the format has no nodes.
     const TMeshNodeInfo* GetSubSceneNode(int32_t i) const override;
     const TMeshTopNodeInfo* GetTopNode() const override { return &TopNode; }
-    uint8_t GetPrimitiveType() const override { return PrimitiveType; }
-    uint8_t GetVertexType() const override { return VertexType; }
     int32_t GetLodCount() const override { return 1; }
     // Whatever the LOD.
     int32_t GetObjectCount(int32_t lod) const override;
     const IVectorFileObject* GetObject(int32_t lod, int32_t j) const override;
-    const uint32_t* GetIndices() const override { return Indices.empty() ? nullptr : Indices.data(); }
-    const void* GetVertices() const override { return Vertices.empty() ? nullptr : Vertices.data(); }
-    int32_t GetVertexCount() const override { return VertexCount; }
     void GetBounds(TBoundsRecord& bounds) const override;
-    int32_t GetIndexCount() const override { return IndexCount; }
 
 private:
     void Load(const std::string& path);
@@ -93,11 +87,5 @@ private:
 
     TMeshTopNodeInfo TopNode;
     std::unique_ptr<TXmlDocument> Description;
-    uint8_t PrimitiveType = ptTriangleList;
-    uint8_t VertexType = vtV3;
-    std::vector<uint32_t> Indices;
-    std::vector<uint8_t> Vertices;
     std::vector<std::unique_ptr<TOmvoModelObject>> Objects;
-    int32_t VertexCount = 0;
-    int32_t IndexCount = 0;
 };

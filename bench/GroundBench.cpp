@@ -118,6 +118,17 @@ struct TPathFrame {
     TFrustum Frustum;
 };
 
+// The frame's eye and target as the GL projection and modelview matrices.
+void LoadPathMatrices(const TPathFrame& frame)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, 1, 1, 4000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(frame.Eye.x, frame.Eye.y, frame.Eye.z, frame.Target.x, frame.Target.y, frame.Target.z, 0, 0, 1);
+}
+
 // A low circle around the island, looking at its middle.
 std::vector<TPathFrame> CameraPath(const TGround& ground, int frames)
 {
@@ -128,12 +139,7 @@ std::vector<TPathFrame> CameraPath(const TGround& ground, int frames)
         TPathFrame& frame = path[size_t(n)];
         frame.Eye = TVec3{middle + 0.7f * middle * std::cos(angle), middle + 0.7f * middle * std::sin(angle), 60};
         frame.Target = TVec3{middle, middle, 20};
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(60, 1, 1, 4000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(frame.Eye.x, frame.Eye.y, frame.Eye.z, frame.Target.x, frame.Target.y, frame.Target.z, 0, 0, 1);
+        LoadPathMatrices(frame);
         UpdateFrustumFromGL(frame.Frustum);
     }
     return path;
@@ -244,13 +250,7 @@ void BM_GroundSelectAndDrawAlongPath(benchmark::State& state)
             everyBoxSeconds += seconds(start);
             everyBoxSeen += ground->GetVisibleCount();
             ground->SelectVisibleTiles(frame.Eye, frame.Frustum, true, false);
-
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluPerspective(60, 1, 1, 4000);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            gluLookAt(frame.Eye.x, frame.Eye.y, frame.Eye.z, frame.Target.x, frame.Target.y, frame.Target.z, 0, 0, 1);
+            LoadPathMatrices(frame);
 
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glFinish();

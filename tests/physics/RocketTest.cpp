@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "FloatingTestSupport.h"
 #include "core/EngineError.h"
@@ -25,6 +26,19 @@ protected:
             dynamic_cast<TRocket*>(CreatePhysicalObject(MakeNode(position, "rocket"), Fixture("rocket.phys")));
         EXPECT_NE(nullptr, rocket);
         return rocket;
+    }
+
+    // A rocket launched at a heavy body that crosses its path.
+    std::pair<TRocket*, physics_test::TTestBody*> LaunchAtACrossingTarget()
+    {
+        TRocket* rocket = LoadRocket({0, 0, 40});
+        auto* target = new physics_test::TTestBody(MakeNode({250, 120, 30}, "target"), 1000);
+        target->SleepTestMode = stNone;
+        target->SetVelocity({0, -8, 0});
+        rocket->BurnTime = 8;
+        rocket->Thrust = 2500;
+        rocket->Launch(target->GetNode(), target);
+        return {rocket, target};
     }
 
     static void ApplyOnce(TRocket& rocket)
@@ -200,13 +214,7 @@ TEST_F(TRocketTest, FirstWaterContactEndsTheBurn)
 
 TEST_F(TRocketTest, HomesInOnAMovingTarget)
 {
-    TRocket* rocket = LoadRocket({0, 0, 40});
-    auto* target = new physics_test::TTestBody(MakeNode({250, 120, 30}, "target"), 1000);
-    target->SleepTestMode = stNone;
-    target->SetVelocity({0, -8, 0});
-    rocket->BurnTime = 8;
-    rocket->Thrust = 2500;
-    rocket->Launch(target->GetNode(), target);
+    auto [rocket, target] = LaunchAtACrossingTarget();
     float closest = 1e9f;
     for (int i = 0; i < 640; ++i) {
         Simulate(physics_test::StepTime);
@@ -237,13 +245,7 @@ TEST_F(TRocketTest, AssignParams)
 
 TEST_F(TRocketTest, HomingStepsDoNotAllocate)
 {
-    TRocket* rocket = LoadRocket({0, 0, 40});
-    auto* target = new physics_test::TTestBody(MakeNode({250, 120, 30}, "target"), 1000);
-    target->SleepTestMode = stNone;
-    target->SetVelocity({0, -8, 0});
-    rocket->BurnTime = 8;
-    rocket->Thrust = 2500;
-    rocket->Launch(target->GetNode(), target);
+    TRocket* rocket = LaunchAtACrossingTarget().first;
     Simulate(physics_test::StepTime);
     const long before = AllocationCount();
     for (int i = 0; i < 200; ++i) Simulate(physics_test::StepTime);

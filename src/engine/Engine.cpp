@@ -249,7 +249,7 @@ void TEngine::Initialize(TPlatformWindow* window)
     const std::string materialFile = EngineIni->ReadString("Misc", "MaterialFile", "");
     if (!materialFile.empty()) MaterialLibrary->Load(MaterialPath + materialFile, MaterialPath);
 
-    Environment->Initialize();
+    Environment->Initialize(EngineIni.get(), Window->ClientWidth(), Window->ClientHeight());
     StencilShadows->Initialize(*EngineIni);
     SoundManager->Initialize(*EngineIni);
     if (FontManager != nullptr) FontManager->LoadFontResources(*EngineIni);

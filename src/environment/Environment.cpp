@@ -75,8 +75,9 @@ TEnvironment::~TEnvironment()
     }
 }
 
-void TEnvironment::Initialize()
+void TEnvironment::Initialize(const TIniFile* engineIni, int32_t windowWidth, int32_t windowHeight)
 {
+    if (engineIni != nullptr) WaterLevel.LoadSettings(*engineIni, windowWidth, windowHeight);
     SetFogColor(TVec4{1, 1, 1, 1});
     SetFogDensity(0.0001f);
     SetFogExp2(false);
@@ -220,7 +221,8 @@ void TEnvironment::RenderWater()
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    WaterLevel.Render();
+    TCamera* camera = Host != nullptr ? Host->GetViewCamera() : nullptr;
+    if (camera != nullptr && Ground) WaterLevel.Render(*Ground, camera->GetWorldPosition(), LensFlare.SunPosition);
     glDepthFunc(GL_LEQUAL);
 }
 

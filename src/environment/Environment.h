@@ -43,9 +43,10 @@ public:
     TEnvironment(const TEnvironment&) = delete;
     TEnvironment& operator=(const TEnvironment&) = delete;
 
-    // Once the context exists: water settings, then fog colour (1, 1, 1, 1),
+    // Once the context exists: water settings (from Engine.ini, when given,
+    // with its targets sized for the window), then fog colour (1, 1, 1, 1),
     // density 0.0001 and GL_EXP. The fog switch stays as it is.
-    void Initialize();
+    void Initialize(const TIniFile* engineIni = nullptr, int32_t windowWidth = 0, int32_t windowHeight = 0);
 
     // The frame passes, in the frame's order. Each draws nothing of what is
     // missing (no camera, no ground tiles, no sky mesh).

@@ -1,16 +1,33 @@
 #include "environment/Water.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 
+#include "core/EngineError.h"
+#include "core/FileServices.h"
+#include "core/Frustum.h"
 #include "core/IniFile.h"
 #include "environment/Ground.h"
+#include "platform/GLExtensions.h"
+#include "render/RenderHost.h"
 
 namespace {
 
 constexpr int32_t OffingRecords = 5;
 constexpr float OffsetWrap = 10000;
+
+void ActiveUnit(int32_t unit)
+{
+    if (GLExt.ARB_multitexture) GL.ActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
+}
+
+void ReadMatrices(TMat4& modelView, TMat4& projection)
+{
+    glGetFloatv(GL_MODELVIEW_MATRIX, &modelView.m[0][0]);
+    glGetFloatv(GL_PROJECTION_MATRIX, &projection.m[0][0]);
+}
 
 }  // namespace
 
@@ -58,6 +75,8 @@ bool ReachesBelowWater(const TVec3& centre, float radius, const std::array<TVec3
     return false;
 }
 
+TWaterLevel::TWaterLevel() : Frustum(std::make_unique<TFrustum>()) {}
+
 TWaterLevel::~TWaterLevel()
 {
     SetTimeManager(nullptr);
@@ -86,6 +105,11 @@ void TWaterLevel::LoadSettings(const TIniFile& ini, int32_t windowWidth, int32_t
     BeachBlending = ini.ReadBool("Water", "BeachBlending", true);
     ReflectionTextureSize = ClampWaterTargetSize(ReflectionTextureSize, windowWidth, windowHeight);
     RefractionTextureSize = ClampWaterTargetSize(RefractionTextureSize, windowWidth, windowHeight);
+    ReflectionTarget.reset();
+    if (Reflections)
+        ReflectionTarget =
+            std::make_unique<TTextureRenderTarget>(ReflectionTextureSize, ReflectionTextureSize, 0, 3, true);
+    RefractionTarget = std::make_unique<TTextureRenderTarget>(RefractionTextureSize, RefractionTextureSize, 0, 3, true);
 }
 
 void TWaterLevel::SetLevel(float extentX, float extentY, float height)
@@ -127,6 +151,70 @@ void TWaterLevel::SetupNormalMap(ITexture* normalMap, float frameRate, float ani
     if (TimeManager != nullptr && !TimeManager->IsRegistered(this)) TimeManager->RegisterAnim(this, 1);
 }
 
+void TWaterLevel::SetupShaders(const std::string& vertexFile, const std::string& fragmentFile, float animationSpeed,
+                               float repeats, ITexture* normalMap, float frameRate,
+                               const std::array<uint8_t, 3>& colorBytes, const TShaderGround& ground)
+{
+    SetupNormalMap(normalMap, frameRate, animationSpeed, repeats);
+    BuildQuadList();
+
+    auto find = [](const std::string& name) { return FileServices != nullptr ? FileServices->FindFile(name) : name; };
+    WaterProgram = std::make_unique<TShaderProgramObject>(find(vertexFile), find(fragmentFile), true);
+    WaterProgram->Use();
+    LightPosLocation = WaterProgram->GetUniformLocation("lightPos");
+    CameraPosLocation = WaterProgram->GetUniformLocation("cameraPos");
+    AnimOffsetLocation = WaterProgram->GetUniformLocation("animOffset");
+    MaxDepthLocation = WaterProgram->GetUniformLocation("kMaxDepth");
+    GroundDislocationLocation = WaterProgram->GetUniformLocation("groundDislocation");
+    WaterProgram->SetUniformVec2("animDirection", TVec2{1, 0});
+    WaterProgram->SetUniformFloat("waterHeight", Height);
+    WaterProgram->SetUniform("reflection", 0);
+    WaterProgram->SetUniform("refraction", 1);
+    WaterProgram->SetUniform("normalMap", 2);
+    WaterProgram->Unuse();
+
+    DepthMultiplier = -1;
+    DepthMaximum = 10000;
+
+    const std::string materials = RenderHost != nullptr ? RenderHost->GetMaterialPath() : std::string();
+    GroundUnderwaterProgram = std::make_unique<TShaderProgramObject>(materials + "GroundUnderwater.vs",
+                                                                     materials + "GroundUnderwater.fs", true);
+    GroundUnderwaterProgram->Use();
+    GroundUnderwaterProgram->SetUniform("TextureMap", 0);
+    GroundUnderwaterProgram->SetUniform("DetailMap", 1);
+    GroundUnderwaterProgram->SetUniformVec4("kAmbient", TVec4{1, 1, 1, 1});
+    GroundUnderwaterProgram->SetUniformVec4("kDeep", TVec4{0, 0, 0, 1});
+    GroundUnderwaterProgram->SetUniformFloat("kDensity", 1.5f);
+    GroundUnderwaterProgram->SetUniformVec3("TextureSizeAndHeight", TVec3{ground.WorldSize, ground.DetailSize, Height});
+    GroundUnderwaterProgram->Unuse();
+
+    ObjectsUnderwaterProgram =
+        std::make_unique<TShaderProgramObject>(find("Underwater.vs"), find("Underwater.fs"), true);
+    ObjectsUnderwaterProgram->Use();
+    ObjectsUnderwaterProgram->SetUniform("TextureMap", 0);
+    ObjectsUnderwaterProgram->SetUniformFloat("Height", Height);
+    ObjectsUnderwaterProgram->SetUniformVec4("kAmbient", TVec4{0.8f, 0.8f, 0.8f, 1});
+    ObjectsUnderwaterProgram->SetUniformVec4("kDeep", TVec4{0, 0, 0, 1});
+    ObjectsUnderwaterProgram->SetUniformFloat("kDensity", 1.5f);
+    ObjectsUnderwaterProgram->Unuse();
+
+    DefaultReflectionColorBytes = colorBytes;
+    for (size_t i = 0; i < 3; ++i) DefaultReflectionColor[i] = float(colorBytes[i]) / 255.0f;
+    if (!Reflections) {
+        if (DefaultReflectionTexture != 0) glDeleteTextures(1, &DefaultReflectionTexture);
+        glGenTextures(1, &DefaultReflectionTexture);
+        glBindTexture(GL_TEXTURE_2D, DefaultReflectionTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // One pixel of three bytes: rows must not be padded to four.
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, DefaultReflectionColorBytes.data());
+        glPopClientAttrib();
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
 void TWaterLevel::SetPaused(bool paused)
 {
     if (paused == Paused) return;
@@ -141,7 +229,15 @@ void TWaterLevel::SetPaused(bool paused)
 
 void TWaterLevel::Clear()
 {
+    if (DefaultReflectionTexture != 0 && glIsTexture(DefaultReflectionTexture))
+        glDeleteTextures(1, &DefaultReflectionTexture);
+    DefaultReflectionTexture = 0;
+    WaterProgram.reset();
+    GroundUnderwaterProgram.reset();
+    ObjectsUnderwaterProgram.reset();
     NormalMap.Reset();
+    if (QuadList != 0) glDeleteLists(QuadList, 1);
+    QuadList = 0;
     OffingColumnEdges.clear();
     OffingRowEdges.clear();
 }
@@ -201,8 +297,196 @@ void TWaterLevel::MatchOffingEdges(int32_t dx, int32_t dy, int32_t c, int32_t r,
     }
 }
 
+void TWaterLevel::BuildQuadList()
+{
+    if (QuadList != 0) glDeleteLists(QuadList, 1);
+    QuadList = glGenLists(1);
+    const float r = NormalMapRepeats;
+    const bool units = GLExt.ARB_multitexture;
+    glNewList(QuadList, GL_COMPILE);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners) {
+        if (units) {
+            GL.MultiTexCoord2fARB(GL_TEXTURE0_ARB, c[0], c[1]);
+            GL.MultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0] * r, c[1] * r);
+        } else {
+            glTexCoord2f(c[0], c[1]);
+        }
+        glVertex3f(c[0] * ExtentX, c[1] * ExtentY, 0);
+    }
+    glEnd();
+    glEndList();
+}
+
+void TWaterLevel::Render(TGround& ground, const TVec3& cameraPosition, const TVec3& sunPosition)
+{
+    if (WaterProgram == nullptr) return;
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
+    glDisable(GL_ALPHA_TEST);
+    ActiveUnit(0);
+    if (Reflections && ReflectionTarget != nullptr)
+        ReflectionTarget->BindTexture();
+    else
+        glBindTexture(GL_TEXTURE_2D, DefaultReflectionTexture);
+    ActiveUnit(1);
+    glEnable(GL_TEXTURE_2D);
+    if (RefractionTarget != nullptr) RefractionTarget->BindTexture();
+    ActiveUnit(2);
+    glEnable(GL_TEXTURE_2D);
+    if (NormalMap) NormalMap->Bind();
+    ActiveUnit(0);
+    if (BeachBlending) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+
+    WaterProgram->Use();
+    WaterProgram->SetUniformVec4(LightPosLocation, TVec4{sunPosition.x, sunPosition.y, sunPosition.z, 1});
+    WaterProgram->SetUniformVec4(CameraPosLocation, TVec4{cameraPosition.x, cameraPosition.y, cameraPosition.z, 1});
+    WaterProgram->SetUniformFloat(AnimOffsetLocation, AnimationOffset);
+    if (DepthMultiplier > 0)
+        WaterProgram->SetUniformFloat(
+            MaxDepthLocation, std::min((cameraPosition.z - Height) * DepthMultiplier + DepthConstant, DepthMaximum));
+
+    TMat4 modelView, projection;
+    ReadMatrices(modelView, projection);
+    Frustum->Calculate(modelView, projection);
+    ground.SelectVisibleTiles(cameraPosition, *Frustum, true, true);
+
+    glPushMatrix();
+    glTranslatef(0, 0, Height - 0.05f);
+    if (GLExt.ARB_multitexture) GL.MultiTexCoord2fARB(GL_TEXTURE0_ARB, NormalMapRepeats, ground.WorldSize);
+    if (Offing)
+        DrawOffing(ground, cameraPosition);
+    else
+        ground.DrawVisibleTiles(false);
+    glPopMatrix();
+
+    ActiveUnit(2);
+    if (NormalMap) NormalMap->Unbind();
+    glDisable(GL_TEXTURE_2D);
+    ActiveUnit(1);
+    if (RefractionTarget != nullptr) RefractionTarget->UnbindTexture();
+    glDisable(GL_TEXTURE_2D);
+    ActiveUnit(0);
+    if (Reflections && ReflectionTarget != nullptr)
+        ReflectionTarget->UnbindTexture();
+    else
+        glBindTexture(GL_TEXTURE_2D, 0);
+    WaterProgram->Unuse();
+
+    RenderTrails(true);
+    RenderSwashes(true);
+    glPopAttrib();
+}
+
+void TWaterLevel::DrawOffing(TGround& ground, const TVec3& cameraPosition)
+{
+    ground.DrawVisibleTiles(false);
+    RecordOffingEdges(0, ground.VisibleList);
+    glDisable(GL_BLEND);
+    DrawOffingCopy(ground, cameraPosition, 1, 0, 0, 0);
+    RecordOffingEdges(1, ground.VisibleList);
+    DrawOffingCopy(ground, cameraPosition, 0, 1, 0, 0);
+    RecordOffingEdges(2, ground.VisibleList);
+    DrawOffingCopy(ground, cameraPosition, -1, 0, 0, 0);
+    RecordOffingEdges(3, ground.VisibleList);
+    DrawOffingCopy(ground, cameraPosition, 0, -1, 0, 0);
+    RecordOffingEdges(4, ground.VisibleList);
+    DrawOffingCopy(ground, cameraPosition, 1, 1, 2, 1);
+    DrawOffingCopy(ground, cameraPosition, -1, 1, 2, 3);
+    DrawOffingCopy(ground, cameraPosition, -1, -1, 4, 3);
+    DrawOffingCopy(ground, cameraPosition, 1, -1, 4, 1);
+    WaterProgram->SetUniformVec2(GroundDislocationLocation, TVec2{0, 0});
+}
+
+void TWaterLevel::DrawOffingCopy(TGround& ground, const TVec3& cameraPosition, int32_t dx, int32_t dy, int32_t c,
+                                 int32_t r)
+{
+    const float s = ground.WorldSize;
+    const TVec2 shift{float(dx) * s, float(dy) * s};
+    glPushMatrix();
+    glTranslatef(shift.x, shift.y, -Height - 0.05f);
+    TMat4 modelView, projection;
+    ReadMatrices(modelView, projection);
+    Frustum->Calculate(modelView, projection);
+    glPopMatrix();
+    ground.SelectTiles(TVec3{cameraPosition.x - shift.x, cameraPosition.y - shift.y, cameraPosition.z}, *Frustum, true,
+                       true, true);
+    WaterProgram->SetUniformVec2(GroundDislocationLocation, shift);
+    MatchOffingEdges(dx, dy, c, r, ground.VisibleList);
+    ground.DrawVisibleTiles(false);
+}
+
+void TWaterLevel::RenderTrails(bool depthTest)
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glPopAttrib();
+}
+
+void TWaterLevel::RenderSwashes(bool depthTest)
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
+    glDepthMask(GL_FALSE);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glPopAttrib();
+}
+
+void TWaterLevel::PlaneEquation(float height, bool keepAbove, GLdouble equation[4]) const
+{
+    const double nz = keepAbove ? 1.0 : -1.0;
+    equation[0] = 0;
+    equation[1] = 0;
+    equation[2] = nz;
+    equation[3] = -(nz * double(height));
+}
+
+void TWaterLevel::ApplyClipPlane(GLenum plane, bool keepAbove) const
+{
+    GLdouble equation[4];
+    PlaneEquation(LoweredHeight, keepAbove, equation);
+    glClipPlane(plane, equation);
+}
+
+void TWaterLevel::SetClipPlane(GLenum plane, bool keepAbove) const
+{
+    GLdouble equation[4];
+    PlaneEquation(Height, keepAbove, equation);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glClipPlane(plane, equation);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) throw EEngineError(reinterpret_cast<const char*>(gluErrorString(error)));
+}
+
 void TWaterLevel::DrawQuad() const
 {
+    if (QuadList != 0) {
+        glCallList(QuadList);
+        return;
+    }
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);
     glVertex3f(0, 0, 0);

@@ -9,17 +9,25 @@
 // reference). Main thread only.
 #pragma once
 
+#include <GL/gl.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/NonRefInterfacedObject.h"
 #include "core/TimeManager.h"
 #include "core/VectorMath.h"
+#include "render/ShaderProgram.h"
 #include "render/Texture.h"
+#include "render/TextureRenderTarget.h"
 
-class TIniFile;
+class TFrustum;
+class TGround;
 class TGroundTile;
+class TIniFile;
 
 // One border entry of an offing record: whether a tile was there, and its
 // level of detail.
@@ -52,7 +60,7 @@ bool ReachesBelowWater(const TVec3& centre, float radius, const std::array<TVec3
 
 class TWaterLevel : public TNonRefInterfacedObject, public IAnimable {
 public:
-    TWaterLevel() = default;
+    TWaterLevel();
     ~TWaterLevel() override;
     TWaterLevel(const TWaterLevel&) = delete;
     TWaterLevel& operator=(const TWaterLevel&) = delete;
@@ -61,17 +69,34 @@ public:
     // nullptr only leaves.
     void SetTimeManager(TTimeManager* timeManager);
 
-    // Engine.ini [Water]; the target sizes are clamped to the window.
+    // Engine.ini [Water]; the target sizes are clamped to the window, then
+    // the refraction target and, with reflections on, the reflection target
+    // are made (the GL context must exist).
     void LoadSettings(const TIniFile& ini, int32_t windowWidth, int32_t windowHeight);
     // The lowered height, 0.9 x height, is the stencil shadows' plane.
     void SetLevel(float extentX, float extentY, float height);
     // On: both tables become [5][2][tilesPerSide]; off: both emptied.
     void SetOffing(bool offing, int32_t tilesPerSide);
+    // The ground's sizes the shaders need: its world size and the
+    // environment's detail texture size.
+    struct TShaderGround {
+        float WorldSize = 0;
+        float DetailSize = 0;
+    };
+    // The normal map and its animation, the quad list, the three programs
+    // (the water program from the given files through the search path, the
+    // ground one from the material folder, the objects one through the
+    // search path) and, with reflections off, the 1 x 1 default reflection
+    // texture of the given colour.
+    void SetupShaders(const std::string& vertexFile, const std::string& fragmentFile, float animationSpeed,
+                      float repeats, ITexture* normalMap, float frameRate, const std::array<uint8_t, 3>& colorBytes,
+                      const TShaderGround& ground);
     // The normal map and how it moves. A texture that animates its frames
     // gets timer 0 at the frame rate; paused becomes false.
     void SetupNormalMap(ITexture* normalMap, float frameRate, float animationSpeed, float repeats);
     void SetPaused(bool paused);
-    // Releases the normal map and empties both offing tables.
+    // Deletes the default reflection texture and the quad list, frees the
+    // programs, releases the normal map and empties both offing tables.
     void Clear();
 
     // The border levels of the selected tiles into record k.
@@ -80,11 +105,25 @@ public:
     // it: column record c, row record r.
     void MatchOffingEdges(int32_t dx, int32_t dy, int32_t c, int32_t r, const std::vector<TGroundTile*>& tiles) const;
 
-    // The square [0, ExtentX] x [0, ExtentY] at height 0.
+    // The square [0, ExtentX] x [0, ExtentY] at height 0: the quad list once
+    // built, else drawn directly.
     void DrawQuad() const;
-    // Not drawn yet: the passes and the surface come with their shaders.
+    void BuildQuadList();
+    // Not drawn yet: the passes come with their targets' users.
     void UpdateTargets() {}
-    void Render() {}
+    // The surface over the ground's tiles in water mode (and the offing
+    // copies), with the depth test on; nothing without the water program.
+    void Render(TGround& ground, const TVec3& cameraPosition, const TVec3& sunPosition);
+    // The wake trails and buoy swashes: their GL state around the lists'
+    // members, of which there are none yet.
+    void RenderTrails(bool depthTest);
+    void RenderSwashes(bool depthTest);
+    // GL_CLIP_PLANE0 + i through the lowered height, facing up when
+    // keepAbove, under the current modelview; no error check.
+    void ApplyClipPlane(GLenum plane, bool keepAbove) const;
+    // The same through the height; raises EEngineError with the GLU text of
+    // the error glClipPlane sets.
+    void SetClipPlane(GLenum plane, bool keepAbove) const;
 
     // IAnimable: the offset advances; the timer id is ignored.
     void Animate(int timerId, float dt) override;
@@ -119,9 +158,28 @@ public:
     float ObjectReflectionsDistance = 100;
     float ObjectReflectionsLodQuality = 0.5f;
     float GroundReflectionsDistance = 1000;
+    GLuint DefaultReflectionTexture = 0;
+    GLuint QuadList = 0;
+    std::unique_ptr<TTextureRenderTarget> RefractionTarget;
+    std::unique_ptr<TTextureRenderTarget> ReflectionTarget;  // only with reflections on
+    std::unique_ptr<TShaderProgramObject> WaterProgram;
+    std::unique_ptr<TShaderProgramObject> GroundUnderwaterProgram;
+    std::unique_ptr<TShaderProgramObject> ObjectsUnderwaterProgram;
+    // Of "lightPos", "cameraPos", "kMaxDepth", "groundDislocation" and
+    // "animOffset" in the water program.
+    int LightPosLocation = -1;
+    int CameraPosLocation = -1;
+    int MaxDepthLocation = -1;
+    int GroundDislocationLocation = -1;
+    int AnimOffsetLocation = -1;
 
 private:
     IAnimable* AnimatedNormalMap() const;
+    void DrawOffing(TGround& ground, const TVec3& cameraPosition);
+    void DrawOffingCopy(TGround& ground, const TVec3& cameraPosition, int32_t dx, int32_t dy, int32_t c, int32_t r);
+    void PlaneEquation(float height, bool keepAbove, GLdouble equation[4]) const;
+
+    std::unique_ptr<TFrustum> Frustum;  // the water passes' own
 
     TTimeManager* TimeManager = nullptr;  // borrowed
     TAnimableReserved* Reserved = nullptr;

@@ -135,11 +135,11 @@ void TEnvironment::DisableFog()
 
 void TEnvironment::RenderGround()
 {
-    WaterLevel.UpdateTargets();
     TCamera* camera = Host != nullptr ? Host->GetViewCamera() : nullptr;
     // A scene without an environment, or a test frame, has no camera: there
     // is nothing to select the tiles or centre the sky on.
     if (camera == nullptr) return;
+    WaterLevel.UpdateTargets(*this, *camera);
     glPushAttrib(GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT);
     glDisable(GL_LIGHTING);
     if (Ground && Ground->TileCount > 0) {

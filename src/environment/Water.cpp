@@ -9,8 +9,15 @@
 #include "core/FileServices.h"
 #include "core/Frustum.h"
 #include "core/IniFile.h"
+#include "core/QuadtreeScene.h"
+#include "environment/Environment.h"
 #include "environment/Ground.h"
 #include "platform/GLExtensions.h"
+#include "render/Camera.h"
+#include "render/GraphicObject.h"
+#include "render/GraphicRenderer.h"
+#include "render/Material.h"
+#include "render/MaterialLibrary.h"
 #include "render/RenderHost.h"
 
 namespace {
@@ -494,4 +501,168 @@ void TWaterLevel::DrawQuad() const
     glVertex3f(ExtentX, ExtentY, 0);
     glVertex3f(0, ExtentY, 0);
     glEnd();
+}
+
+// The passes ------------------------------------------------------------------------
+
+void TWaterLevel::UpdateTargets(TEnvironment& environment, TCamera& camera)
+{
+    if (Reflections && ReflectionTarget != nullptr) {
+        ReflectionTarget->BeginRender();
+        RenderReflection(environment, camera);
+        ReflectionTarget->EndRender();
+        if (ReflectionTarget->GetMode() == TTextureRenderTarget::CopyMode) glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (RefractionTarget == nullptr) return;
+    RefractionTarget->BeginRender();
+    RenderRefraction(environment, camera);
+    RefractionTarget->EndRender();
+    if (RefractionTarget->GetMode() == TTextureRenderTarget::CopyMode)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+namespace {
+
+void ReduceTileDetail(TGround& ground, int32_t decrease)
+{
+    for (int32_t i = 0; i < ground.GetVisibleCount(); ++i) {
+        TGroundTile* tile = ground.GetVisibleTile(i);
+        tile->Level = std::min(tile->Level + decrease, ground.MaxLevel);
+    }
+}
+
+}  // namespace
+
+void TWaterLevel::RenderReflection(TEnvironment& environment, TCamera& camera)
+{
+    // The pass keeps its promise to leave the state as it found it: the
+    // clear colour, blending, alpha test and lighting switches are saved too.
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    const bool own = ReflectionTarget != nullptr && ReflectionTarget->GetMode() != TTextureRenderTarget::CopyMode;
+    if (own) {
+        glClearColor(DefaultReflectionColor[0], DefaultReflectionColor[1], DefaultReflectionColor[2], 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    TMat4 cameraMatrix;
+    camera.GetViewMatrix(cameraMatrix);
+    TMat4 view = MirroredCameraMatrix(cameraMatrix, Height);
+    Mat4InvertInPlace(view);
+
+    if (environment.Ground && environment.Ground->TileCount > 0) {
+        Frustum->Calculate(view,
+                           Mat4Perspective(camera.Fovy, camera.Aspect, camera.NearClip, GroundReflectionsDistance));
+        environment.Ground->SelectVisibleTiles(camera.GetWorldPosition(), *Frustum, true, false);
+        ReduceTileDetail(*environment.Ground, GroundReflectionQualityDecrease);
+    }
+    Frustum->Calculate(view, Mat4Perspective(camera.Fovy, camera.Aspect, camera.NearClip, ObjectReflectionsDistance));
+
+    glPushAttrib(GL_POLYGON_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT);
+    glPushMatrix();
+    glLoadMatrixf(&view.m[0][0]);
+    environment.ApplyLight(true);
+    SetClipPlane(GL_CLIP_PLANE0, true);
+    environment.SetFogEnabled(false);
+    glCullFace(GL_FRONT);
+    if (environment.Sky.HasMesh()) environment.Sky.Render(camera);
+    glEnable(GL_CLIP_PLANE0);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    environment.RenderGroundTiles(false, false);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    TGraphicRenderer* renderer = RenderHost != nullptr ? RenderHost->GetRenderer() : nullptr;
+    if (renderer != nullptr) {
+        if (MaterialLibrary != nullptr) MaterialLibrary->WaterReflectionPass = true;
+        renderer->RenderVisibleObjects(*Frustum, 0, ObjectReflectionsLodQuality, TMaterial::Reflective);
+        if (MaterialLibrary != nullptr) MaterialLibrary->WaterReflectionPass = false;
+    }
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CLIP_PLANE0);
+    environment.SetFogEnabled(true);
+    glPopMatrix();
+    glPopAttrib();
+    glPopAttrib();
+    RenderTrails(false);
+}
+
+void TWaterLevel::RenderRefraction(TEnvironment& environment, TCamera& camera)
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (RefractionTarget != nullptr && RefractionTarget->GetMode() != TTextureRenderTarget::CopyMode) {
+        glClearColor(DefaultReflectionColor[0], DefaultReflectionColor[1], DefaultReflectionColor[2], 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    SetClipPlane(GL_CLIP_PLANE0, false);
+
+    TMat4 cameraMatrix;
+    camera.GetViewMatrix(cameraMatrix);
+    TMat4 view = cameraMatrix;
+    Mat4InvertInPlace(view);
+    const TVec3 position = camera.GetWorldPosition();
+    if (environment.Ground && environment.Ground->TileCount > 0) {
+        Frustum->Calculate(view, Mat4Perspective(camera.Fovy, camera.Aspect, camera.NearClip, camera.GetFarClip()));
+        TGround& ground = *environment.Ground;
+        ground.SelectVisibleTiles(position, *Frustum, true, false);
+        for (int32_t i = 0; i < ground.GetVisibleCount(); ++i) {
+            TGroundTile* tile = ground.GetVisibleTile(i);
+            tile->Visible = tile->Centre.z - tile->HalfHeight < Height;
+            if (tile->Visible) tile->Level = std::min(tile->Level + GroundReflectionQualityDecrease, ground.MaxLevel);
+        }
+    }
+    environment.SetFogEnabled(false);
+    if (GroundUnderwaterProgram != nullptr) GroundUnderwaterProgram->Use();
+    environment.RenderGroundTiles(false, false);
+    if (Offing) environment.RenderOffing();
+    if (GroundUnderwaterProgram != nullptr) GroundUnderwaterProgram->Unuse();
+    glEnable(GL_CLIP_PLANE0);
+
+    const float reach = SubmergedObjectReach(position.z, Height, DepthMultiplier, DepthConstant, DepthMaximum);
+    Frustum->Calculate(view, Mat4Perspective(camera.Fovy, camera.Aspect, camera.NearClip, reach));
+    TGraphicRenderer* renderer = RenderHost != nullptr ? RenderHost->GetRenderer() : nullptr;
+    TQuadtreeScene* quadtree = RenderHost != nullptr ? RenderHost->GetQuadtree() : nullptr;
+    const float savedLodQuality = LodQuality;
+    if (renderer != nullptr) {
+        renderer->BeginFrame();
+        LodQuality = ObjectReflectionsLodQuality;
+        if (quadtree != nullptr)
+            quadtree->SelectObjects(
+                *Frustum,
+                [](void* data, TQuadtreeObject* object) {
+                    static_cast<TWaterLevel*>(data)->AddSubmergedObject(static_cast<TGraphicObject*>(object));
+                },
+                this);
+        if (RenderObjectRefraction && ObjectsUnderwaterProgram != nullptr) {
+            ObjectsUnderwaterProgram->Use();
+            const char* rows[4] = {"cmr", "cmd", "cmu", "cmp"};
+            for (int i = 0; i < 4; ++i)
+                ObjectsUnderwaterProgram->SetUniformVec4(rows[i], TVec4{cameraMatrix.m[i][0], cameraMatrix.m[i][1],
+                                                                        cameraMatrix.m[i][2], cameraMatrix.m[i][3]});
+            glAlphaFunc(GL_GREATER, 0.5f);
+            renderer->RenderGeometryPasses(nullptr, 0, TMaterial::Underwater);
+            ObjectsUnderwaterProgram->Unuse();
+        }
+        renderer->RenderAll(TMaterial::ExtraUnderwater);
+    }
+    environment.SetFogEnabled(true);
+    LodQuality = savedLodQuality;
+    glDisable(GL_CLIP_PLANE0);
+    glPopAttrib();
+    RenderTrails(false);
+}
+
+void TWaterLevel::AddSubmergedObject(TGraphicObject* object)
+{
+    const TModelInfo* info = object->Mesh ? object->Mesh->GetModelInfo() : nullptr;
+    const TMat4* world = object->GetNodeMatrix();
+    if (info == nullptr || world == nullptr) return;
+    const std::array<TVec3, 3> axes{TVec3{world->m[0][0], world->m[0][1], world->m[0][2]},
+                                    TVec3{world->m[1][0], world->m[1][1], world->m[1][2]},
+                                    TVec3{world->m[2][0], world->m[2][1], world->m[2][2]}};
+    const TVec3 half{0.5f * info->Size.x, 0.5f * info->Size.y, 0.5f * info->Size.z};
+    if (!ReachesBelowWater(object->WorldCentre, object->Radius, axes, half, Height)) return;
+    TGraphicRenderer* renderer = RenderHost != nullptr ? RenderHost->GetRenderer() : nullptr;
+    if (renderer != nullptr) renderer->AddGraphicObject(object);
 }

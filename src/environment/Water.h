@@ -24,7 +24,10 @@
 #include "render/Texture.h"
 #include "render/TextureRenderTarget.h"
 
+class TCamera;
+class TEnvironment;
 class TFrustum;
+class TGraphicObject;
 class TGround;
 class TGroundTile;
 class TIniFile;
@@ -109,8 +112,15 @@ public:
     // built, else drawn directly.
     void DrawQuad() const;
     void BuildQuadList();
-    // Not drawn yet: the passes come with their targets' users.
-    void UpdateTargets() {}
+    // The reflection pass (with reflections on) and the refraction pass,
+    // each into its target; in copy mode the frame buffer is cleared after.
+    void UpdateTargets(TEnvironment& environment, TCamera& camera);
+    // The scene mirrored in the water plane, target already bound.
+    void RenderReflection(TEnvironment& environment, TCamera& camera);
+    // What lies under the water, seen by the camera, target already bound.
+    void RenderRefraction(TEnvironment& environment, TCamera& camera);
+    // Queues an object of the refraction that reaches below the water.
+    void AddSubmergedObject(TGraphicObject* object);
     // The surface over the ground's tiles in water mode (and the offing
     // copies), with the depth test on; nothing without the water program.
     void Render(TGround& ground, const TVec3& cameraPosition, const TVec3& sunPosition);

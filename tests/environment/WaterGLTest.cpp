@@ -11,8 +11,10 @@
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
+#include "environment/Environment.h"
 #include "environment/Ground.h"
 #include "platform/GLExtensions.h"
+#include "render/Camera.h"
 #include "render/RenderHost.h"
 #include "support/ErrorOf.h"
 #include "support/GLContext.h"
@@ -174,5 +176,61 @@ TEST_F(TWaterGLTest, TheSurfacePassLeavesTheStateAsItFoundIt)
     EXPECT_EQ(program, 0);
     glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
     EXPECT_EQ(depthMask, GL_TRUE);
+    glDisable(GL_ALPHA_TEST);
+}
+
+TEST_F(TWaterGLTest, BothPassesLeaveTheStateAsTheyFoundItButTheClipPlaneAndTheFogSwitch)
+{
+    MakeWater("Reflections=1\n");
+    TEnvironment environment;
+    environment.FogEnabled = false;
+    TCamera camera(nullptr, "camera");
+    camera.SetLocalPosition(TVec3{100, 100, 30});
+    camera.UpdateWorld(true);
+    camera.Apply();
+    GLfloat modelViewBefore[16], modelViewAfter[16];
+    GLint viewportBefore[4], viewportAfter[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewBefore);
+    glGetIntegerv(GL_VIEWPORT, viewportBefore);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.25f);
+
+    Water->UpdateTargets(environment, camera);
+
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+    GLint cullFace = 0, alphaFunc = 0, program = 0, matrixMode = 0;
+    GLfloat alphaRef = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunc);
+    glGetFloatv(GL_ALPHA_TEST_REF, &alphaRef);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    EXPECT_EQ(cullFace, GL_BACK);
+    EXPECT_EQ(alphaFunc, GL_GREATER);
+    EXPECT_FLOAT_EQ(alphaRef, 0.25f);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewAfter);
+    glGetIntegerv(GL_VIEWPORT, viewportAfter);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(modelViewAfter[i], modelViewBefore[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(viewportAfter[i], viewportBefore[i]);
+    // The leftovers: the refraction's keep-below plane, and the fog switch on.
+    GLdouble left[4] = {}, keepBelow[4] = {};
+    glGetClipPlane(GL_CLIP_PLANE0, left);
+    Water->SetClipPlane(GL_CLIP_PLANE0, false);
+    glGetClipPlane(GL_CLIP_PLANE0, keepBelow);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(left[i], keepBelow[i], 1e-5) << i;
+    EXPECT_TRUE(environment.FogEnabled);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_ALPHA_TEST);
 }

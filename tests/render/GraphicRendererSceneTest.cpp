@@ -186,9 +186,11 @@ TEST_F(TGraphicRendererSceneTest, TheEngineFrameDrawsOpaqueThenBlendedAndCullsOu
     bool done = false;
     Instance->Idle(done);
     // The selection of that frame: ground, two boats and the glass; the boat
-    // behind the camera is culled. (Stills add to the statistics.)
+    // behind the camera is culled. The water's refraction pass queues the one
+    // object near the camera that reaches below the water as well. (Stills
+    // add to the statistics.)
     TGraphicRenderer& renderer = *Instance->Renderer;
-    EXPECT_EQ(renderer.QueuedObjectCount, 4);
+    EXPECT_EQ(renderer.QueuedObjectCount, 5);
     EXPECT_GT(renderer.DrawnCount, 4);
     const std::unique_ptr<TImageFileData> full = Instance->GrabFrame();
     const TTempFolder folder("scene");

@@ -1,0 +1,156 @@
+// The demo island drawn through the engine's frame with the sea on: both
+// water passes, the offing on, seen from low over the water. With
+// SEAWAY_SAVE_IMAGES set, the frame is kept there as "WaterIslandSea.tga".
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/FileServices.h"
+#include "core/ImageFileData.h"
+#include "core/IniFile.h"
+#include "engine/Engine.h"
+#include "environment/Environment.h"
+#include "platform/Application.h"
+#include "render/Camera.h"
+#include "render/TextureManager.h"
+#include "support/GLContext.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+constexpr int Width = 320, Height = 240;
+
+// A flat normal map: one texel pointing straight up.
+class TFlatNormalMap : public ITexture {
+public:
+    TFlatNormalMap()
+    {
+        const uint8_t texel[4] = {128, 128, 255, 255};
+        glGenTextures(1, &Name);
+        glBindTexture(GL_TEXTURE_2D, Name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~TFlatNormalMap() override { glDeleteTextures(1, &Name); }
+    int32_t AddRef() override { return ++Count; }
+    int32_t Release() override { return --Count; }
+    void Bind() override { glBindTexture(GL_TEXTURE_2D, Name); }
+    void Unbind() override { glBindTexture(GL_TEXTURE_2D, 0); }
+    int32_t GetWidth() const override { return 1; }
+    int32_t GetHeight() const override { return 1; }
+
+    GLuint Name = 0;
+    int32_t Count = 1;
+};
+
+struct TPixel {
+    int B, G, R;
+};
+
+TPixel PixelAt(const TImageFileData& image, int x, int y)
+{
+    const uint8_t* p = &image.Pixels[3 * (size_t(y) * size_t(image.Width) + size_t(x))];
+    return TPixel{p[0], p[1], p[2]};
+}
+
+bool IsClearColour(const TPixel& p) { return p.R > 200 && p.G < 60 && p.B > 200; }
+
+class TWaterFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
+        Files = std::make_unique<TFileServices>(demo);
+        Files->AddPath(demo + "Data/", false);
+        Files->AddPath(demo + "generic/Models/", false);
+        Files->AddPath(demo + "Data/Textures/", false);
+        Files->AddPath(demo + "Island/Textures/", false);
+        Window = MakeTestWindow("WaterFrame", Width, Height);
+        App.SetMainWindow(Window.get());
+        EngineObject = std::make_unique<TEngine>("");
+        EngineObject->EngineIni->WriteString("Ground", "DisablePVS", "1");
+        EngineObject->EngineIni->WriteString("Misc", "MaterialPath", "Data\\");
+        EngineObject->EngineIni->WriteString("Water", "Reflections", "1");
+        EngineObject->EngineIni->WriteString("Water", "ReflectionTextureSize", "256");
+        EngineObject->EngineIni->WriteString("Water", "RefractionTextureSize", "256");
+        EngineObject->Initialize(Window.get());
+        EngineObject->Resize();
+        EngineObject->HideGui = true;
+
+        Camera.SetFarClip(3000);
+        Camera.SetLocalPosition(TVec3{1024, 250, 26});
+        Camera.UpdateWorld(true);
+        EngineObject->SetCamera(&Camera);
+
+        TEnvironment& environment = *EngineObject->Environment;
+        TTextureManager& textures = *EngineObject->TextureManager;
+        environment.LoadGround(32, "Heightmap.tga", 100, 8, false, Folder.Path("Island.dat"));
+        const float size = environment.Ground->WorldSize;
+        environment.WaterLevel.SetLevel(size, size, 20);
+        environment.UpdateTileWaterTable();
+        environment.BaseGroundTexture = textures.FindOrLoadTexture("ColorMap.tga");
+        environment.DetailTexture = textures.FindOrLoadTexture("Detail.tga");
+        environment.DetailSize = 16;
+        environment.Sky.Load("SkyDome.am");
+        environment.Sky.KeepHorizont = true;
+        environment.SetSunDirection(TVec3{25000, 100000, 24000});
+        environment.LensFlare.SetSunPosition(TVec3{25000, 100000, 24000});
+        environment.LensFlare.Disabled = true;
+        Normal = std::make_unique<TFlatNormalMap>();
+        environment.WaterLevel.SetOffing(true, environment.Ground->TileCount);
+        environment.WaterLevel.SetupShaders("water.vs", "water.fs", 1, 16, Normal.get(), 0, {150, 180, 210},
+                                            {size, environment.DetailSize});
+        glClearColor(1, 0, 1, 1);
+    }
+    void TearDown() override
+    {
+        EngineObject.reset();
+        Normal.reset();
+        App.SetMainWindow(nullptr);
+        Window.reset();
+        Files.reset();
+    }
+
+    TTempFolder Folder{"water-frame"};
+    std::unique_ptr<TFileServices> Files;
+    std::unique_ptr<TPlatformWindow> Window;
+    TApplication App;
+    std::unique_ptr<TEngine> EngineObject;
+    std::unique_ptr<TFlatNormalMap> Normal;
+    TCamera Camera{nullptr, "camera"};
+};
+
+}  // namespace
+
+TEST_F(TWaterFrameTest, TheSeaCoversTheViewBelowTheHorizonWithBothPasses)
+{
+    TWaterLevel& water = EngineObject->Environment->WaterLevel;
+    ASSERT_NE(water.ReflectionTarget, nullptr);
+    const std::unique_ptr<TImageFileData> frame = EngineObject->GrabFrame();
+    const std::string picture = PictureFileName("WaterIslandSea.tga");
+    if (!picture.empty()) frame->SaveTGA(picture);
+    ASSERT_EQ(size_t(Width) * Height * 3, frame->Pixels.size());
+
+    int clear = 0;
+    for (int y = 0; y < Height / 2; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (IsClearColour(PixelAt(*frame, x, y))) ++clear;
+    EXPECT_EQ(clear, 0);
+
+    // Without the water program the surface is not drawn: the sea's pixels
+    // near the bottom of the view change with it.
+    water.WaterProgram.reset();
+    const std::unique_ptr<TImageFileData> dry = EngineObject->GrabFrame();
+    int changed = 0;
+    for (int x = 0; x < Width; ++x) {
+        const TPixel a = PixelAt(*frame, x, 10), b = PixelAt(*dry, x, 10);
+        if (std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 30) ++changed;
+    }
+    EXPECT_GT(changed, Width / 2);
+}

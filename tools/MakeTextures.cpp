@@ -5,7 +5,9 @@
 // (sky above the horizon, sea below), for the reflections of shader
 // materials, SkyDome.tga (the sky dome's colours from the zenith, top row,
 // down to just below the horizon) and Flare.tga (the lens flare's atlas of
-// 4 x 2 frames of 64 x 64, glows and rings on black for additive drawing).
+// 4 x 2 frames of 64 x 64, glows and rings on black for additive drawing)
+// and WaterNormal.tga (the sea's tiling normal map of small waves, each
+// normal's x, y, z mapped from -1..1 to 0..1).
 // Everything is computed, so the output is the same on every run.
 #include "core/ImageFileData.h"
 
@@ -145,6 +147,27 @@ void MakeFlare(const std::string& folder)
     });
 }
 
+// Wave heights from tiling noise; the normals by differences that wrap at
+// the borders, so the map repeats without seams.
+void MakeWaterNormal(const std::string& folder)
+{
+    constexpr int Size = 128;
+    const auto height = [](int x, int y) {
+        x = (x % Size + Size) % Size;
+        y = (y % Size + Size) % Size;
+        float h = 0, amplitude = 1;
+        for (int octave = 0, period = 4; octave < 3; ++octave, period *= 2, amplitude *= 0.5f)
+            h += amplitude * ValueNoise(float(x) * float(period) / Size, float(y) * float(period) / Size, period);
+        return h;
+    };
+    WriteImage(folder + "/WaterNormal.tga", Size, [&](int x, int y) {
+        const float dx = (height(x + 1, y) - height(x - 1, y)) * 4;
+        const float dy = (height(x, y + 1) - height(x, y - 1)) * 4;
+        const float length = std::sqrt(dx * dx + dy * dy + 1);
+        return TColour{(-dx / length) * 0.5f + 0.5f, (-dy / length) * 0.5f + 0.5f, (1 / length) * 0.5f + 0.5f};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +199,7 @@ int main(int argc, char** argv)
         MakeSky(folder);
         MakeSkyDome(folder);
         MakeFlare(folder);
+        MakeWaterNormal(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeTextures: %s\n", e.what());
         return 1;

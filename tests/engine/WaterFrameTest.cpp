@@ -24,31 +24,6 @@ namespace {
 
 constexpr int Width = 320, Height = 240;
 
-// A flat normal map: one texel pointing straight up.
-class TFlatNormalMap : public ITexture {
-public:
-    TFlatNormalMap()
-    {
-        const uint8_t texel[4] = {128, 128, 255, 255};
-        glGenTextures(1, &Name);
-        glBindTexture(GL_TEXTURE_2D, Name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    ~TFlatNormalMap() override { glDeleteTextures(1, &Name); }
-    int32_t AddRef() override { return ++Count; }
-    int32_t Release() override { return --Count; }
-    void Bind() override { glBindTexture(GL_TEXTURE_2D, Name); }
-    void Unbind() override { glBindTexture(GL_TEXTURE_2D, 0); }
-    int32_t GetWidth() const override { return 1; }
-    int32_t GetHeight() const override { return 1; }
-
-    GLuint Name = 0;
-    int32_t Count = 1;
-};
-
 struct TPixel {
     int B, G, R;
 };
@@ -102,16 +77,15 @@ protected:
         environment.SetSunDirection(TVec3{25000, 100000, 24000});
         environment.LensFlare.SetSunPosition(TVec3{25000, 100000, 24000});
         environment.LensFlare.Disabled = true;
-        Normal = std::make_unique<TFlatNormalMap>();
         environment.WaterLevel.SetOffing(true, environment.Ground->TileCount);
-        environment.WaterLevel.SetupShaders("water.vs", "water.fs", 1, 16, Normal.get(), 0, {150, 180, 210},
+        environment.WaterLevel.SetupShaders("water.vs", "water.fs", 1, 16,
+                                            textures.FindOrLoadTexture("WaterNormal.tga").Get(), 0, {150, 180, 210},
                                             {size, environment.DetailSize});
         glClearColor(1, 0, 1, 1);
     }
     void TearDown() override
     {
         EngineObject.reset();
-        Normal.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
         Files.reset();
@@ -122,7 +96,6 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
-    std::unique_ptr<TFlatNormalMap> Normal;
     TCamera Camera{nullptr, "camera"};
 };
 

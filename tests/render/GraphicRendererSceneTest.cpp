@@ -91,6 +91,8 @@ protected:
         Window = MakeTestWindow("Scene", Width, Height);
         App.SetMainWindow(Window.get());
         Instance = std::make_unique<TEngine>(demo + "Engine.ini");
+        // The sea's reflection pass would queue the mirrored objects too.
+        Instance->EngineIni->WriteBool("Water", "Reflections", false);
         Instance->Initialize(Window.get());
         Instance->Resize();
         Instance->Quadtree->Initialize(*Instance->EngineIni);

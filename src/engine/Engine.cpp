@@ -224,6 +224,12 @@ IRenderEnvironment* TEngine::GetRenderEnvironment() const { return Environment.g
 
 float TEngine::GetWaterHeight() const { return Environment != nullptr ? Environment->WaterLevel.Height : 0.0f; }
 
+float TEngine::GetGroundHeight(float x, float y) const
+{
+    if (PhysicalEnvironment == nullptr || PhysicalEnvironment->Ground == nullptr) return -1;
+    return PhysicalEnvironment->Ground->GetHeight(false, x, y);
+}
+
 // Initialisation ----------------------------------------------------------------------
 
 void TEngine::Initialize(TPlatformWindow* window)

@@ -153,6 +153,9 @@ public:
 
     // IParticleHost, for the particle manager.
     float GetWaterHeight() const override;
+    TTimeManager* GetTimeManager() const override { return TimeManager.get(); }
+    TSceneNode* GetRootNode() const override { return RootNode.get(); }
+    float GetGroundHeight(float x, float y) const override;
 
     std::string MaterialPath;
     int ViewportX = 0, ViewportY = 0, ViewportWidth = 0, ViewportHeight = 0;

@@ -24,6 +24,7 @@ TParticleManager::TParticleManager(const IParticleHost* host) : Host(host)
 
 TParticleManager::~TParticleManager()
 {
+    ReleaseEffectTextures();
     if (ParticleManager == this) ParticleManager = nullptr;
 }
 
@@ -36,6 +37,8 @@ void TParticleManager::UnregisterParticles(TParticles* emitter)
 }
 
 float TParticleManager::GetWaterHeight() const { return Host != nullptr ? Host->GetWaterHeight() : 0.0f; }
+
+TTimeManager* TParticleManager::GetTimeManager() const { return Host != nullptr ? Host->GetTimeManager() : nullptr; }
 
 void TParticleManager::Render(const TFrustum& frustum)
 {

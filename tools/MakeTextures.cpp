@@ -5,9 +5,12 @@
 // (sky above the horizon, sea below), for the reflections of shader
 // materials, SkyDome.tga (the sky dome's colours from the zenith, top row,
 // down to just below the horizon) and Flare.tga (the lens flare's atlas of
-// 4 x 2 frames of 64 x 64, glows and rings on black for additive drawing)
-// and WaterNormal.tga (the sea's tiling normal map of small waves, each
-// normal's x, y, z mapped from -1..1 to 0..1).
+// 4 x 2 frames of 64 x 64, glows and rings on black for additive drawing),
+// WaterNormal.tga (the sea's tiling normal map of small waves, each
+// normal's x, y, z mapped from -1..1 to 0..1) and the particle effects'
+// nine textures with alpha: Smoke.tga, Detonation.tga, Boom.tga,
+// particle.tga, BoomStone.tga, RocketEngine.tga, water_wave.tga,
+// FlashFlare.tga and bubble.tga.
 // Everything is computed, so the output is the same on every run.
 #include "core/ImageFileData.h"
 
@@ -46,6 +49,27 @@ void WriteImage(const std::string& fileName, int width, int height, const std::f
 void WriteImage(const std::string& fileName, int size, const std::function<TColour(int x, int y)>& colour)
 {
     WriteImage(fileName, size, size, colour);
+}
+
+struct TColourAlpha {
+    float R, G, B, A;
+};
+
+// A square BGRA image from a colour function of (u, v) in -1..1 across it.
+void WriteAlphaImage(const std::string& fileName, int size, const std::function<TColourAlpha(float u, float v)>& colour)
+{
+    TImageFileData image;
+    image.Format = ImageFormatBGRA;
+    image.Width = size;
+    image.Height = size;
+    image.Pixels.reserve(size_t(size) * size_t(size) * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (float(x) + 0.5f) / float(size) * 2 - 1, v = (float(y) + 0.5f) / float(size) * 2 - 1;
+            const TColourAlpha c = colour(u, v);
+            image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R), Byte(c.A)});
+        }
+    image.SaveTGA(fileName);
 }
 
 // Lattice value noise in 0..1 with smooth interpolation; the lattice wraps,
@@ -168,6 +192,60 @@ void MakeWaterNormal(const std::string& folder)
     });
 }
 
+// The particle textures: soft puffs, rings, sparks, a bubble and debris,
+// each fading to transparent before its edge so that clamped quads show no
+// border.
+void MakeEffects(const std::string& folder)
+{
+    constexpr int Size = 64;
+    const auto radius = [](float u, float v) { return std::sqrt(u * u + v * v); };
+    const auto soft = [&](float u, float v) { return std::clamp(1 - radius(u, v), 0.0f, 1.0f); };
+    WriteAlphaImage(folder + "/Smoke.tga", Size, [&](float u, float v) {
+        const float n = ValueNoise((u + 1) * 4, (v + 1) * 4, 8);
+        const float a = std::pow(soft(u, v), 1.5f) * (0.55f + 0.45f * n);
+        return TColourAlpha{0.75f, 0.75f, 0.75f, a};
+    });
+    WriteAlphaImage(folder + "/Boom.tga", Size, [&](float u, float v) {
+        const float n = ValueNoise((u + 1) * 6, (v + 1) * 6, 12);
+        return TColourAlpha{1, 1, 1, std::pow(soft(u, v), 1.2f) * (0.6f + 0.4f * n)};
+    });
+    WriteAlphaImage(folder + "/particle.tga", Size, [&](float u, float v) {
+        return TColourAlpha{1, 1, 1, std::exp(-radius(u, v) * radius(u, v) * 8) * soft(u, v) * 1.2f};
+    });
+    WriteAlphaImage(folder + "/Detonation.tga", Size, [&](float u, float v) {
+        const float r = radius(u, v), g = std::exp(-r * r * 5) * soft(u, v);
+        return TColourAlpha{1, 0.55f + 0.45f * g, 0.15f + 0.6f * g * g, g};
+    });
+    WriteAlphaImage(folder + "/RocketEngine.tga", Size, [&](float u, float v) {
+        const float g = std::exp(-radius(u, v) * radius(u, v) * 9) * soft(u, v);
+        return TColourAlpha{1, 0.7f + 0.3f * g, 0.3f + 0.7f * g, g};
+    });
+    WriteAlphaImage(folder + "/FlashFlare.tga", Size, [&](float u, float v) {
+        const float r = radius(u, v);
+        const float rays = std::exp(-u * u * 120) + std::exp(-v * v * 120);
+        const float g = std::clamp(std::exp(-r * r * 10) + 0.6f * rays * (1 - r), 0.0f, 1.0f) * soft(u, v);
+        return TColourAlpha{1, 0.95f, 0.8f, g};
+    });
+    WriteAlphaImage(folder + "/water_wave.tga", Size, [&](float u, float v) {
+        const float r = radius(u, v), ring = std::exp(-std::pow((r - 0.8f) * 12, 2.0f));
+        return TColourAlpha{0.9f, 0.95f, 1, r < 1 ? ring : 0};
+    });
+    WriteAlphaImage(folder + "/bubble.tga", Size, [&](float u, float v) {
+        const float r = radius(u, v);
+        const float rim = std::exp(-std::pow((r - 0.75f) * 10, 2.0f));
+        const float glint = std::exp(-((u + 0.3f) * (u + 0.3f) + (v - 0.3f) * (v - 0.3f)) * 60);
+        return TColourAlpha{0.85f, 0.95f, 1,
+                            r < 1 ? std::clamp(0.15f + rim + glint, 0.0f, 1.0f) * (r < 0.9f ? 1.0f : 0.0f) : 0};
+    });
+    // Debris: a few dark, hard-edged chips for the alpha test.
+    WriteAlphaImage(folder + "/BoomStone.tga", Size, [&](float u, float v) {
+        const float n = ValueNoise((u + 1) * 3, (v + 1) * 3, 6);
+        const bool inside = radius(u, v) + 0.35f * n < 0.85f;
+        const float shade = 0.35f + 0.25f * n;
+        return TColourAlpha{shade, shade * 0.85f, shade * 0.7f, inside ? 1.0f : 0.0f};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -200,6 +278,7 @@ int main(int argc, char** argv)
         MakeSkyDome(folder);
         MakeFlare(folder);
         MakeWaterNormal(folder);
+        MakeEffects(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeTextures: %s\n", e.what());
         return 1;

@@ -217,3 +217,21 @@ TEST_F(TParticleSystemFileTest, EffectTexturesAreClampedAtTheirEdgesAndReleasedT
     // A missing effect texture is the texture manager's error.
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Rig.Manager.LoadEffectTextures(); }), "File not found: Smoke.tga");
 }
+
+TEST_F(TParticleSystemFileTest, TheDemoSmokePlumeRisesWithTheDemoSmokeTexture)
+{
+    const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/Data/";
+    std::ifstream in(demo + "Particles/SmokePlume.particles");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string xml = text.str();
+    xml.replace(xml.find("Smoke.tga"), 9, demo + "Textures/Smoke.tga");
+    Dir.Write("plume.particles", xml);
+
+    TParticleSystem* plume = Load(Dir.Path("plume.particles"));
+    EXPECT_EQ(plume->GetEmitter().GetMaxCount(), 68);  // 8/s x (7 + 1.5) s
+    ASSERT_TRUE(plume->GetEmitter().Texture);
+    Rig.Steps(80);
+    EXPECT_EQ(plume->GetEmitter().GetLiveCount(), 16);
+    EXPECT_GT(plume->GetEmitter().GetBoxCentre().z, 1.0f);
+}

@@ -183,6 +183,8 @@ TEST_F(TParticleSystemFileTest, BadFilesRaiseErrorsNamingTheFileAndBuildNothing)
     const std::string broken = Dir.Path("broken.particles");
     Dir.Write("broken.particles", "<ParticleSystem Texture=\"x\"");
     const std::string badVector = File("input", "1", "<Velocity X=\"1\" Y=\"up\" Z=\"0\"/>");
+    // A rate and life that ask for billions of slots.
+    const std::string huge = File("input", "1e9", "<ParticleLife>10</ParticleLife>");
 
     EXPECT_EQ(ErrorOf<EEngineError>([&] { Load(noRate); }),
               noRate + ": /ParticleSystem: Could not convert variant of type (Null) into type (Double)");
@@ -193,6 +195,8 @@ TEST_F(TParticleSystemFileTest, BadFilesRaiseErrorsNamingTheFileAndBuildNothing)
               "File not found: " + Dir.Path("none.particles"));
     EXPECT_NE(ErrorOf<EEngineError>([&] { Load(broken); }).find(broken), std::string::npos);
     EXPECT_NE(ErrorOf<EEngineError>([&] { Load(badVector); }).find(badVector), std::string::npos);
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { Load(huge); }),
+              huge + ": /ParticleSystem: particle slot count 10000000000 out of range");
     // Each failed load leaves its node without a system or emitter.
     for (int i = 0; i < Rig.Nodes(); ++i) EXPECT_EQ(Rig.Host.Root->GetChild(i)->GetAttachedCount(), 0);
     EXPECT_TRUE(Rig.Manager.EmitterList.empty());

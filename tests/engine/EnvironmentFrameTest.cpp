@@ -13,6 +13,7 @@
 #include "core/ImageFileData.h"
 #include "core/IniFile.h"
 #include "engine/Engine.h"
+#include "engine/IslandFrameRig.h"
 #include "environment/Environment.h"
 #include "platform/Application.h"
 #include "render/Camera.h"
@@ -36,65 +37,26 @@ TPixel PixelAt(const TImageFileData& image, int x, int y)
 
 int Brightness(const TPixel& p) { return p.R + p.G + p.B; }
 
-class TEnvironmentFrameTest : public testing::Test {
+class TEnvironmentFrameTest : public TIslandFrameTest {
 protected:
+    TEnvironmentFrameTest() : TIslandFrameTest("environment-frame") {}
     void SetUp() override
     {
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Files = std::make_unique<TFileServices>(demo);
-        Files->AddPath(demo + "generic/Models/", false);
-        Files->AddPath(demo + "Data/Textures/", false);
-        Files->AddPath(demo + "Island/Textures/", false);
-        Window = MakeTestWindow("EnvironmentFrame", Width, Height);
-        App.SetMainWindow(Window.get());
-        EngineObject = std::make_unique<TEngine>("");
-        EngineObject->EngineIni->WriteString("Ground", "DisablePVS", "1");
-        EngineObject->Initialize(Window.get());
-        EngineObject->Resize();
-        EngineObject->HideGui = true;
-
-        Camera.SetFarClip(3000);
-        Camera.SetLocalPosition(TVec3{1024, 150, 30});
-        Camera.UpdateWorld(true);
-        EngineObject->SetCamera(&Camera);
-
+        StartEngine(false, TVec3{1024, 150, 30});
+        LoadIsland();
         TEnvironment& environment = *EngineObject->Environment;
-        TTextureManager& textures = *EngineObject->TextureManager;
-        environment.LoadGround(32, "Heightmap.tga", 100, 8, false, Folder.Path("Island.dat"));
         environment.WaterLevel.SetLevel(environment.WaterLevel.ExtentX, environment.WaterLevel.ExtentY, 20);
         environment.UpdateTileWaterTable();
-        environment.BaseGroundTexture = textures.FindOrLoadTexture("ColorMap.tga");
-        environment.DetailTexture = textures.FindOrLoadTexture("Detail.tga");
-        environment.DetailSize = 16;
-        environment.SecondDetailTexture = textures.FindOrLoadTexture("Detail2.tga");
+        environment.SecondDetailTexture = EngineObject->TextureManager->FindOrLoadTexture("Detail2.tga");
         environment.SecondDetailSize = 64;
-        environment.Sky.Load("SkyDome.am");
-        environment.Sky.KeepHorizont = true;
-        const TVec3 sun{25000, 100000, 24000};
-        environment.SetSunDirection(sun);
         environment.LensFlare.LoadTexture("Flare.tga", 64, 64, true);
         const float elements[][2] = {{0, 0.15f},     {-0.3f, 0.04f}, {-0.6f, 0.06f}, {-0.9f, 0.03f},
                                      {-1.2f, 0.05f}, {-1.5f, 0.04f}, {-1.8f, 0.08f}, {-2.1f, 0.1f}};
         for (const auto& element : elements) environment.LensFlare.AddElement(element[0], element[1]);
-        environment.LensFlare.SetSunPosition(sun);
+        environment.LensFlare.SetSunPosition(SunPoint);
         // One frame brings the flare in fully.
         EngineObject->FrameTime = 0.2;
-        glClearColor(1, 0, 1, 1);
     }
-    void TearDown() override
-    {
-        EngineObject.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
-    }
-
-    TTempFolder Folder{"environment-frame"};
-    std::unique_ptr<TFileServices> Files;
-    std::unique_ptr<TPlatformWindow> Window;
-    TApplication App;
-    std::unique_ptr<TEngine> EngineObject;
-    TCamera Camera{nullptr, "camera"};
 };
 
 }  // namespace

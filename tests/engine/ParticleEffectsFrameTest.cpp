@@ -15,6 +15,7 @@
 #include "core/IniFile.h"
 #include "core/SceneNode.h"
 #include "engine/Engine.h"
+#include "engine/IslandFrameRig.h"
 #include "environment/Environment.h"
 #include "environment/ParticleManager.h"
 #include "environment/ParticleSystem.h"
@@ -43,62 +44,23 @@ int Difference(const TImageFileData& a, const TImageFileData& b, int x0, int x1,
     return changed;
 }
 
-class TParticleEffectsFrameTest : public testing::Test {
+class TParticleEffectsFrameTest : public TIslandFrameTest {
 protected:
+    TParticleEffectsFrameTest() : TIslandFrameTest("particle-frame") {}
     void SetUp() override
     {
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Files = std::make_unique<TFileServices>(demo);
-        Files->AddPath(demo + "generic/Models/", false);
-        Files->AddPath(demo + "Data/", false);
-        Files->AddPath(demo + "Data/Textures/", false);
-        Files->AddPath(demo + "Island/Textures/", false);
-        Window = MakeTestWindow("ParticleEffectsFrame", Width, Height);
-        App.SetMainWindow(Window.get());
-        EngineObject = std::make_unique<TEngine>("");
-        EngineObject->EngineIni->WriteString("Ground", "DisablePVS", "1");
-        EngineObject->Initialize(Window.get());
-        EngineObject->Resize();
-        EngineObject->HideGui = true;
-
-        Camera.SetFarClip(3000);
-        Camera.SetLocalPosition(TVec3{1024, 150, 30});
-        Camera.UpdateWorld(true);
-        EngineObject->SetCamera(&Camera);
-
+        StartEngine(true, TVec3{1024, 150, 30});
+        LoadIsland();
         TEnvironment& environment = *EngineObject->Environment;
-        TTextureManager& textures = *EngineObject->TextureManager;
-        environment.LoadGround(32, "Heightmap.tga", 100, 8, false, Folder.Path("Island.dat"));
         environment.WaterLevel.SetLevel(environment.WaterLevel.ExtentX, environment.WaterLevel.ExtentY, Water);
         environment.UpdateTileWaterTable();
-        environment.BaseGroundTexture = textures.FindOrLoadTexture("ColorMap.tga");
-        environment.DetailTexture = textures.FindOrLoadTexture("Detail.tga");
-        environment.DetailSize = 16;
-        environment.Sky.Load("SkyDome.am");
-        environment.Sky.KeepHorizont = true;
-        environment.SetSunDirection(TVec3{25000, 100000, 24000});
         EngineObject->RootNode = std::make_unique<TSceneNode>("scene");
         EngineObject->FrameTime = 0.02;
-        glClearColor(1, 0, 1, 1);
-    }
-    void TearDown() override
-    {
-        EngineObject.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
     }
     void UpdateSteps(int n)
     {
         for (int i = 0; i < n; ++i) EngineObject->TimeManager->UpdateTimers(1, 0.025f);
     }
-
-    TTempFolder Folder{"particle-frame"};
-    std::unique_ptr<TFileServices> Files;
-    std::unique_ptr<TPlatformWindow> Window;
-    TApplication App;
-    std::unique_ptr<TEngine> EngineObject;
-    TCamera Camera{nullptr, "camera"};
 };
 
 }  // namespace

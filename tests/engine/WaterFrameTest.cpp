@@ -13,6 +13,7 @@
 #include "core/ImageFileData.h"
 #include "core/IniFile.h"
 #include "engine/Engine.h"
+#include "engine/IslandFrameRig.h"
 #include "environment/Environment.h"
 #include "platform/Application.h"
 #include "render/Camera.h"
@@ -36,67 +37,32 @@ TPixel PixelAt(const TImageFileData& image, int x, int y)
 
 bool IsClearColour(const TPixel& p) { return p.R > 200 && p.G < 60 && p.B > 200; }
 
-class TWaterFrameTest : public testing::Test {
+class TWaterFrameTest : public TIslandFrameTest {
 protected:
+    TWaterFrameTest() : TIslandFrameTest("water-frame") {}
+    void ConfigureEngine(TIniFile& ini) override
+    {
+        ini.WriteString("Misc", "MaterialPath", "Data\\");
+        ini.WriteString("Water", "Reflections", "1");
+        ini.WriteString("Water", "ReflectionTextureSize", "256");
+        ini.WriteString("Water", "RefractionTextureSize", "256");
+    }
     void SetUp() override
     {
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Files = std::make_unique<TFileServices>(demo);
-        Files->AddPath(demo + "Data/", false);
-        Files->AddPath(demo + "generic/Models/", false);
-        Files->AddPath(demo + "Data/Textures/", false);
-        Files->AddPath(demo + "Island/Textures/", false);
-        Window = MakeTestWindow("WaterFrame", Width, Height);
-        App.SetMainWindow(Window.get());
-        EngineObject = std::make_unique<TEngine>("");
-        EngineObject->EngineIni->WriteString("Ground", "DisablePVS", "1");
-        EngineObject->EngineIni->WriteString("Misc", "MaterialPath", "Data\\");
-        EngineObject->EngineIni->WriteString("Water", "Reflections", "1");
-        EngineObject->EngineIni->WriteString("Water", "ReflectionTextureSize", "256");
-        EngineObject->EngineIni->WriteString("Water", "RefractionTextureSize", "256");
-        EngineObject->Initialize(Window.get());
-        EngineObject->Resize();
-        EngineObject->HideGui = true;
-
-        Camera.SetFarClip(3000);
-        Camera.SetLocalPosition(TVec3{1024, 250, 26});
-        Camera.UpdateWorld(true);
-        EngineObject->SetCamera(&Camera);
-
+        StartEngine(true, TVec3{1024, 250, 26});
+        LoadIsland();
         TEnvironment& environment = *EngineObject->Environment;
         TTextureManager& textures = *EngineObject->TextureManager;
-        environment.LoadGround(32, "Heightmap.tga", 100, 8, false, Folder.Path("Island.dat"));
         const float size = environment.Ground->WorldSize;
         environment.WaterLevel.SetLevel(size, size, 20);
         environment.UpdateTileWaterTable();
-        environment.BaseGroundTexture = textures.FindOrLoadTexture("ColorMap.tga");
-        environment.DetailTexture = textures.FindOrLoadTexture("Detail.tga");
-        environment.DetailSize = 16;
-        environment.Sky.Load("SkyDome.am");
-        environment.Sky.KeepHorizont = true;
-        environment.SetSunDirection(TVec3{25000, 100000, 24000});
-        environment.LensFlare.SetSunPosition(TVec3{25000, 100000, 24000});
+        environment.LensFlare.SetSunPosition(SunPoint);
         environment.LensFlare.Disabled = true;
         environment.WaterLevel.SetOffing(true, environment.Ground->TileCount);
         environment.WaterLevel.SetupShaders("water.vs", "water.fs", 1, 16,
                                             textures.FindOrLoadTexture("WaterNormal.tga").Get(), 0, {150, 180, 210},
                                             {size, environment.DetailSize});
-        glClearColor(1, 0, 1, 1);
     }
-    void TearDown() override
-    {
-        EngineObject.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
-    }
-
-    TTempFolder Folder{"water-frame"};
-    std::unique_ptr<TFileServices> Files;
-    std::unique_ptr<TPlatformWindow> Window;
-    TApplication App;
-    std::unique_ptr<TEngine> EngineObject;
-    TCamera Camera{nullptr, "camera"};
 };
 
 }  // namespace

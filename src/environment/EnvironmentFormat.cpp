@@ -1,0 +1,26 @@
+#include "environment/EnvironmentFormat.h"
+
+namespace XMLEnvironment {
+
+TXMLLensFlareType TXMLLensFlareTypeList::Insert(int index) const
+{
+    const std::vector<TXmlElement> flares = Owner.Children("Flare");
+    if (index < 0 || size_t(index) >= flares.size()) return Add();
+    return TXmlElement(Owner.Raw().insert_child_before("Flare", flares[size_t(index)].Raw()), nullptr)
+        .As<TXMLLensFlareType>();
+}
+
+}  // namespace XMLEnvironment
+
+TEnvironmentDocument LoadEnvironment(const std::string& fileName)
+{
+    return LoadBoundDocument<XMLEnvironment::TXMLEnvironmentType>(fileName, "Environment");
+}
+
+TEnvironmentDocument LoadEnvironmentFromText(std::string_view text, const std::string& name)
+{
+    TEnvironmentDocument result;
+    result.Document = TXmlDocument::LoadText(text, name);
+    result.Root = result.Document->RootAs<XMLEnvironment::TXMLEnvironmentType>("Environment");
+    return result;
+}

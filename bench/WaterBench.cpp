@@ -1,10 +1,13 @@
 // The cost of the sea in the engine's frame: the demo island seen from low
-// over the water at 1280 x 720, with both water passes (reflection and
-// refraction, 512-pixel targets), the offing on and the surface, against the
+// over the water near the map's west edge at 1280 x 720, a tall box on its
+// shore and a box floating half under water, with both water passes
+// (reflection and refraction, 512-pixel targets, the boxes in both), the
+// offing on and the surface, against the
 // same frame with the water off (no passes, no surface). Both run in the
 // same window and context, a frame of one after a frame of the other, each
 // ending with glFinish. The counter "water_vs_bare" is the ratio of their
 // mean frame times (the bare frame is the dry one).
+#include "../tests/engine/WaterSceneCubes.h"
 #include "BenchSupport.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
@@ -12,6 +15,7 @@
 #include "core/Scene.h"
 #include "engine/Engine.h"
 #include "environment/Environment.h"
+#include "environment/Ground.h"
 #include "platform/Application.h"
 #include "platform/PlatformWindow.h"
 #include "render/Camera.h"
@@ -72,6 +76,8 @@ void BM_WaterFrame(benchmark::State& state)
         engine.EngineIni->WriteBool("GraphicRenderer", "WaitVerticalBlank", false);
         engine.EngineIni->WriteString("Ground", "DisablePVS", "1");
         engine.EngineIni->WriteString("Misc", "MaterialPath", "Data\\");
+        engine.EngineIni->WriteString("Misc", "MaterialFile", "Materials\\Materials.xml");
+        engine.EngineIni->WriteString("Water", "ObjectReflectionsDistance", "1500");
         engine.EngineIni->WriteString("Water", "Reflections", "1");
         engine.EngineIni->WriteString("Water", "ReflectionTextureSize", "512");
         engine.EngineIni->WriteString("Water", "RefractionTextureSize", "512");
@@ -89,7 +95,11 @@ void BM_WaterFrame(benchmark::State& state)
 
         TCamera camera(nullptr, "camera");
         camera.SetFarClip(3000);
-        camera.SetLocalPosition(TVec3{1024, 250, 26});
+        camera.SetFovy(60);
+        camera.SetLocalPosition(TVec3{60, 380, 30});
+        auto* target = new TSceneNode(engine.RootNode.get(), "target");
+        target->SetLocalPosition(TVec3{214.5f, 855.5f, 20});
+        camera.Target = target;
         camera.UpdateWorld(true);
         engine.SetCamera(&camera);
 
@@ -110,6 +120,16 @@ void BM_WaterFrame(benchmark::State& state)
         TWaterLevel& water = environment.WaterLevel;
         water.SetOffing(true, environment.Ground->TileCount);
         water.SetupShaders("water.vs", "water.fs", 1, 16, &normal, 0, {150, 180, 210}, {size, 16});
+        water.DepthConstant = 1000;
+        // The frame test's boxes: the tall one just inland of the shore at
+        // y = 900, the other floating.
+        float shore = 0;
+        while (environment.Ground->GetHeight(true, shore, 900) <= 20) shore += 1;
+        PlaceWaterSceneBox(engine, "tall",
+                           TVec3{shore + 12, 900, environment.Ground->GetHeight(true, shore + 12, 900) + 29},
+                           TVec3{8, 8, 30});
+        PlaceWaterSceneBox(engine, "half", TVec3{127.6f, 525, 20}, TVec3{8, 8, 8});
+        engine.RootNode->UpdateWorld(true);
 
         // The water off: its targets and program set aside, so neither pass
         // nor the surface runs.

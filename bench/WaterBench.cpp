@@ -114,7 +114,7 @@ void BM_WaterFrame(benchmark::State& state)
         environment.DetailSize = 16;
         environment.Sky.Load("SkyDome.am");
         environment.Sky.KeepHorizont = true;
-        environment.SetSunDirection(TVec3{25000, 100000, 24000});
+        environment.SetSunDirection(TVec3{-40000, -60000, 50000});
         environment.LensFlare.Disabled = true;
         TFlatNormalMap normal;
         TWaterLevel& water = environment.WaterLevel;
@@ -128,7 +128,7 @@ void BM_WaterFrame(benchmark::State& state)
         PlaceWaterSceneBox(engine, "tall",
                            TVec3{shore + 12, 900, environment.Ground->GetHeight(true, shore + 12, 900) + 29},
                            TVec3{8, 8, 30});
-        PlaceWaterSceneBox(engine, "half", TVec3{127.6f, 525, 20}, TVec3{8, 8, 8});
+        PlaceWaterSceneBox(engine, "half", TVec3{110, 466.6f, 20}, TVec3{6, 6, 6});
         engine.RootNode->UpdateWorld(true);
 
         // The water off: its targets and program set aside, so neither pass

@@ -89,10 +89,14 @@ protected:
         const float size = environment.Ground->WorldSize;
         environment.WaterLevel.SetLevel(size, size, Water);
         environment.UpdateTileWaterTable();
-        environment.LensFlare.SetSunPosition(SunPoint);
+        // The sun behind the camera lights the faces the camera sees.
+        environment.SetSunDirection(SunBehind);
+        environment.LensFlare.SetSunPosition(SunBehind);
         environment.LensFlare.Disabled = true;
         environment.WaterLevel.SetOffing(true, environment.Ground->TileCount);
-        environment.WaterLevel.SetupShaders("water.vs", "water.fs", 1, 16,
+        // The waves stand still, so frames differ only by what a test
+        // changes.
+        environment.WaterLevel.SetupShaders("water.vs", "water.fs", 0, 16,
                                             textures.FindOrLoadTexture("WaterNormal.tga").Get(), 0, {150, 180, 210},
                                             {size, environment.DetailSize});
         // As an environment file's "MaxDepth": the refraction looks for
@@ -153,12 +157,13 @@ protected:
 
     // The camera looks north past the west edge (x = 0) on its left, the
     // shore on its right.
+    const TVec3 SunBehind{-40000, -60000, 50000};
     const TVec3 CameraPoint{60, 380, Water + 10};
     const TVec3 TargetPoint{214.5f, 855.5f, Water};
     const TVec2 Shore{0, 900};
     const TVec3 TallHalf{8, 8, 30};
-    const TVec3 HalfHalf{8, 8, 8};
-    const TVec3 HalfPoint{127.6f, 525, Water};
+    const TVec3 HalfHalf{6, 6, 6};
+    const TVec3 HalfPoint{110, 466.6f, Water};
     TVec3 TallPoint{};
     TGraphicObjectAbstract* Tall = nullptr;
     TGraphicObjectAbstract* Half = nullptr;
@@ -204,6 +209,8 @@ TEST_F(TWaterFrameTest, TheSeaMirrorsTheShoreShowsWhatIsUnderItAndGoesOnPastTheM
     water.RenderObjectRefraction = false;
     const std::unique_ptr<TImageFileData> unrefracted = Frame();
     water.RenderObjectRefraction = true;
+    if (const std::string picture = PictureFileName("WaterIslandSeaUnrefracted.tga"); !picture.empty())
+        unrefracted->SaveTGA(picture);
     EXPECT_GT(ChangedAround(*frame, *unrefracted, halfUnder[0], halfUnder[1]), 6) << "seen through the water";
 
     // Without the offing the sea ends at the map's edge.

@@ -1,5 +1,5 @@
-// Boxes for the sea's frame pictures and benchmark: a lit box model of the
-// demo material "Cube" (Reflective and Underwater by default) with its true
+// Boxes for the sea's frame pictures and benchmark: a lit, checkered box
+// model of the demo material "Cube" (Reflective and Underwater by default) with its true
 // bounds, so that culling, the quadtree and the refraction's corner test see
 // its whole size. The engine's mesh manager keeps the mesh; the node owns
 // the graphic object.
@@ -57,6 +57,8 @@ inline std::unique_ptr<TVectorFileData> WaterSceneBoxModel(const TVec3& half, co
     auto object = std::make_unique<TVectorFileObject>();
     object->Name = "box";
     object->MaterialName = material;
+    object->TextureCount = 1;
+    object->TextureFilenames = {"Checker.tga"};
     object->EndIndex = data->IndexCount;
     data->Objects[0].push_back(std::move(object));
     return data;

@@ -1,0 +1,68 @@
+#include "world/GameScene.h"
+
+#include "app/Root.h"
+#include "core/EngineError.h"
+#include "core/FileServices.h"
+#include "engine/Engine.h"
+#include "environment/EnvironmentBuilder.h"
+#include "world/GameCamera.h"
+#include "world/GameObject.h"
+
+#include <algorithm>
+
+TGameScene* GameScene = nullptr;
+
+TGameScene::TGameScene() : TScene("Root")
+{
+    ENGINE_ASSERT(GameScene == nullptr, "Only one instance of TGameScene allowed");
+    GameScene = this;
+}
+
+TGameScene::~TGameScene()
+{
+    SetEnvironmentMapNameHook(nullptr);
+    Funkies.clear();
+    // The children go with the base; they must not reach back into a game
+    // scene that is half gone.
+    GameScene = nullptr;
+    GameObjects.clear();
+    if (Engine != nullptr && Engine->RootNode.get() == this) static_cast<void>(Engine->RootNode.release());
+}
+
+void TGameScene::Load(const std::string& map, const std::string& race)
+{
+    MapName = map;
+    RaceName = race;
+    SetName(map + "." + race);
+    if (Root != nullptr) Root->Log("GameScene", "Loading scene " + GetName() + "...");
+    SetEnvironmentMapNameHook([this] { return MapName; });
+
+    TSceneBuilder builder(*this);
+    builder.BuildScene(FileServices->FindFile(map + ".xml"), this);
+    if (!race.empty()) builder.BuildScene(FileServices->FindFile(map + "." + race + ".xml"), this);
+}
+
+void TGameScene::RegisterGameObject(TGameObject* object) { GameObjects.push_back(object); }
+
+void TGameScene::UnregisterGameObject(TGameObject* object) { std::erase(GameObjects, object); }
+
+TSceneNode* TGameScene::CreateGameObject(TSceneNode* parent, const std::string& name)
+{
+    return new TGameObject(parent, name);
+}
+
+void TGameScene::SetGameObjectParts(TSceneNode* gameObject, TGraphicObjectAbstract* graphic, TRigidBody* physic,
+                                    TCollisionApprox* collision)
+{
+    auto* object = static_cast<TGameObject*>(gameObject);
+    object->SetGraphic(graphic);
+    object->SetPhysic(physic);
+    object->CollisionApprox = collision;
+}
+
+TCamera* TGameScene::CreateGameCamera(TSceneNode* parent) { return new TGameCamera(parent, ""); }
+
+void TGameScene::AddFunky(const std::string& fileName, TSceneNode* node)
+{
+    Funkies.push_back(std::make_unique<TFunky>(TFunky{fileName, node}));
+}

@@ -1,0 +1,53 @@
+// Stands in for the game scene until the game world's own work replaces it:
+// the scene root of one loaded map, named "Root", that builds the map's scene
+// file and race layer with one scene builder, lists its game objects and
+// keeps the trigger objects its files name.
+//
+// At most one at a time, reached through GameScene while it lives. Its node
+// tree (game objects included) dies with it; the game-object list only
+// borrows. Whoever shows it puts it into the engine's scene slot
+// (TEngine::RootNode), which then owns it; freeing it directly also empties
+// that slot.
+#pragma once
+
+#include "core/Scene.h"
+#include "scene/SceneBuilder.h"
+#include "world/Funky.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TGameObject;
+
+class TGameScene : public TScene, public ISceneWorld {
+public:
+    // A second game scene fails an assertion.
+    TGameScene();
+    ~TGameScene() override;
+
+    // Builds "<map>.xml" and then, unless race is empty, "<map>.<race>.xml",
+    // both found through the search folders, with one builder. While the
+    // scene lives the environment's map name is the map's.
+    void Load(const std::string& map, const std::string& race);
+
+    void RegisterGameObject(TGameObject* object);
+    void UnregisterGameObject(TGameObject* object);
+    int GetGameObjectCount() const { return static_cast<int>(GameObjects.size()); }
+    TGameObject* GetGameObject(int index) const { return GameObjects[static_cast<size_t>(index)]; }
+
+    // ISceneWorld, for the scene builder.
+    TSceneNode* CreateGameObject(TSceneNode* parent, const std::string& name) override;
+    void SetGameObjectParts(TSceneNode* gameObject, TGraphicObjectAbstract* graphic, TRigidBody* physic,
+                            TCollisionApprox* collision) override;
+    TCamera* CreateGameCamera(TSceneNode* parent) override;
+    // Keeps the file with the node.
+    void AddFunky(const std::string& fileName, TSceneNode* node) override;
+
+    std::string MapName;
+    std::string RaceName;                          // "free" for the free ride
+    std::vector<TGameObject*> GameObjects;         // every live game object, borrowed
+    std::vector<std::unique_ptr<TFunky>> Funkies;  // in the order the files named them
+};
+
+extern TGameScene* GameScene;

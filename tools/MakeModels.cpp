@@ -2,7 +2,8 @@
 // Cube.am/.obo (a unit cube), Boat.ent/.bob (a procedural motor boat with hull
 // skin, deck with cabin and glass, in two levels of detail) and Rock.am/.obo
 // (a low island rock) and SkyDome.am/.obo (the sky: a dome of radius 50 seen
-// from inside, one sub-mesh with SkyDome.tga). Units are metres, X forward, Z up.
+// from inside, one sub-mesh with SkyDome.tga), and the game's markers (see
+// MakeMarkers). Units are metres, X forward, Z up.
 #include "core/EngineError.h"
 #include "core/VectorMath.h"
 #include "render/ModelWriters.h"
@@ -287,6 +288,65 @@ void MakeSkyDome(const std::string& folder)
     WriteOmvoDescription(folder + "/SkyDome.am", {{"SkyDome", "SkyDome", "SkyDome.tga", 0, mesh.TriangleCount() - 1}});
 }
 
+// The markers the game scene preloads from the generic layer, unlit in the
+// "Marker" material: a checkpoint buoy (the channel buoy's column with a
+// pole), a pick-up box, a package crate, a flat arrow pointing along X, a
+// location pillar and a balloon. Sizes fit the bodies in Data\Physics.
+void WriteMarker(const std::string& folder, const std::string& name, const TMeshBuilder& mesh)
+{
+    WriteOboFile(folder + "/" + name + ".obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/" + name + ".am", {{name, "Marker", "", 0, mesh.TriangleCount() - 1}});
+}
+
+void MakeMarkers(const std::string& folder)
+{
+    TMeshBuilder buoy;
+    AddBox(buoy, {-0.4f, -0.4f, -0.2f}, {0.4f, 0.4f, 1.4f}, true);
+    AddBox(buoy, {-0.08f, -0.08f, 1.4f}, {0.08f, 0.08f, 4.0f}, false);
+    WriteMarker(folder, "CheckPointBuoy", buoy);
+
+    TMeshBuilder pickUp;
+    AddBox(pickUp, {-0.5f, -0.5f, -0.3f}, {0.5f, 0.5f, 0.7f}, true);
+    WriteMarker(folder, "PickUp", pickUp);
+
+    TMeshBuilder package;
+    AddBox(package, {-0.5f, -0.4f, -0.3f}, {0.5f, 0.4f, 0.5f}, true);
+    AddBox(package, {-0.55f, -0.1f, -0.3f}, {0.55f, 0.1f, 0.55f}, false);  // the strap
+    WriteMarker(folder, "Package", package);
+
+    TMeshBuilder arrow;
+    AddBox(arrow, {-1.5f, -0.3f, 0.0f}, {0.5f, 0.3f, 0.2f}, true);
+    const uint32_t tip = arrow.Vertex({1.5f, 0, 0.2f}, 1, 0.5f), left = arrow.Vertex({0.5f, 0.8f, 0.2f}, 0, 1),
+                   right = arrow.Vertex({0.5f, -0.8f, 0.2f}, 0, 0);
+    arrow.Triangle(right, tip, left);
+    WriteMarker(folder, "Arrow", arrow);
+
+    TMeshBuilder pillar;
+    AddBox(pillar, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 6.0f}, false);
+    WriteMarker(folder, "LocationPillar", pillar);
+
+    // An octahedron stretched upwards, subdivided once.
+    TMeshBuilder balloon;
+    const TVec corners[6] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1.3f}, {0, 0, -1.3f}};
+    for (int side = 0; side < 4; ++side)
+        for (int cap : {4, 5}) {
+            TVec a = corners[side], b = corners[(side + 1) % 4];
+            if (cap == 5) std::swap(a, b);
+            const TVec& c = corners[cap];
+            const auto mid = [](const TVec& p, const TVec& q) {
+                return Normalized(TVec{(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2});
+            };
+            const uint32_t va = balloon.Vertex(a, 0, 0), vb = balloon.Vertex(b, 1, 0), vc = balloon.Vertex(c, 0.5f, 1);
+            const uint32_t ab = balloon.Vertex(mid(a, b), 0.5f, 0), bc = balloon.Vertex(mid(b, c), 0.75f, 0.5f),
+                           ca = balloon.Vertex(mid(c, a), 0.25f, 0.5f);
+            balloon.Triangle(va, ab, ca);
+            balloon.Triangle(ab, vb, bc);
+            balloon.Triangle(ca, bc, vc);
+            balloon.Triangle(ab, bc, ca);
+        }
+    WriteMarker(folder, "Balloon", balloon);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -302,6 +362,7 @@ int main(int argc, char** argv)
         MakeBoat(folder);
         MakeRock(folder);
         MakeSkyDome(folder);
+        MakeMarkers(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeModels: %s\n", e.what());
         return 1;

@@ -1,0 +1,33 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!-- The layer every map shares: the resources the game looks up by handle.
+     Models come from the generic scene's Models folder, bodies and shapes
+     from Data\Physics, the balloon's shaders from Data\Shaders. The sound
+     samples come with the sound scenes. -->
+<GameScene Name="generic">
+  <Prerequisities>
+    <Model Handle="CheckPoint_right" Filename="CheckPointBuoy.am"/>
+    <Model Handle="CheckPoint_left" Filename="CheckPointBuoy.am"/>
+    <Model Handle="CheckPoint_next" Filename="Arrow.am"/>
+    <Model Handle="checkpoint" Filename="Physics\Buoy.phys"/>
+    <Model Handle="checkpoint" Filename="Physics\Buoy.coll"/>
+    <Model Handle="PickUp_1" Filename="PickUp.am"/>
+    <Model Handle="PickUp_1" Filename="Physics\PickUp.phys"/>
+    <Model Handle="PickUp_1" Filename="Physics\PickUp.coll"/>
+    <Model Handle="PickUp_2" Filename="PickUp.am"/>
+    <Model Handle="PickUp_2" Filename="Physics\PickUp.phys"/>
+    <Model Handle="PickUp_2" Filename="Physics\PickUp.coll"/>
+    <Model Handle="Package" Filename="Package.am"/>
+    <Model Handle="Package" Filename="Physics\PickUp.phys"/>
+    <Model Handle="Package" Filename="Physics\PickUp.coll"/>
+    <Model Handle="PlaneSpot" Filename="LocationPillar.am"/>
+    <Model Handle="LocationSpot" Filename="LocationPillar.am"/>
+    <Model Handle="NavNode" Filename="LocationPillar.am"/>
+    <Model Handle="SwimmerArrow" Filename="Arrow.am"/>
+    <Model Handle="NavArrow" Filename="Arrow.am"/>
+    <Model Handle="Item_bomb" Filename="PickUp.am"/>
+    <Data Handle="Item_balloon" Filename="Balloon.am"/>
+    <Data Handle="Item_balloon_vs" Filename="Shaders\Balloon.vs"/>
+    <Data Handle="Item_balloon_fs" Filename="Shaders\Balloon.fs"/>
+    <Data Handle="Item_torpedo_trail" Filename="water_wave.tga"/>
+  </Prerequisities>
+</GameScene>

@@ -5,6 +5,7 @@
 #include "core/FileServices.h"
 #include "engine/Engine.h"
 #include "environment/EnvironmentBuilder.h"
+#include "scene/FunkyFormat.h"
 #include "world/GameCamera.h"
 #include "world/GameObject.h"
 
@@ -64,5 +65,18 @@ TCamera* TGameScene::CreateGameCamera(TSceneNode* parent) { return new TGameCame
 
 void TGameScene::AddFunky(const std::string& fileName, TSceneNode* node)
 {
-    Funkies.push_back(std::make_unique<TFunky>(TFunky{fileName, node}));
+    // Read whole now, so that a broken file fails the scene load.
+    const TFunkyDocument file = LoadFunky(fileName);
+    auto funky = std::make_unique<TFunky>();
+    funky->FileName = fileName;
+    funky->Node = node;
+    const XMLFunkies::TXMLFunkyType& root = file.Root;
+    if (root.HasDetector()) {
+        const XMLFunkies::TXMLVector3Type centre = root.Detector().Translation();
+        funky->Centre = TVec3{centre.X(), centre.Y(), centre.Z()};
+        funky->Radius = root.Detector().Radius();
+    }
+    funky->Script = root.Script();
+    funky->Align = root.Align();
+    Funkies.push_back(std::move(funky));
 }

@@ -41,7 +41,8 @@ public:
     void SetGameObjectParts(TSceneNode* gameObject, TGraphicObjectAbstract* graphic, TRigidBody* physic,
                             TCollisionApprox* collision) override;
     TCamera* CreateGameCamera(TSceneNode* parent) override;
-    // Keeps the file with the node.
+    // Reads the file and keeps what it gives with the node; a missing value
+    // raises the binding's error naming the file.
     void AddFunky(const std::string& fileName, TSceneNode* node) override;
 
     std::string MapName;

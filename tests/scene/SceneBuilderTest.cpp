@@ -186,6 +186,38 @@ TEST_F(TSceneBuilderTest, ObjectKindsAndTheirErrors)
     EXPECT_EQ(2, CountAttached<TCollisionApprox>(Child(0)));
 }
 
+TEST_F(TSceneBuilderTest, TriggerObjectsAreReadWhenTheBuilderHandsThemOver)
+{
+    Folder.Write("piece.fun", R"(<Funky><Detector><Translation X="1" Y="2" Z="3"/><Radius>9</Radius></Detector>
+                                   <Script>cut</Script><Align>45</Align></Funky>)");
+    Folder.Write("bare.fun", "<Funky><Script>other</Script><Align>-90</Align></Funky>");
+    Build(R"(<Node Name="N"><Object Filename="piece.fun"/><Object Filename="bare.fun"/></Node>)");
+    ASSERT_EQ(2u, Scene->Funkies.size());
+    const TFunky& piece = *Scene->Funkies[0];
+    EXPECT_EQ(Child(0), piece.Node);
+    EXPECT_EQ("cut", piece.Script);
+    EXPECT_FLOAT_EQ(45, piece.Align);
+    EXPECT_FLOAT_EQ(9, piece.Radius);
+    EXPECT_FLOAT_EQ(3, piece.Centre[2]);
+    const TFunky& bare = *Scene->Funkies[1];
+    EXPECT_EQ("other", bare.Script);
+    EXPECT_FLOAT_EQ(-90, bare.Align);
+    EXPECT_FLOAT_EQ(0, bare.Radius);
+
+    // A broken file fails the scene load, naming itself.
+    const char* broken[] = {
+        "<Funky><Script>s</Script></Funky>",
+        "<Funky><Align>0</Align><Detector><Translation X='0' Y='0' Z='0'/></Detector></Funky>",
+        "<Funky><Align>0</Align><Detector><Radius>1</Radius><Translation X='0' Y='0'/></Detector></Funky>",
+        "<Scene/>",
+    };
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        Folder.Write("broken.fun", text);
+        EXPECT_THAT(BuildError(R"(<Node><Object Filename="broken.fun"/></Node>)"), HasSubstr("broken.fun: "));
+    }
+}
+
 TEST_F(TSceneBuilderTest, PixelTransferModeIsOnlySetWhileTheRootIsBuilt)
 {
     for (const bool bloom : {false, true}) {

@@ -2,8 +2,11 @@
 // Cube.am/.obo (a unit cube), Boat.ent/.bob (a procedural motor boat with hull
 // skin, deck with cabin and glass, in two levels of detail) and Rock.am/.obo
 // (a low island rock) and SkyDome.am/.obo (the sky: a dome of radius 50 seen
-// from inside, one sub-mesh with SkyDome.tga), and the game's markers (see
-// MakeMarkers). Units are metres, X forward, Z up.
+// from inside, one sub-mesh with SkyDome.tga), the game's markers (see
+// MakeMarkers) and the island map's props: Lighthouse.am/.obo (a tapering
+// white tower with an orange lantern), Jetty.am/.obo (a plank deck on piles)
+// and Buoy.am/.obo (the channel buoy of Buoy.phys). Units are metres, X
+// forward, Z up.
 #include "core/EngineError.h"
 #include "core/VectorMath.h"
 #include "render/ModelWriters.h"
@@ -347,6 +350,68 @@ void MakeMarkers(const std::string& folder)
     WriteMarker(folder, "Balloon", balloon);
 }
 
+// The island's props -------------------------------------------------------
+
+// A tower of eight sides from radius bottom at z0 to radius top at z1, open
+// at both ends.
+void AddTaperedTower(TMeshBuilder& mesh, float bottom, float top, float z0, float z1)
+{
+    constexpr int sides = 8;
+    for (int s = 0; s < sides; ++s) {
+        const float a0 = 2 * std::numbers::pi_v<float> * float(s) / sides;
+        const float a1 = 2 * std::numbers::pi_v<float> * float(s + 1) / sides;
+        const uint32_t a = mesh.Vertex({bottom * std::cos(a0), bottom * std::sin(a0), z0}, 0, 0);
+        const uint32_t b = mesh.Vertex({bottom * std::cos(a1), bottom * std::sin(a1), z0}, 1, 0);
+        const uint32_t c = mesh.Vertex({top * std::cos(a1), top * std::sin(a1), z1}, 1, 1);
+        const uint32_t d = mesh.Vertex({top * std::cos(a0), top * std::sin(a0), z1}, 0, 1);
+        mesh.Quad(a, b, c, d);
+    }
+}
+
+// Origin at ground level; the foot reaches 2 m into the slope. The tower is
+// one sub-mesh ("Lighthouse"), the lantern room and roof another ("Marker").
+void MakeLighthouse(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    AddTaperedTower(mesh, 2.6f, 1.7f, -2.0f, 16.0f);
+    AddBox(mesh, {-1.9f, -1.9f, 16.0f}, {1.9f, 1.9f, 16.4f}, true);  // gallery floor
+    const int towerEnd = mesh.TriangleCount() - 1;
+    AddBox(mesh, {-1.2f, -1.2f, 16.4f}, {1.2f, 1.2f, 18.4f}, false);
+    AddTaperedTower(mesh, 1.5f, 0.1f, 18.4f, 19.6f);
+    WriteOboFile(folder + "/Lighthouse.obo", mesh.Geometry());
+    WriteOmvoDescription(
+        folder + "/Lighthouse.am",
+        {{"Tower", "Lighthouse", "", 0, towerEnd}, {"Lantern", "Marker", "", towerEnd + 1, mesh.TriangleCount() - 1}});
+}
+
+// A deck 4 m wide and 50 m long along Y, its top at the origin, on pairs of
+// piles every 10 m that reach 10 m down.
+void MakeJetty(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    AddBox(mesh, {-2.0f, -25.0f, -0.4f}, {2.0f, 25.0f, 0.0f}, true);
+    for (int i = 0; i <= 5; ++i) {
+        const float y = -25.0f + 10.0f * float(i);
+        for (const float x : {-1.7f, 1.7f})
+            AddBox(mesh, {x - 0.15f, y - 0.15f, -10.0f}, {x + 0.15f, y + 0.15f, -0.4f}, false);
+    }
+    WriteOboFile(folder + "/Jetty.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/Jetty.am", {{"Jetty", "BoatDeck", "", 0, mesh.TriangleCount() - 1}});
+}
+
+// The channel buoy of Buoy.phys: a 0.8 m square column from 0.2 m below its
+// origin to 1.4 m above, with a small cone on top.
+void MakeBuoy(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    AddBox(mesh, {-0.4f, -0.4f, -0.2f}, {0.4f, 0.4f, 1.4f}, true);
+    AddTaperedTower(mesh, 0.4f, 0.05f, 1.4f, 1.9f);
+    WriteOboFile(folder + "/Buoy.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/Buoy.am", {{"Buoy", "Marker", "", 0, mesh.TriangleCount() - 1}});
+}
+
+// End of the island's props ------------------------------------------------
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -363,6 +428,9 @@ int main(int argc, char** argv)
         MakeRock(folder);
         MakeSkyDome(folder);
         MakeMarkers(folder);
+        MakeLighthouse(folder);
+        MakeJetty(folder);
+        MakeBuoy(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeModels: %s\n", e.what());
         return 1;

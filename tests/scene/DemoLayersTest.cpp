@@ -1,13 +1,14 @@
 // The demo world's map layers: every game-scene, camera, set-piece and
 // script file of the map "Island" and its race "race1" reads whole, the
 // resources they name are found and cover the handles the game looks up,
-// the shots' cameras exist and the location spots match the map's
-// "Locations" in the game data base.
+// the shots' cameras exist, the location spots match the map's "Locations"
+// in the game data base, and the map's scene file carries the set piece.
 #include "app/GameDataBase.h"
 #include "core/Conversions.h"
 #include "core/FileServices.h"
 #include "scene/FunkyFormat.h"
 #include "scene/GameSceneFormat.h"
+#include "scene/SceneFormat.h"
 #include "scene/ScriptFormat.h"
 #include "scene/VideoCameraFormat.h"
 
@@ -51,8 +52,6 @@ protected:
         Files = std::make_unique<TFileServices>(Demo);
         Files->SetDefaultPaths();
         Files->AddScenePaths("Island");
-        // The maps' folder, where the layer files lie beside the scene files.
-        Files->AddPath("Data\\Maps\\", true);
     }
 
     std::string MapFile(const std::string& name) const { return Demo + "Data/Maps/" + name; }
@@ -145,6 +144,30 @@ TEST_F(TDemoLayersTest, EveryLayerFileOfTheMapAndTheRaceReadsWhole)
         }
         EXPECT_EQ(triggers, (std::set<std::string>{"always", "time"}));
     }
+}
+
+// The trigger-object files of a scene file's nodes and game objects at any
+// depth, each followed by its node's name.
+void CollectSetPieces(const XMLScenes::TXMLRootType& parent, std::vector<std::string>& found)
+{
+    const auto visit = [&](const XMLScenes::TXMLNodeType& node) {
+        for (const XMLScenes::TXMLObjectType& object : node.Object())
+            if (Lower(std::filesystem::path(object.Filename()).extension().string()) == ".fun")
+                found.insert(found.end(), {object.Filename(), node.Name()});
+        CollectSetPieces(node, found);
+    };
+    for (const XMLScenes::TXMLNodeType& node : parent.Node()) visit(node);
+    for (const XMLScenes::TXMLGameObjectType& node : parent.GameObject()) visit(node);
+}
+
+TEST_F(TDemoLayersTest, TheMapsSceneFileCarriesEachSetPieceOnItsNodeAndTheRaceHasItsSceneFile)
+{
+    std::vector<std::string> found;
+    CollectSetPieces(LoadScene(MapFile("Island.xml")).Root.Root(), found);
+    std::vector<std::string> expected;
+    for (const TSetPiece& piece : SetPieces) expected.insert(expected.end(), {piece.File, piece.Node});
+    EXPECT_EQ(expected, found);
+    EXPECT_EQ(2u, LoadScene(MapFile("Island.race1.xml")).Root.Root().GameObject().size());
 }
 
 TEST_F(TDemoLayersTest, ThePrerequisitiesAreFoundAndRegisterEveryHandleTheGameLooksUp)

@@ -237,9 +237,11 @@ TEST_F(TSceneBuilderTest, PixelTransferModeIsOnlySetWhileTheRootIsBuilt)
 
 TEST_F(TSceneBuilderTest, CamerasFindTheirTargetsAnywhereInTheScene)
 {
+    // The boat's node is made after the cameras: lifters come last.
     Build(R"(<Camera Name="ahead" TargetNode="Boat" Fovy="60" FarClip="3000"/>
              <Camera Name="lost" TargetNode="boat"/>
-             <Node Name="Harbour"><Node Name="Boat"/></Node>)");
+             <CameraLifter MinHeight="0" MaxHeight="1" StartDistance="1"><Size X="0" Y="0" Z="0"/>
+               <Node Name="Boat"/></CameraLifter>)");
     auto* ahead = dynamic_cast<TCamera*>(Scene->FindChild("ahead", false));
     auto* lost = dynamic_cast<TCamera*>(Scene->FindChild("lost", false));
     ASSERT_NE(nullptr, ahead);

@@ -12,8 +12,12 @@
 // (sand near the water, grass on the gentle slopes above, rock on the steep
 // ones and the hill tops, sea floor below), and two detail textures repeated
 // over a few metres, Detail.tga (grey around the middle, added signed) and
-// Detail2.tga (near white, multiplied). Everything is computed, so the output is the same on
-// every run.
+// Detail2.tga (near white, multiplied). For the physics, two maps over the
+// whole terrain: FrictionReflection.tga (red the ground's friction, green how
+// hard it throws a boat back: soft sand and grass, hard rock) and Bushes.tga
+// (green the bushes' height above the ground in metres, red their density)
+// with thickets on the grassy plain. Everything is computed, so the output is
+// the same on every run.
 #include "core/ImageFileData.h"
 
 #include <algorithm>
@@ -162,6 +166,50 @@ TRgb SecondDetailColour(int px, int py, int size)
     return TRgb{g, g, g * 0.97f};
 }
 
+// The ground's slope (rise per metre) at world (x, y).
+float Slope(float x, float y)
+{
+    const float step = Spacing;
+    const float gx = (Height(x + step, y) - Height(x - step, y)) / (2 * step);
+    const float gy = (Height(x, y + step) - Height(x, y - step)) / (2 * step);
+    return std::sqrt(gx * gx + gy * gy);
+}
+
+// World (x, y) of the centre of pixel (px, py) of a map stretched over the
+// whole terrain.
+void MapPoint(int px, int py, int size, float& x, float& y)
+{
+    const float world = float(Size - 1) * Spacing;
+    x = (float(px) + 0.5f) / float(size) * world;
+    y = (float(py) + 0.5f) / float(size) * world;
+}
+
+// Red friction, green reflection, blue unused; the sea floor as sand.
+TRgb FrictionReflectionColour(int px, int py, int size)
+{
+    float x = 0, y = 0;
+    MapPoint(px, py, size, x, y);
+    const float h = Height(x, y);
+    const float rock = std::max(SmoothStep(0.35f, 0.6f, Slope(x, y)), SmoothStep(70, 85, h));
+    const float grass = SmoothStep(22, 25, h) * (1 - rock);
+    const float friction = 0.8f + 0.1f * grass + 0.2f * rock;
+    const float reflection = 0.3f + 0.7f * rock;
+    return TRgb{friction / 1.1f, reflection, 0};
+}
+
+// Green the height in metres (bytes), red the density; thickets where the
+// plain is grassy and gentle.
+TRgb BushColour(int px, int py, int size)
+{
+    float x = 0, y = 0;
+    MapPoint(px, py, size, x, y);
+    const float h = Height(x, y);
+    const float gentle = 1 - SmoothStep(0.2f, 0.35f, Slope(x, y));
+    const float thicket = SmoothStep(0.1f, 0.4f, Noise(x, y, 64)) * SmoothStep(23, 26, h) * gentle;
+    if (thicket <= 0) return TRgb{0, 0, 0};
+    return TRgb{thicket, (1 + 2 * thicket) / 255.0f, 0};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,6 +225,8 @@ int main(int argc, char** argv)
         WriteRgb(folder + "/ColorMap.tga", 512, GroundColour);
         WriteRgb(folder + "/Detail.tga", 128, DetailColour);
         WriteRgb(folder + "/Detail2.tga", 128, SecondDetailColour);
+        WriteRgb(folder + "/FrictionReflection.tga", 256, FrictionReflectionColour);
+        WriteRgb(folder + "/Bushes.tga", 256, BushColour);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

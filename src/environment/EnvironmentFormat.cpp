@@ -6,8 +6,8 @@ TXMLLensFlareType TXMLLensFlareTypeList::Insert(int index) const
 {
     const std::vector<TXmlElement> flares = Owner.Children("Flare");
     if (index < 0 || size_t(index) >= flares.size()) return Add();
-    return TXmlElement(Owner.Raw().insert_child_before("Flare", flares[size_t(index)].Raw()), nullptr)
-        .As<TXMLLensFlareType>();
+    Owner.Raw().insert_child_before("Flare", flares[size_t(index)].Raw());
+    return Item(index);
 }
 
 }  // namespace XMLEnvironment

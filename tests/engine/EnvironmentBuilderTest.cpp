@@ -247,7 +247,14 @@ TEST_F(TEnvironmentBuilderTest, AFileWithOnlyTheRequiredItemsBuildsAndLeavesTheR
     Physics().PhysicalBushMapDensityMult = 7;
     std::vector<std::string> steps;
     SetEnvironmentProgressHook([&](const std::string& step) { steps.push_back(step); });
-    Build(RequiredOnly);
+    // Items nobody reads may be malformed.
+    std::string text = Replaced(RequiredOnly, "<CubeMap>",
+                                "<ShadowColor R=\"x\"/><ReflectionColor/><GroundLightmapIntensity>none"
+                                "</GroundLightmapIntensity><CubeMap>");
+    text = Replaced(text, "<ShaderMethod ",
+                    "<SimpleMethod AnimationSpeed=\"fast\"><Color/></SimpleMethod><ShaderMethod ");
+    text = Replaced(text, "<NormalMapAnimFps>", "<HeightMap></HeightMap><NormalMapAnimFps>");
+    Build(text);
 
     EXPECT_EQ(steps, (std::vector<std::string>{"Ground", "Water"}));
     // Without a lens effect the direction stays as written, unnormalised.

@@ -1,5 +1,6 @@
-// A soft bloom: what is brighter than the threshold glows into its
-// surroundings, sampled on two rings around each pixel and added to it.
+// A soft bloom: what is brighter than the threshold (by its luminance, so
+// that a clear blue sky does not glow) spreads into its surroundings,
+// sampled on two rings around each pixel and added to it.
 uniform sampler2D ScreenMap;
 uniform float Threshold; // brightness (0 .. 1) above which a pixel glows
 uniform float Strength;  // how much of the glow is added
@@ -8,7 +9,8 @@ uniform float Radius;    // the outer ring's radius in texture coordinates
 vec3 Glow(vec2 uv)
 {
     vec3 colour = texture2D(ScreenMap, uv).rgb;
-    return max(colour - Threshold, 0.0) / (1.0 - Threshold);
+    float luminance = dot(colour, vec3(0.3, 0.59, 0.11));
+    return colour * (max(luminance - Threshold, 0.0) / (1.0 - Threshold));
 }
 
 void main()

@@ -1,7 +1,7 @@
-// Particle effects through the engine's frame over the demo island, the
-// island and water set up directly as in the environment frame test: the
-// smoke plume of the demo ".particles" file on the island, a splash and an
-// explosion over the bay. With SEAWAY_SAVE_IMAGES set, the frame is kept
+// Particle effects through the engine's frame over the demo island, its
+// environment built from the island's environment file: the smoke plume of
+// the demo ".particles" file on the island, a splash and an explosion over
+// the bay. With SEAWAY_SAVE_IMAGES set, the frame is kept
 // there as "ParticleEffectsOverTheBay.tga".
 #include <gtest/gtest.h>
 
@@ -15,8 +15,10 @@
 #include "core/IniFile.h"
 #include "core/SceneNode.h"
 #include "engine/Engine.h"
+#include "engine/EnvironmentBuilderHost.h"
 #include "engine/IslandFrameRig.h"
 #include "environment/Environment.h"
+#include "environment/EnvironmentBuilder.h"
 #include "environment/ParticleManager.h"
 #include "environment/ParticleSystem.h"
 #include "environment/Particles.h"
@@ -47,15 +49,35 @@ int Difference(const TImageFileData& a, const TImageFileData& b, int x0, int x1,
 class TParticleEffectsFrameTest : public TIslandFrameTest {
 protected:
     TParticleEffectsFrameTest() : TIslandFrameTest("particle-frame") {}
+    void ConfigureEngine(TIniFile& ini) override { ini.WriteString("Misc", "MaterialPath", "Data\\"); }
     void SetUp() override
     {
         StartEngine(true, TVec3{1024, 150, 30});
-        LoadIsland();
-        TEnvironment& environment = *EngineObject->Environment;
-        environment.WaterLevel.SetLevel(environment.WaterLevel.ExtentX, environment.WaterLevel.ExtentY, Water);
-        environment.UpdateTileWaterTable();
+        // The ground cache goes under a root folder of the test's own, the
+        // demo world's files are found where they are.
+        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
+        Folder.Write("System.ini", "[Path]\n");
+        Folder.Write("Precomputed/ReadMe.txt");
+        Files.reset();
+        Files = std::make_unique<TFileServices>(Folder.Root);
+        for (const char* path : {"Data/", "Data/Textures/", "generic/Models/", "Island/Textures/"})
+            Files->AddPath(demo + path, false);
+        SetEnvironmentMapNameHook([] { return std::string("Island"); });
+        TEnvironmentBuilder builder(EngineEnvironmentBuildHost());
+        builder.BuildEnvironment(Files->FindFile("Maps\\IslandEnvironment.xml"), EngineObject->Environment.get());
+        ASSERT_FLOAT_EQ(EngineObject->Environment->WaterLevel.Height, Water);
+        // The sun is in view: its flare, fading in frame by frame, would
+        // change the picture between the two grabs.
+        EngineObject->Environment->LensFlare.Disabled = true;
+        // The sea stands still, so that only the effects change the picture.
+        EngineObject->Environment->WaterLevel.SetPaused(true);
         EngineObject->RootNode = std::make_unique<TSceneNode>("scene");
         EngineObject->FrameTime = 0.02;
+    }
+    void TearDown() override
+    {
+        SetEnvironmentMapNameHook(nullptr);
+        TIslandFrameTest::TearDown();
     }
     void UpdateSteps(int n)
     {

@@ -251,8 +251,8 @@ TEST_F(TEnvironmentBuilderTest, AFileWithOnlyTheRequiredItemsBuildsAndLeavesTheR
     std::string text = Replaced(RequiredOnly, "<CubeMap>",
                                 "<ShadowColor R=\"x\"/><ReflectionColor/><GroundLightmapIntensity>none"
                                 "</GroundLightmapIntensity><CubeMap>");
-    text = Replaced(text, "<ShaderMethod ",
-                    "<SimpleMethod AnimationSpeed=\"fast\"><Color/></SimpleMethod><ShaderMethod ");
+    text =
+        Replaced(text, "<ShaderMethod ", "<SimpleMethod AnimationSpeed=\"fast\"><Color/></SimpleMethod><ShaderMethod ");
     text = Replaced(text, "<NormalMapAnimFps>", "<HeightMap></HeightMap><NormalMapAnimFps>");
     Build(text);
 
@@ -425,4 +425,50 @@ TEST_F(TEnvironmentBuilderTest, AFailureInTheGroundTexturesLeavesThePixelTransfe
         EXPECT_NE(BuildError(Replaced(RequiredOnly, c.What, c.With)), "(no error)");
         EXPECT_EQ(EngineObject->TextureManager->PixelTransferMode, 0);
     }
+}
+
+TEST_F(TEnvironmentBuilderTest, TheDeveloperSwitchesWriteTheirImagesAndEndTheProgram)
+{
+    const struct {
+        bool WaterMask, Lightmap;
+        const char* Message;
+    } cases[] = {{true, false, "CreateWaterMask done, everything in order :-)! "},
+                 {false, true, "CreateLightmap done, ales in ordnung :-)! "},
+                 {true, true, "CreateLightmap done, ales in ordnung :-)! "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        Folder.Write("Precomputed/Island_watermask.tga", "");
+        Folder.Write("Precomputed/Island_lightmap.tga", "");
+        TIniFile developer("");
+        developer.WriteString("Start", "CreateWaterMask", c.WaterMask ? "1" : "0");
+        developer.WriteString("Start", "CreateLightmap", c.Lightmap ? "1" : "0");
+        developer.WriteString("Start", "GroundLightmapSize", "64");
+        Ini().WriteString("Ground", "WaterMaskSize", "32");
+        std::vector<std::string> fatal;
+        TEnvironmentBuildHost host = EngineEnvironmentBuildHost();
+        host.DeveloperSettings = &developer;
+        host.FatalError = [&](const std::string& text) { fatal.push_back(text); };
+        Folder.Write("Env.xml", RequiredOnly);
+        TEnvironmentBuilder builder(host);
+        builder.BuildEnvironment(Folder.Path("Env.xml"), EngineObject->Environment.get());
+
+        EXPECT_EQ(fatal, std::vector<std::string>{c.Message});
+        const std::unique_ptr<TImageFileData> mask =
+            c.WaterMask ? LoadImageFile(Folder.Path("Precomputed/Island_watermask.tga")) : nullptr;
+        if (mask) EXPECT_EQ(mask->Width, 32);
+        const std::unique_ptr<TImageFileData> lightmap =
+            c.Lightmap ? LoadImageFile(Folder.Path("Precomputed/Island_lightmap.tga")) : nullptr;
+        if (lightmap) EXPECT_EQ(lightmap->Width, 64);
+        EXPECT_EQ(Folder.Read("Precomputed/Island_lightmap.tga").empty(), !c.Lightmap);
+    }
+    // A size that is not a power of two is the ground's error.
+    TIniFile developer("");
+    developer.WriteString("Start", "CreateWaterMask", "1");
+    Ini().WriteString("Ground", "WaterMaskSize", "30");
+    TEnvironmentBuildHost host = EngineEnvironmentBuildHost();
+    host.DeveloperSettings = &developer;
+    Folder.Write("Env.xml", RequiredOnly);
+    TEnvironmentBuilder builder(host);
+    EXPECT_EQ(ErrorOf([&] { builder.BuildEnvironment(Folder.Path("Env.xml"), EngineObject->Environment.get()); }),
+              "WaterMaskSize must be power of 2");
 }

@@ -22,56 +22,58 @@ void Read(TRead&& read)
 
 void ReadAll(const TXMLEnvironmentType& root)
 {
-    Read([&] { root.GroundLightmapIntensity(); });
-    Read([&] { root.ShadowColor().Value(); });
-    Read([&] { root.ReflectionColor().Value(); });
+    Read([&] { (void)(root.GroundLightmapIntensity()); });
+    Read([&] { (void)(root.ShadowColor().Value()); });
+    Read([&] { (void)(root.ReflectionColor().Value()); });
     Read([&] {
         const TXMLCubeMapType cube = root.CubeMap();
-        cube.Left() + cube.Right() + cube.Top() + cube.Bottom() + cube.Front() + cube.Back();
+        (void)(cube.Left() + cube.Right() + cube.Top() + cube.Bottom() + cube.Front() + cube.Back());
     });
-    Read([&] { root.FogColor().Value(); });
-    Read([&] { root.FogDensity(); });
-    Read([&] { root.FogModeExp2(); });
+    Read([&] { (void)(root.FogColor().Value()); });
+    Read([&] { (void)(root.FogDensity()); });
+    Read([&] { (void)(root.FogModeExp2()); });
     Read([&] {
         const TXMLSunType sun = root.Sun();
-        Read([&] { sun.Direction().Value(); });
-        Read([&] { sun.Ambient().Light(); });
-        Read([&] { sun.Diffuse().Light(); });
-        Read([&] { sun.Specular().Light(); });
+        Read([&] { (void)(sun.Direction().Value()); });
+        Read([&] { (void)(sun.Ambient().Light()); });
+        Read([&] { (void)(sun.Diffuse().Light()); });
+        Read([&] { (void)(sun.Specular().Light()); });
     });
-    Read([&] { root.Sky().KeepHorizont(); });
+    Read([&] { (void)(root.Sky().KeepHorizont()); });
     Read([&] {
         const TXMLGroundType ground = root.Ground();
-        Read([&] { ground.TileSize() + ground.PixelSize() + ground.MaxHeight(); });
-        Read([&] { ground.Color().Value(); });
-        Read([&] { ground.Texture().Size(); });
-        Read([&] { ground.MultiTexture().Size(); });
-        Read([&] { ground.MultiTexture2().Size(); });
+        Read([&] { (void)(ground.TileSize() + ground.PixelSize() + ground.MaxHeight()); });
+        Read([&] { (void)(ground.Color().Value()); });
+        Read([&] { (void)(ground.Texture().Size()); });
+        Read([&] { (void)(ground.MultiTexture().Size()); });
+        Read([&] { (void)(ground.MultiTexture2().Size()); });
     });
     Read([&] {
         const TXMLWaterLevelType water = root.WaterLevel();
-        Read([&] { water.Height() + float(water.Offing()); });
-        Read([&] { water.SimpleMethod().Color().Value(); });
+        Read([&] { (void)(water.Height() + float(water.Offing())); });
+        Read([&] { (void)(water.SimpleMethod().Color().Value()); });
         const TXMLWaterShaderMethodType shader = water.ShaderMethod();
-        Read([&] { shader.AnimationSpeed() + shader.MapSize() + shader.NormalMapAnimFps(); });
-        Read([&] { shader.DefaultReflectionColor().Value(); });
-        Read([&] { shader.Specular().Value(); });
-        Read([&] { shader.DeepColor().Value(); });
-        Read([&] { shader.Shine() + shader.MaxDepth() + shader.ObjectDeepDensity(); });
-        Read([&] { shader.WaveHeight() + shader.NormalsWaveHeight() + shader.MaxDepthMaximum(); });
+        Read([&] { (void)(shader.AnimationSpeed() + shader.MapSize() + shader.NormalMapAnimFps()); });
+        Read([&] { (void)(shader.DefaultReflectionColor().Value()); });
+        Read([&] { (void)(shader.Specular().Value()); });
+        Read([&] { (void)(shader.DeepColor().Value()); });
+        Read([&] { (void)(shader.Shine() + shader.MaxDepth() + shader.ObjectDeepDensity()); });
+        Read([&] { (void)(shader.WaveHeight() + shader.NormalsWaveHeight() + shader.MaxDepthMaximum()); });
     });
     Read([&] {
         const TXMLPhysicalEnvironmentType physical = root.PhysicalEnvironment();
-        Read([&] { physical.MaxFrictionFactor() + physical.PhysicalBushMapDensityMult(); });
+        Read([&] { (void)(physical.MaxFrictionFactor() + physical.PhysicalBushMapDensityMult()); });
         const TXMLPhysicalWaterSurfaceType sea = physical.PhysicalWaterSurface();
-        Read([&] { sea.AnimSpeed() + sea.TrailAngle() + sea.FlowSpeed(); });
+        Read([&] { (void)(sea.AnimSpeed() + sea.TrailAngle() + sea.FlowSpeed()); });
     });
     Read([&] {
         const TXMLLensEffectType lens = root.LensEffect();
-        Read([&] { lens.FrameSizeX() + lens.FrameSizeY() + int(lens.DisableTextureCompression()); });
-        Read([&] { lens.SunPosition().Value(); });
+        Read([&] { (void)(lens.FrameSizeX()); });
+        Read([&] { (void)(lens.FrameSizeY()); });
+        Read([&] { (void)(lens.DisableTextureCompression()); });
+        Read([&] { (void)(lens.SunPosition().Value()); });
         const TXMLLensFlareTypeList flares = lens.Flare();
-        for (int i = 0; i < flares.Count(); ++i) Read([&] { flares.Item(i).LengthScale(); });
+        for (int i = 0; i < flares.Count(); ++i) Read([&] { (void)(flares.Item(i).LengthScale()); });
     });
 }
 

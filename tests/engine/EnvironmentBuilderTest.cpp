@@ -9,7 +9,9 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,35 +55,14 @@ std::string ScreenEffect(const std::vector<std::string>& passes)
 }
 
 // Only what the builder reads without a test.
-constexpr const char* RequiredOnly = R"(<Environment>
-  <CubeMap><Left>SkyLeft.tga</Left><Right>SkyRight.tga</Right><Top>SkyTop.tga</Top>
-    <Bottom>SkyBottom.tga</Bottom><Front>SkyFront.tga</Front><Back>SkyBack.tga</Back></CubeMap>
-  <Sun><Direction X="0" Y="3" Z="4"/><Ambient R="10" G="20" B="30"/><Diffuse R="255" G="255" B="255"/>
-    <Specular R="255" G="255" B="255"/></Sun>
-  <Sky MeshFilename="SkyDome.am"/>
-  <Ground TileSize="32" Filename="Heightmap.tga" PixelSize="8" MaxHeight="100">
-    <Color R="300" G="255" B="0"/><Texture Filename="ColorMap.tga"/><MultiTexture Filename="Detail.tga" Size="16"/>
-  </Ground>
-  <WaterLevel Height="20">
-    <ShaderMethod AnimationSpeed="1" MapSize="128">
-      <DefaultReflectionColor R="150" G="180" B="210"/><NormalMap>WaterNormal.tga</NormalMap>
-      <NormalMapAnimFps>0</NormalMapAnimFps>
-      <Specular X="1" Y="1" Z="1" W="1"/><ReflectionMixColor X="0" Y="0" Z="0" W="1"/>
-      <DeepColor X="0.25" Y="0" Z="0" W="1"/><ObjectDeepAmbientColor X="0.75" Y="0" Z="0" W="1"/>
-      <GroundDeepAmbientColor X="0.5" Y="0" Z="0" W="1"/>
-      <ObjectDeepDensity>3</ObjectDeepDensity><GroundDeepDensity>2</GroundDeepDensity><Shine>64</Shine>
-      <DisortionX>0.1</DisortionX><DisortionY>0.2</DisortionY><ReflectionMult>0.8</ReflectionMult>
-      <MaxDepth>12</MaxDepth>
-    </ShaderMethod>
-  </WaterLevel>
-  <PhysicalEnvironment>
-    <PhysicalWaterSurface><AnimSpeed>1</AnimSpeed><WaveLength>6</WaveLength><WaveHalfHeight>0.1</WaveHalfHeight>
-      <TrailWaveHalfHeight>0.2</TrailWaveHalfHeight><TrailWaveCount>6</TrailWaveCount>
-      <TrailFalloffDistance>70</TrailFalloffDistance><TrailAngle>40</TrailAngle></PhysicalWaterSurface>
-    <MaxReflectionFactor>0.02</MaxReflectionFactor><MaxFrictionFactor>1</MaxFrictionFactor>
-    <FrictionReflectionMap>FrictionReflection.tga</FrictionReflectionMap>
-  </PhysicalEnvironment>
-</Environment>)";
+std::string ReadRequiredOnly()
+{
+    std::ifstream in(std::string(SEAWAY_FIXTURES_DIR) + "/environment/RequiredOnly.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+const std::string RequiredOnly = ReadRequiredOnly();
 
 void ExpectVec(const TVec3& expected, const TVec3& actual)
 {

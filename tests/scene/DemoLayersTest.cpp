@@ -2,17 +2,25 @@
 // script file of the map "Island" and its race "race1" reads whole, the
 // resources they name are found and cover the handles the game looks up,
 // the shots' cameras exist, the location spots match the map's "Locations"
-// in the game data base, and the map's scene file carries the set piece.
+// in the game data base, and the scene files of the map and the race load
+// with the map's set piece read onto its node.
 #include "app/GameDataBase.h"
 #include "core/Conversions.h"
 #include "core/FileServices.h"
+#include "core/QuadtreeScene.h"
+#include "engine/Engine.h"
+#include "platform/Application.h"
 #include "scene/FunkyFormat.h"
 #include "scene/GameSceneFormat.h"
 #include "scene/SceneFormat.h"
 #include "scene/ScriptFormat.h"
 #include "scene/VideoCameraFormat.h"
+#include "world/GameScene.h"
 
 #include <gtest/gtest.h>
+
+#include "support/DemoWorldCopy.h"
+#include "support/GLContext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -255,4 +263,54 @@ TEST_F(TDemoLayersTest, EveryLocationSpotMatchesOneLocationsEntryOfTheMap)
         kinds.insert(entry->second);
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"airport", "hotel", "port", "shop", "taxi"}));
+}
+
+// The game scene building the map and its race on a copy of the demo world
+// (the environment writes its precomputed files there).
+class TDemoLayersLoadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Files = std::make_unique<TFileServices>(World.RootPath());
+        Files->SetDefaultPaths();
+        Window = MakeTestWindow("demo layers", 64, 64);
+        App.SetMainWindow(Window.get());
+        EngineObject = std::make_unique<TEngine>(World.Path("Engine.ini"));
+        EngineObject->Initialize(Window.get());
+        EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
+        Scene = new TGameScene;
+        EngineObject->RootNode.reset(Scene);
+    }
+
+    void TearDown() override
+    {
+        EngineObject.reset();
+        App.SetMainWindow(nullptr);
+        Window.reset();
+        Files.reset();
+    }
+
+    TDemoWorldCopy World{"demo-layers"};
+    std::unique_ptr<TFileServices> Files;
+    std::unique_ptr<TPlatformWindow> Window;
+    TApplication App;
+    std::unique_ptr<TEngine> EngineObject;
+    TGameScene* Scene = nullptr;  // in the engine's scene slot
+};
+
+TEST_F(TDemoLayersLoadTest, TheMapAndItsRaceLoadAndTheSetPieceIsReadOntoItsNode)
+{
+    Scene->Load("Island", "race1");
+    EXPECT_NE(nullptr, Scene->FindChild("StartSouthBuoy", false));
+    EXPECT_NE(nullptr, Scene->FindChild("StartNorthBuoy", false));
+
+    ASSERT_EQ(std::size(SetPieces), Scene->Funkies.size());
+    for (size_t i = 0; i < std::size(SetPieces); ++i) {
+        const TFunky& funky = *Scene->Funkies[i];
+        ASSERT_NE(nullptr, funky.Node);
+        EXPECT_EQ(SetPieces[i].Node, funky.Node->GetName());
+        EXPECT_EQ(SetPieces[i].File, std::filesystem::path(funky.FileName).filename().string());
+        EXPECT_EQ("HarbourMouth", funky.Script);
+        EXPECT_GT(funky.Radius, 0);
+    }
 }

@@ -28,7 +28,8 @@ cp -r build/demo/. "$world/"
 resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 cd "$world"
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+# The player's folder inside the copy, not the real one.
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$world/user-data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
   ./Run >/dev/null 2>&1 &
 pid=$!
 

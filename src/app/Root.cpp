@@ -66,7 +66,9 @@ TRoot::TRoot(const std::string& rootPath)
         // The window toolkit's application object: the message loop the
         // engine runs and Shutdown ends.
         ApplicationObject = std::make_unique<TApplication>();
-        FileServicesObject = std::make_unique<TFileServices>(rootPath);
+        // The player's files live in the player's own folder, not beside the
+        // program (UserFolder.h).
+        FileServicesObject = std::make_unique<TFileServices>(rootPath, /*playerFolder*/ true);
         // From here on uncaught exceptions go to the console's hooks.
         ConsoleObject = std::make_unique<TConsole>(true);
         GameDataBaseObject = std::make_unique<TGameDataBase>();

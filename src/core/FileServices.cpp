@@ -4,6 +4,7 @@
 #include "core/EngineError.h"
 #include "core/PathMapping.h"
 #include "core/StopRequest.h"
+#include "core/UserFolder.h"
 
 #include <unistd.h>
 
@@ -30,12 +31,14 @@ void LogLine(const std::string& text)
 
 }  // namespace
 
-TFileServices::TFileServices(const std::string& rootPath)
+TFileServices::TFileServices(const std::string& rootPath, bool playerFolder)
 {
     ENGINE_ASSERT(FileServices == nullptr, "Only one instance of TFileServices allowed");
     ProgramPath = RunningProgramFolder();
     RootPath = rootPath.empty() ? ProgramPath : rootPath;
-    {
+    if (playerFolder) {
+        UserPath = PrepareUserFolder(RootPath);
+    } else {
         const TIniFile installLog(RootPath + "Configs\\InstallLog.ini");
         // Appended unconditionally: a value that already ends in a separator
         // gets a second one, which the file system accepts.

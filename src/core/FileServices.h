@@ -23,8 +23,10 @@ public:
     // rootPath: the base of all data paths, with a trailing separator; empty
     // means the program's folder. Reads Configs\InstallLog.ini under it and
     // finds System.ini with FindUserFile ("File not found: System.ini" when it
-    // is in none of the user locations).
-    explicit TFileServices(const std::string& rootPath = "");
+    // is in none of the user locations). The user folder is AllUsersDir, by
+    // default the root path; the programs ask for the player's folder
+    // instead (playerFolder, PrepareUserFolder of UserFolder.h).
+    explicit TFileServices(const std::string& rootPath = "", bool playerFolder = false);
     ~TFileServices();
     TFileServices(const TFileServices&) = delete;
     TFileServices& operator=(const TFileServices&) = delete;

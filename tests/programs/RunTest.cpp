@@ -1,5 +1,6 @@
 // The real game program, started headless on a copy of the demo world in a
-// temporary folder (the program's folder is its data root).
+// temporary folder (the program's folder is its data root), with a player
+// folder of its own (DemoWorldCopy.h).
 #include <gtest/gtest.h>
 #include "support/DemoWorldCopy.h"
 
@@ -79,8 +80,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + StartLimit;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (Read("Log.txt").find(text) != std::string::npos) return true;
-            if (Exited()) return Read("Log.txt").find(text) != std::string::npos;
+            if (UserRead("Log.txt").find(text) != std::string::npos) return true;
+            if (Exited()) return UserRead("Log.txt").find(text) != std::string::npos;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -129,11 +130,11 @@ TEST(Run, StartsRunsFramesAndEndsCleanlyOnSigterm)
     game.Start();
     // The intro hands over to the menu on the first update step, which only a
     // running frame loop gives.
-    ASSERT_TRUE(game.WaitForLog("MainMenu: Shown")) << game.Read("Log.txt");
+    ASSERT_TRUE(game.WaitForLog("MainMenu: Shown")) << game.UserRead("Log.txt");
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
 
-    const std::string log = game.Read("Log.txt");
+    const std::string log = game.UserRead("Log.txt");
     ExpectInOrder(log, {
                            "FileServices: Root path: ",
                            "FileServices: User path: ",
@@ -150,7 +151,7 @@ TEST(Run, StartsRunsFramesAndEndsCleanlyOnSigterm)
                        });
     // Ending on a signal is like closing the window: no profile save.
     EXPECT_EQ(log.find("SaveProfiles"), std::string::npos);
-    EXPECT_FALSE(game.Exists("ExceptionLog.txt"));
+    EXPECT_FALSE(game.UserExists("ExceptionLog.txt"));
 }
 
 TEST(Run, FailingIncludeInTheStartupBatchEndsWithTheExceptionLog)
@@ -160,8 +161,8 @@ TEST(Run, FailingIncludeInTheStartupBatchEndsWithTheExceptionLog)
     game.Start();
     EXPECT_EQ(game.WaitForExit(), 1);
 
-    ASSERT_TRUE(game.Exists("ExceptionLog.txt"));
-    const std::string copy = game.Read("ExceptionLog.txt");
+    ASSERT_TRUE(game.UserExists("ExceptionLog.txt"));
+    const std::string copy = game.UserRead("ExceptionLog.txt");
     EXPECT_NE(copy.find("--- start of Missing.batch ---"), std::string::npos) << copy;
     EXPECT_NE(copy.find("Unhandled exception: "), std::string::npos) << copy;
     EXPECT_NE(copy.find("File not found: Missing.batch"), std::string::npos) << copy;
@@ -186,9 +187,9 @@ TEST(Run, SigtermDuringASlowStartEndsItCleanly)
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0) << game.Read("stderr.txt");
 
-    const std::string log = game.Read("Log.txt");
+    const std::string log = game.UserRead("Log.txt");
     EXPECT_EQ(log.find("Engine: Starting"), std::string::npos) << "the start was over before the signal";
-    EXPECT_FALSE(game.Exists("ExceptionLog.txt"));
+    EXPECT_FALSE(game.UserExists("ExceptionLog.txt"));
 }
 
 TEST(Run, StartsThatCannotGoOnEndWithAMessageNamingTheFile)
@@ -236,19 +237,19 @@ TEST(Run, WithoutADisplayItEndsSayingSo)
     TGameProcess game;
     game.Start(/*withoutDisplay*/ true);
     EXPECT_EQ(game.WaitForExit(), 1);
-    const std::string log = game.Read("Log.txt");
+    const std::string log = game.UserRead("Log.txt");
     // The driver SDL would have fallen back to is named; no crash report.
     EXPECT_NE(log.find("Window: No display found: "), std::string::npos) << log;
     EXPECT_NE(log.find("\"offscreen\""), std::string::npos) << log;
     EXPECT_EQ(log.find("Engine: Starting"), std::string::npos) << log;
-    EXPECT_FALSE(game.Exists("ExceptionLog.txt"));
+    EXPECT_FALSE(game.UserExists("ExceptionLog.txt"));
 }
 
 TEST(Run, TheLogNamesTheVideoDriver)
 {
     TGameProcess game;
     game.Start();
-    ASSERT_TRUE(game.WaitForLog("Window: Video driver: offscreen")) << game.Read("Log.txt");
+    ASSERT_TRUE(game.WaitForLog("Window: Video driver: offscreen")) << game.UserRead("Log.txt");
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
 }

@@ -33,7 +33,7 @@ public:
     std::string Log() const { return UserRead("Log.txt"); }
 
 private:
-    std::string DataHome;                    // this copy's XDG_DATA_HOME
-    std::string User;                        // DataHome + "/seaway/"
+    std::string DataHome;                     // this copy's XDG_DATA_HOME
+    std::string User;                         // DataHome + "/seaway/"
     std::optional<std::string> PreviousHome;  // XDG_DATA_HOME before the copy
 };

@@ -22,6 +22,7 @@ public:
     bool Disabled = false;  // [Sound] Disabled: the engine skips the sound step
     bool Suspended = false;
     float MasterGain = 1.0f;
+    float MusicGain = 1.0f;  // of the music source, kept for when it is made
 
     // Reads [Sound] of the engine's Engine.ini.
     void Initialize(const TIniFile& engineIni);

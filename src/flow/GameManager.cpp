@@ -1,6 +1,8 @@
 #include "flow/GameManager.h"
 
 #include "core/EngineError.h"
+#include "core/FileServices.h"
+#include "core/MessageBoxHook.h"
 #include "engine/Engine.h"
 #include "flow/GameMenu.h"
 
@@ -39,6 +41,24 @@ void TGameManager::Init()
     SelectedProfile = -1;
     if (Console != nullptr) Console->RegisterListener("GameManager", this);
     Initialized = true;
+    LoadProfiles();
+}
+
+void TGameManager::LoadProfiles()
+{
+    ENGINE_ASSERT(FileServices != nullptr, "TGameManager.LoadProfiles: no file services");
+    if (ProfilesFile == nullptr) {
+        const std::string salt =
+            FileServices->GetSystemSettings().ReadString("Profiles", "IntegritySalt", DefaultIntegritySalt);
+        ProfilesFile = std::make_unique<TProfilesFile>(
+            FileServices->GetUserPath(), salt,
+            [](const std::string& source, const std::string& text) { Log(source + ": " + text); });
+    }
+    SelectedProfile = -1;
+    if (ProfilesFile->Load() == TProfilesFile::TLoadResult::Failed)
+        ShowHookedMessageBox("Integrity check failed!",
+                             "Game state file was corrupted. If it's your work, then put "
+                             "it back otherwise is all lost, sorry...");
 }
 
 void TGameManager::UpdateGame(TEngine& /*engine*/, double dt)
@@ -73,7 +93,16 @@ void TGameManager::UpdateIntro()
 
 void TGameManager::SaveProfiles(bool settingsOnly)
 {
-    Log(settingsOnly ? "SaveProfiles (settings only): no profiles file yet" : "SaveProfiles: no profiles file yet");
+    Log(settingsOnly ? "SaveProfiles (settings only)" : "SaveProfiles");
+    if (ProfilesFile == nullptr) return;
+    // The selected profile's write-back comes with the game state; the
+    // document is kept as loaded until then.
+    try {
+        ProfilesFile->Save();
+    } catch (const std::exception& error) {
+        // Shutdown and the menus go on: the last good file is still there.
+        if (Console != nullptr) Console->Log("@#! GameManager", error.what(), true);
+    }
 }
 
 void TGameManager::ExecuteCommand(const std::vector<std::string>& /*tokens*/) {}

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -252,4 +253,53 @@ TEST(Run, TheLogNamesTheVideoDriver)
     ASSERT_TRUE(game.WaitForLog("Window: Video driver: offscreen")) << game.UserRead("Log.txt");
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
+}
+
+TEST(Run, KeepsThePlayersFilesInTheUserFolderAndChecksTheSaveFile)
+{
+    TGameProcess game;
+    // An empty player folder: made and given the settings, no save file yet.
+    game.Start();
+    ASSERT_TRUE(game.WaitForLog("MainMenu: Shown")) << game.UserRead("Log.txt");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+    EXPECT_EQ(game.UserRead("System.ini"), game.Read("System.ini"));
+    EXPECT_EQ(game.UserRead("Engine.ini"), game.Read("Engine.ini"));
+    ExpectInOrder(game.UserRead("Log.txt"),
+                  {"FileServices: User path: " + game.UserPath(), "GameManager: Profiles: No Profiles.xml yet"});
+    EXPECT_EQ(game.Read("stderr.txt"), "");
+    EXPECT_FALSE(game.UserExists("ExceptionLog.txt"));
+    EXPECT_FALSE(game.Exists("Log.txt"));
+
+    // A file signed by the tool loads.
+    const std::string saveFile = game.UserPath() + "Game/Profiles.xml";
+    const std::string command = std::string(SEAWAY_BINARY_DIR) + "/tools/MakeSaveFile '" +
+                                game.Path("Data/NewProfile.xml") + "' '" + saveFile + "' Anna >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // The last start's log must not answer for this one.
+    fs::remove(game.UserPath() + "Log.txt");
+    game.Start();
+    ASSERT_TRUE(game.WaitForLog("MainMenu: Shown")) << game.UserRead("Log.txt");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+    EXPECT_NE(game.UserRead("Log.txt").find("GameManager: Profiles: Loaded " + saveFile), std::string::npos)
+        << game.UserRead("Log.txt");
+    EXPECT_EQ(game.Read("stderr.txt"), "");
+
+    // A changed one is refused with the box's text and left as it is.
+    std::string tampered = game.UserRead("Game/Profiles.xml");
+    tampered.replace(tampered.find("<Money>5000<"), 12, "<Money>9000<");
+    game.UserWrite("Game/Profiles.xml", tampered);
+    fs::remove(game.UserPath() + "Log.txt");
+    game.Start();
+    ASSERT_TRUE(game.WaitForLog("MainMenu: Shown")) << game.UserRead("Log.txt");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+    EXPECT_NE(game.UserRead("Log.txt").find("GameManager: Profiles: Integrity check failed: " + saveFile),
+              std::string::npos);
+    EXPECT_EQ(game.Read("stderr.txt"),
+              "Integrity check failed!: Game state file was corrupted. If it's your work, "
+              "then put it back otherwise is all lost, sorry...\n");
+    EXPECT_EQ(game.UserRead("Game/Profiles.xml"), tampered);
+    EXPECT_FALSE(game.UserExists("Game/Profiles.xml.bak"));
 }

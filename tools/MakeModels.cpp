@@ -120,8 +120,10 @@ struct TBoatRanges {
 TBoatRanges AddBoat(TMeshBuilder& mesh, int stations, int around)
 {
     TBoatRanges ranges{};
-    // Hull skin: a grid over (station, angle), the angle running from port
-    // gunwale (-pi/2) over the keel to starboard gunwale (+pi/2).
+    // Hull skin: a grid over (station, angle), the angle running from
+    // starboard gunwale (-pi/2, y < 0) over the keel to port gunwale (+pi/2).
+    // The skin covers the hull once, transom to bow, so that a sticker baked
+    // into it shows in one place.
     ranges.HullFirst = mesh.TriangleCount() * 3;
     std::vector<std::vector<uint32_t>> grid(static_cast<size_t>(stations) + 1);
     for (int s = 0; s <= stations; ++s) {
@@ -130,7 +132,7 @@ TBoatRanges AddBoat(TMeshBuilder& mesh, int stations, int around)
             const float angle = -std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> * float(a) / float(around);
             const float y = HalfBeamAt(t) * std::sin(angle);
             const float z = GunwaleAt(t) - (GunwaleAt(t) - KeelAt(t)) * std::cos(angle);
-            grid[static_cast<size_t>(s)].push_back(mesh.Vertex({StationX(t), y, z}, t * 3, float(a) / float(around)));
+            grid[static_cast<size_t>(s)].push_back(mesh.Vertex({StationX(t), y, z}, t, float(a) / float(around)));
         }
     }
     for (int s = 0; s < stations; ++s)
@@ -209,7 +211,7 @@ void MakeBoat(const std::string& folder)
     model.TopNode.SphereRadius = bounds.SphereRadius;
     for (const TBoatRanges& r : lods) {
         auto& lod = model.Lods.emplace_back();
-        lod.push_back({"HullSkin", "", "BoatHull", {{"HullPaint.tga", true}}, true, r.HullFirst, r.HullEnd});
+        lod.push_back({"Hullskin", "", "BoatHull", {{"HullPaint.tga", true}}, true, r.HullFirst, r.HullEnd});
         lod.push_back({"Deck", "", "BoatDeck", {}, true, r.DeckFirst, r.DeckEnd});
         lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
     }

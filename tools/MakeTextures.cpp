@@ -10,7 +10,9 @@
 // normal's x, y, z mapped from -1..1 to 0..1) and the particle effects'
 // nine textures with alpha: Smoke.tga, Detonation.tga, Boom.tga,
 // particle.tga, BoomStone.tga, RocketEngine.tga, water_wave.tga,
-// FlashFlare.tga and bubble.tga.
+// FlashFlare.tga and bubble.tga; the demo boat's two skins, boat1_skin1.jpg
+// and boat1_skin2.jpg, and the images of its sticker set 1 with alpha,
+// sticker1_logo.tga and sticker1_number.tga.
 // Everything is computed, so the output is the same on every run.
 #include "core/ImageFileData.h"
 
@@ -246,6 +248,55 @@ void MakeEffects(const std::string& folder)
     });
 }
 
+// The demo boat's hull skins. The hull's texture coordinates run from the
+// transom (u = 0) to the bow (u = 1) and from the starboard gunwale (v = 0)
+// over the keel (v = 0.5) to the port gunwale (v = 1); d is the distance
+// from the keel, 0 there and 1 at the gunwales, the water line near 0.65.
+void MakeBoatSkins(const std::string& folder)
+{
+    constexpr int Width = 256, Height = 128;
+    const auto skin = [&](const std::string& name, TColour bottom, TColour topsides, TColour stripe) {
+        TImageFileData image;
+        image.Format = ImageFormatBGR;
+        image.Width = Width;
+        image.Height = Height;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const float v = (float(y) + 0.5f) / Height, d = std::abs(v - 0.5f) * 2;
+                const float grain = 0.03f * ValueNoise(float(x) / 6.0f, float(y) / 6.0f, 32);
+                TColour c = d < 0.6f ? bottom : (d < 0.84f || d > 0.93f ? topsides : stripe);
+                image.Pixels.insert(image.Pixels.end(), {Byte(c.B + grain), Byte(c.G + grain), Byte(c.R + grain)});
+            }
+        image.SaveJPEG(folder + "/" + name, 92, false);
+    };
+    skin("boat1_skin1.jpg", {0.55f, 0.08f, 0.08f}, {0.94f, 0.94f, 0.92f}, {0.08f, 0.15f, 0.42f});
+    skin("boat1_skin2.jpg", {0.2f, 0.2f, 0.22f}, {0.95f, 0.78f, 0.1f}, {0.05f, 0.05f, 0.05f});
+}
+
+// Sticker set 1: a round logo and a race number, each square with a fully
+// transparent border, so that the clamped edges of a painted triangle show
+// nothing.
+void MakeStickers(const std::string& folder)
+{
+    constexpr int Size = 64;
+    WriteAlphaImage(folder + "/sticker1_logo.tga", Size, [](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        if (r > 0.88f) return TColourAlpha{0, 0, 0, 0};
+        if (r > 0.7f) return TColourAlpha{1, 1, 1, 1};
+        // A white wave across the green disc.
+        const bool wave = std::abs(v - 0.18f * std::sin(u * 6)) < 0.12f;
+        return wave ? TColourAlpha{1, 1, 1, 1} : TColourAlpha{0.05f, 0.65f, 0.25f, 1};
+    });
+    WriteAlphaImage(folder + "/sticker1_number.tga", Size, [](float u, float v) {
+        if (std::abs(u) > 0.85f || std::abs(v) > 0.85f) return TColourAlpha{0, 0, 0, 0};
+        // A "1": the stem, its flag and its foot, black on white.
+        const bool stem = std::abs(u - 0.05f) < 0.13f && std::abs(v) < 0.6f;
+        const bool flag = u > -0.3f && u < 0.05f && std::abs(v - 0.6f - 0.85f * (u - 0.05f)) < 0.1f;
+        const bool foot = std::abs(v + 0.55f) < 0.08f && std::abs(u - 0.05f) < 0.35f;
+        return stem || flag || foot ? TColourAlpha{0.02f, 0.02f, 0.02f, 1} : TColourAlpha{1, 1, 1, 1};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -279,6 +330,8 @@ int main(int argc, char** argv)
         MakeFlare(folder);
         MakeWaterNormal(folder);
         MakeEffects(folder);
+        MakeBoatSkins(folder);
+        MakeStickers(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeTextures: %s\n", e.what());
         return 1;

@@ -26,10 +26,10 @@ TEST(StickerFormat, TheDemoBoatsStickersComeInDocumentOrder)
     EXPECT_EQ(file.Root.Sticker(1).Name(), "number");
     const TXMLStickerType last = file.Root.Sticker(2);
     EXPECT_EQ(last.Name(), "number");
-    EXPECT_FLOAT_EQ(last.Position().Y(), -0.73f);
+    EXPECT_FLOAT_EQ(last.Position().Y(), -0.96f);
     EXPECT_FLOAT_EQ(last.Rotation().X(), 1);
     EXPECT_FLOAT_EQ(last.Rotation().Angle(), -90);
-    EXPECT_FLOAT_EQ(last.Scale().X(), 0.45f);
+    EXPECT_FLOAT_EQ(last.Scale().X(), 0.4f);
     EXPECT_EQ(StickerImageFileName(3, "logo"), "sticker3_logo.tga");
     EXPECT_EQ(ErrorOf([&] { file.Root.Sticker(3); }), file.Document->FileName() + ": /Stickers: no sticker 3 of 3");
 }

@@ -107,9 +107,11 @@ public:
         if (GLExt.ARB_multitexture) {
             GLint units = 1;
             glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+            // Only unit 0 textures the bake; it ends active.
             for (GLint unit = units - 1; unit >= 0; --unit) {
                 GL.ActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
                 if (unit > 0) glDisable(GL_TEXTURE_2D);
+                if (GLExt.ARB_texture_cube_map) glDisable(GL_TEXTURE_CUBE_MAP_ARB);
             }
         }
         glGetFloatv(GL_PROJECTION_MATRIX, SavedProjection);

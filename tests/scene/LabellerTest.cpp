@@ -187,6 +187,7 @@ struct TGLState {
     GLfloat Projection[16] = {}, ModelView[16] = {}, Texture[16] = {};
     GLint MatrixMode = 0, Framebuffer = 0, Renderbuffer = 0, ActiveTexture = 0;
     GLint Bound[2] = {};
+    GLboolean CubeMap[2] = {};
     GLint BlendSource = 0, BlendDestination = 0, AlphaFunction = 0;
     GLfloat AlphaReference = 0, ClearColour[4] = {}, Colour[4] = {};
     GLint PackAlignment = 0, UnpackAlignment = 0;
@@ -201,6 +202,7 @@ struct TGLState {
         for (int unit = 0; unit < 2; ++unit) {
             GL.ActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.Bound[unit]);
+            s.CubeMap[unit] = glIsEnabled(GL_TEXTURE_CUBE_MAP);
         }
         GL.ActiveTextureARB(GL_TEXTURE0_ARB);
         glGetFloatv(GL_TEXTURE_MATRIX, s.Texture);
@@ -246,7 +248,10 @@ TEST_F(TLabellerTest, TheGameStateIsAsItWasAfterEveryWayABakeEnds)
          [&] {
              Labeller.Start(grey, Sheet.Data, "sheet");
              Labeller.AddSticker(Placement({0, 0, 0}, {}, 0, 1, 1), plain, "skin");
-             Labeller.Finish();
+             // None of the game's state reaches the bake.
+             const std::unique_ptr<TImageFileData> baked = Labeller.Finish();
+             EXPECT_EQ(PixelAt(*baked, 16, 16), (TBgr{10, 200, 30}));
+             EXPECT_EQ(PixelAt(*baked, 1, 1), (TBgr{100, 100, 100}));
          },
          "(no error)"},
         {"a sticker image that does not load",
@@ -281,6 +286,7 @@ TEST_F(TLabellerTest, TheGameStateIsAsItWasAfterEveryWayABakeEnds)
     for (int unit = 0; unit < 2; ++unit) {
         GL.ActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
         glBindTexture(GL_TEXTURE_2D, textures[unit]);
+        glEnable(GL_TEXTURE_CUBE_MAP);
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glScalef(2, 3, 1);
@@ -321,6 +327,8 @@ TEST_F(TLabellerTest, TheGameStateIsAsItWasAfterEveryWayABakeEnds)
     for (int unit = 1; unit >= 0; --unit) {
         GL.ActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
         glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_CUBE_MAP);
+        glDisable(GL_TEXTURE_2D);
         glLoadIdentity();
     }
     glDeleteTextures(3, textures);

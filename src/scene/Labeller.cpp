@@ -232,8 +232,6 @@ void TLabeller::Start(const std::string& baseFileName, TVectorFileDataRef model,
              " pixels");
     BaseImage = std::move(base);
     Model = std::move(model);
-    ModelName = modelName;
-    BaseFileName = baseFileName;
     try {
         GLint savedRenderbuffer = 0;
         glGetIntegerv(GL_RENDERBUFFER_BINDING_EXT, &savedRenderbuffer);
@@ -319,8 +317,6 @@ void TLabeller::ProjectTriangles(const TMat4& inverse)
     }
     glEnd();
 }
-
-TMat4 TLabeller::GetNodeMatrix(const std::string& nodeName) const { return LabellerNodeMatrix(*Model, nodeName); }
 
 std::unique_ptr<TImageFileData> TLabeller::Finish()
 {

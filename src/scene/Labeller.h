@@ -55,8 +55,9 @@ public:
 
 private:
     void DrawSticker(const TMat4& inverse);
+    // The triangles of ProjectStickerTriangles, drawn; the node chain is
+    // LabellerNodeMatrix's.
     void ProjectTriangles(const TMat4& inverse);
-    TMat4 GetNodeMatrix(const std::string& nodeName) const;
     // Frees the target, the images and the model; never raises.
     void Release() noexcept;
 
@@ -65,8 +66,6 @@ private:
     std::unique_ptr<TImageFileData> StickerImage;  // during AddSticker only
     std::unique_ptr<TImageFileData> BaseImage;     // from Start to Finish
     TVectorFileDataRef Model;
-    std::string ModelName;
-    std::string BaseFileName;
     std::string StickerFileName;           // of the sticker being added
     std::string Filter;                    // of the sticker being added
     std::vector<TLabellerVertex> Corners;  // of the sticker being painted

@@ -50,9 +50,9 @@ TEST(BoatAssemblyFormat, TheDemoBoatsFileGivesEveryElement)
     ExpectVector(trail.TrailSourceFrontRight(), 1.2f, -0.95f, 0, "front right");
     ExpectVector(trail.TrailSourceBackLeft(), -3, 0.9f, 0, "back left");
     ExpectVector(trail.TrailSourceBackRight(), -3, -0.9f, 0, "back right");
-    EXPECT_EQ(trail.CentralTrailTexture(), "WaterTrail5.tga");
-    EXPECT_EQ(trail.PropelerTrailTexture(), "WaterTrail5.tga");
-    EXPECT_EQ(trail.SideTrailTexture(), "WaterTrail3.tga");
+    EXPECT_EQ(trail.CentralTrailTexture(), "WakeTrail.tga");
+    EXPECT_EQ(trail.PropelerTrailTexture(), "WakeTrail.tga");
+    EXPECT_EQ(trail.SideTrailTexture(), "WakeTrail.tga");
 
     ASSERT_TRUE(boat.HasParticlesClipBox());
     const TXMLParticlesClipBoxType spray = boat.ParticlesClipBox();
@@ -66,8 +66,8 @@ TEST(BoatAssemblyFormat, TheDemoBoatsFileGivesEveryElement)
     const TXMLBuoySwashType swash = boat.BuoySwash();
     ASSERT_TRUE(swash.HasMaxPlanes());
     EXPECT_EQ(swash.MaxPlanes(), 768);
-    EXPECT_EQ(swash.Texture(), "BuoySwash1.tga");
-    EXPECT_EQ(swash.TextureMask(), "BuoySwashMask1.tga");
+    EXPECT_EQ(swash.Texture(), "Swash.tga");
+    EXPECT_EQ(swash.TextureMask(), "SwashMask.tga");
     EXPECT_FLOAT_EQ(swash.EmitTimeMult(), 1.5f);
     EXPECT_FLOAT_EQ(swash.HullOffset(), 0.1f);
     ASSERT_TRUE(swash.HasClipBox());
@@ -113,9 +113,11 @@ TEST(BoatAssemblyFormat, AMalformedElementMattersOnlyWhenItIsRead)
     const TBoatAssemblyDocument file = Text(
         "<BuoySwash MaxPlanes=\"many\"><EmitTimeMult>fast</EmitTimeMult></BuoySwash>"
         "<WaterTrail><TrailSourceFrontLeft X=\"1\" Y=\"2\" Z=\"3\"/>"
-        "<CentralTrailTexture>c.tga</CentralTrailTexture></WaterTrail>");
+        "<CentralTrailTexture>c.tga</CentralTrailTexture>"
+        "<PropelerTrailTexture>p.tga</PropelerTrailTexture></WaterTrail>");
     ExpectVector(file.Root.WaterTrail().TrailSourceFrontLeft(), 1, 2, 3, "front left");
     EXPECT_EQ(file.Root.WaterTrail().CentralTrailTexture(), "c.tga");
+    EXPECT_EQ(file.Root.WaterTrail().PropelerTrailTexture(), "p.tga");
     // A required file name that is absent reads as empty text.
     EXPECT_EQ(file.Root.WaterTrail().SideTrailTexture(), "");
     EXPECT_EQ(ErrorOf([&] { file.Root.BuoySwash().EmitTimeMult(); }),

@@ -35,7 +35,18 @@ std::string SaveAttrBoolText(bool value);
 class TSaveNode : public TXmlElement {
 public:
     using TXmlElement::TXmlElement;
-    TSaveNode(const TXmlElement& element) : TXmlElement(element) {}  // NOLINT: views convert freely
+    // Any element view converts: a list holds its parent as one.
+    TSaveNode(const TXmlElement& element) : TXmlElement(element) {}
+
+    // Removes every child (elements and whitespace); new ones are then
+    // written again in order.
+    void ClearChildren() const;
+    // Appends a child element, indented one tab deeper than this one.
+    TXmlElement AppendIndented(std::string_view name) const;
+    // Inserts a child element before the sibling, indented the same way.
+    TXmlElement InsertIndented(std::string_view name, const TXmlElement& before) const;
+    // Removes the element and the indentation in front of it.
+    static void RemoveIndented(const TXmlElement& element);
 
 protected:
     // Child elements holding a value.
@@ -65,17 +76,6 @@ protected:
     {
         return ChildNode(name).As<T>();
     }
-
-public:
-    // Removes every child (elements and whitespace); new ones are then
-    // written again in order.
-    void ClearChildren() const;
-    // Appends a child element, indented one tab deeper than this one.
-    TXmlElement AppendIndented(std::string_view name) const;
-    // Inserts a child element before the sibling, indented the same way.
-    TXmlElement InsertIndented(std::string_view name, const TXmlElement& before) const;
-    // Removes the element and the indentation in front of it.
-    static void RemoveIndented(const TXmlElement& element);
 };
 
 // A repeated child element of a node, as a list of node views.

@@ -27,7 +27,8 @@ std::string UniqueAlbumSignature(const TXMLProfiles& profiles, int profileIndex,
 {
     const TSaveList<TXMLProfile> list = profiles.Profiles();
     const int count = list.Count();
-    if (profileIndex >= 0 && profileIndex < count) {
+    // A query: no Album element is made where none is.
+    if (profileIndex >= 0 && profileIndex < count && list.Item(profileIndex).HasChildElement("Album")) {
         const std::string stored = list.Item(profileIndex).Album().Signature();
         if (IsSafeAlbumSignature(stored)) return stored;
     }

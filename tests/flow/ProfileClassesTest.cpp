@@ -140,7 +140,7 @@ TEST(TAlbum, PhotosTheirFilesAndTheirIds)
     std::vector<std::string> log;
     int made = 0;
     TAlbum album(
-        node, folder.Path("Game/Album/"),
+        node, folder.Root + "Game\\Album\\",  // spelled as the file services give it
         [&] {
             ++made;
             return MakeAlbumSignature("Anna-Maria 2");

@@ -206,6 +206,9 @@ TEST(SaveFileWrites, ASettingsOnlyWriteLeavesTheRestAsItWas)
     std::vector<std::string> before;
     for (const char* name : untouched) before.push_back(Printed(profile.Child(name)));
     TXMLStats stats = profile.Stats();
+    std::string countersBefore = Printed(stats);
+    countersBefore.erase(countersBefore.find("<Jukebox>"),
+                         countersBefore.find("</Jukebox>") + 10 - countersBefore.find("<Jukebox>"));
     TStatsRecord changed = ReadStatsRecord(stats);
     changed.Jumps = 99;
     changed.TrackPlays = {5, 6};
@@ -214,6 +217,10 @@ TEST(SaveFileWrites, ASettingsOnlyWriteLeavesTheRestAsItWas)
     WriteAlbumRecord(profile.Album(), {3, "hand", {}});
 
     for (size_t i = 0; i < std::size(untouched); ++i) EXPECT_EQ(Printed(profile.Child(untouched[i])), before[i]);
+    // Every counter and the pick-ups as they were in the document.
+    std::string counters = Printed(stats);
+    counters.erase(counters.find("<Jukebox>"), counters.find("</Jukebox>") + 10 - counters.find("<Jukebox>"));
+    EXPECT_EQ(counters, countersBefore);
     EXPECT_EQ(stats.Jumps(), 3);
     EXPECT_EQ(ReadStatsRecord(stats).TrackPlays, (std::vector<int>{5, 6}));
     EXPECT_EQ(profile.Settings().Visibility(), 3);

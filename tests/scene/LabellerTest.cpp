@@ -229,6 +229,16 @@ struct TGLState {
     bool operator==(const TGLState& other) const { return std::memcmp(this, &other, sizeof(TGLState)) == 0; }
 };
 
+// Live framebuffers and renderbuffers among the first few hundred names (a
+// name counts once it has been bound).
+int LiveTargets()
+{
+    int count = 0;
+    for (GLuint name = 1; name < 512; ++name)
+        count += int(GL.IsFramebufferEXT(name) == GL_TRUE) + int(GL.IsRenderbufferEXT(name) == GL_TRUE);
+    return count;
+}
+
 }  // namespace
 
 TEST_F(TLabellerTest, TheGameStateIsAsItWasAfterEveryWayABakeEnds)
@@ -311,11 +321,13 @@ TEST_F(TLabellerTest, TheGameStateIsAsItWasAfterEveryWayABakeEnds)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glMatrixMode(GL_TEXTURE);
     const TGLState before = TGLState::Now();
+    const int targets = LiveTargets();
     for (const auto& c : cases) {
         const std::string error = ErrorOf(c.Bake);
         EXPECT_NE(error.find(c.Error), std::string::npos) << c.What << ": " << error;
         EXPECT_FALSE(Labeller.IsStarted()) << c.What;
         EXPECT_TRUE(TGLState::Now() == before) << c.What;
+        EXPECT_EQ(LiveTargets(), targets) << c.What << ": the bake's target is freed";
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.What;
     }
     // After a failed bake the next one starts afresh.
@@ -342,4 +354,15 @@ TEST_F(TLabellerTest, TheGameStateIsAsItWasAfterEveryWayABakeEnds)
     glDisable(GL_CULL_FACE);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+TEST_F(TLabellerTest, ALabellerFreedWithoutFinishingFreesItsTarget)
+{
+    const int before = LiveTargets();
+    {
+        TLabeller started;
+        started.Start(Save("grey.tga", *Solid(ImageFormatBGR, 8, 8, {100, 100, 100})), Sheet.Data, "sheet");
+        EXPECT_EQ(LiveTargets(), before + 2);
+    }
+    EXPECT_EQ(LiveTargets(), before);
 }

@@ -1,10 +1,13 @@
-// Writes the pictures and the title font of the demo world's menu layouts
-// into the folder given as the only argument:
+// Writes the pictures and the title font of the demo world's menu and window
+// layouts into the folder given as the only argument:
 // - MenuBackground.tga: an evening sea under a sunset sky, an island with a
 //   lighthouse and a sailing boat on the horizon;
 // - MenuPanel.tga: a translucent panel with a gilt rim for the buttons;
 // - MenuButtons.tga: button frames of 512 x 96 pixels, one per state
 //   (normal, focused, pressed, disabled);
+// - WindowButtons.tga: the dialog buttons' frames of 256 x 64 pixels, in the
+//   same order;
+// - glow.tga: the glow that turns behind a window's focused button;
 // - TitleFont.tga and TitleFont.xml: a bitmap font of gilt serif capitals and
 //   small letters with a dark outline, and its description file.
 // Everything is computed (the font from the system's DejaVu Serif through
@@ -223,10 +226,10 @@ void MakePanel(const std::string& fileName)
     canvas.Save(fileName, true);
 }
 
-// Frames of 512 x 96 pixels stacked: normal, focused, pressed, disabled.
-void MakeButtons(const std::string& fileName)
+// Button frames of W x FrameH pixels stacked in a picture of W x H: normal,
+// focused, pressed, disabled. radius: the corners' radius in pixels.
+void MakeButtons(const std::string& fileName, int W, int H, int FrameH, float radius)
 {
-    constexpr int W = 512, H = 512, FrameH = 96;
     struct TStyle {
         TColour Top, Bottom, Rim;
         float Glow;
@@ -244,9 +247,9 @@ void MakeButtons(const std::string& fileName)
             for (int px = 0; px < W; ++px) {
                 const float x = float(px) + 0.5f, y = float(py) + 0.5f;
                 const float margin = 6;
-                const float bw = W - 2 * margin, bh = FrameH - 2 * margin;
-                const float body = RoundedRect(x - margin, y - margin, bw, bh, 30);
-                const float rim = Rim(x - margin, y - margin, bw, bh, 30, 4);
+                const float bw = float(W) - 2 * margin, bh = float(FrameH) - 2 * margin;
+                const float body = RoundedRect(x - margin, y - margin, bw, bh, radius);
+                const float rim = Rim(x - margin, y - margin, bw, bh, radius, 4);
                 TColour c = Mix(s.Top, s.Bottom, (y - margin) / bh);
                 // A gloss on the upper half.
                 const float gloss = (1 - SmoothStep(margin, FrameH * 0.5f, y)) * 0.18f;
@@ -255,13 +258,33 @@ void MakeButtons(const std::string& fileName)
                 c = Mix(c, s.Rim, rim);
                 // The focused frame glows around its rim.
                 if (s.Glow > 0 && body < 1) {
-                    const float d = 1 - RoundedRect(x - 1, y - 1, W - 2.0f, FrameH - 2.0f, 34);
+                    const float d = 1 - RoundedRect(x - 1, y - 1, float(W) - 2.0f, float(FrameH) - 2.0f, radius + 4);
                     const TColour glowColour{1.0f, 0.85f, 0.5f, 0.45f * (1 - d) * (1 - body)};
                     if (c.A < glowColour.A) c = glowColour;
                 }
                 canvas.At(px, py + frame * FrameH) = c;
             }
     }
+    canvas.Save(fileName, true);
+}
+
+// The glow turning behind a focused button: a warm light fading from the
+// middle with eight soft rays, so that its turning shows. Drawn additively.
+void MakeGlow(const std::string& fileName)
+{
+    constexpr int Size = 128;
+    TCanvas canvas(Size, Size);
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px) {
+            const float dx = (float(px) + 0.5f) / Size * 2 - 1, dy = (float(py) + 0.5f) / Size * 2 - 1;
+            const float r = std::hypot(dx, dy);
+            const float angle = std::atan2(dy, dx);
+            const float rays = 0.55f + 0.45f * std::pow(std::abs(std::cos(angle * 4)), 3.0f);
+            const float core = std::exp(-r * r * 9);
+            const float light = std::clamp((core * 0.6f + (1 - SmoothStep(0.0f, 1.0f, r)) * rays * 0.7f), 0.0f, 1.0f) *
+                                (1 - SmoothStep(0.85f, 1.0f, r));
+            canvas.At(px, py) = TColour{1.0f, 0.82f, 0.45f, light};
+        }
     canvas.Save(fileName, true);
 }
 
@@ -357,7 +380,9 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(folder);
         MakeBackground(folder + "/MenuBackground.tga");
         MakePanel(folder + "/MenuPanel.tga");
-        MakeButtons(folder + "/MenuButtons.tga");
+        MakeButtons(folder + "/MenuButtons.tga", 512, 512, 96, 30);
+        MakeButtons(folder + "/WindowButtons.tga", 256, 256, 64, 22);
+        MakeGlow(folder + "/glow.tga");
         MakeTitleFont(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include "WindowTestRig.h"
 #include "support/DemoWorldCopy.h"
+#include "support/ErrorOf.h"
 #include "support/SdlEvents.h"
 
 #include <vector>
@@ -57,4 +58,14 @@ TEST(TWindowManagerEndToEnd, DownAndEnterThroughTheMainWindowAnswerNo)
     EXPECT_EQ(menuFrame->FindComponent("DialogWin"), nullptr);
     EXPECT_EQ(owner.Codes().back(), MessageWindowClosed);
     EXPECT_TRUE(session.Received.empty());
+}
+
+TEST(TWindowManagerEndToEnd, InitNamesTheMissingInterfaceSounds)
+{
+    TDemoWorldCopy world("windows");
+    world.Remove("Data/interface.sound");
+    TRoot root(world.RootPath());
+    root.Startup();
+    TWindowManager manager(nullptr);
+    EXPECT_EQ(ErrorOf([&] { manager.Init(0); }), "File not found: interface.sound");
 }

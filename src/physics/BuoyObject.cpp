@@ -95,6 +95,7 @@ void TBuoyObject::ApplyForces()
     TVec3 weight;
     Vec3Scale(UpVector, -Mass * Gravity, weight);
     AddLocalForce(weight);
+    PreviousSubmergedVolume = GetSubmergedVolume();
     for (const auto& probe : Buoys) probe->ApplyBuoyancy();
     UpdateWaterPlane();
     ApplyVehicleForces();

@@ -61,6 +61,9 @@ public:
     int GetBuoyCount() const { return static_cast<int>(Buoys.size()); }
     // Of the last step.
     float GetSubmergedVolume() const;
+    // Of the step before: the water effects tell a hull moving in the water
+    // from one lying still by the change.
+    float GetPreviousSubmergedVolume() const { return PreviousSubmergedVolume; }
     // The water's flow at a body point, body space; zero without a flow map.
     TVec3 GetFlowAtPoint(const TVec3& point) const;
     // Water drag of a probe's submerged box moving through the water at u
@@ -82,6 +85,8 @@ public:
     std::vector<std::unique_ptr<TBuoy>> Buoys;  // in file order
 
 private:
+    float PreviousSubmergedVolume = 0;
+
     void ComputeProbeBounds();
     // The submerged volume of every probe under flat water at level W with
     // the node where it is now.

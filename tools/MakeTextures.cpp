@@ -12,7 +12,10 @@
 // particle.tga, BoomStone.tga, RocketEngine.tga, water_wave.tga,
 // FlashFlare.tga and bubble.tga; the demo boat's two skins, boat1_skin1.jpg
 // and boat1_skin2.jpg, and the images of its sticker set 1 with alpha,
-// sticker1_logo.tga and sticker1_number.tga.
+// sticker1_logo.tga and sticker1_number.tga; and the water effects of
+// floating bodies: WakeTrail.tga (a wake's foam strip, across s, tiling
+// along t), Swash.tga (tiling foam) and SwashMask.tga (the swash plane's
+// outline in alpha, strongest at the water line).
 // Everything is computed, so the output is the same on every run.
 #include "core/ImageFileData.h"
 
@@ -297,6 +300,31 @@ void MakeStickers(const std::string& folder)
     });
 }
 
+// Foam for the wakes and swash: white, its opacity from tiling noise; the
+// trail fades towards both edges of the strip, the swash mask towards the
+// sides and the top of its plane.
+void MakeWaterEffects(const std::string& folder)
+{
+    constexpr int Size = 64;
+    const auto foam = [](float x, float y) {
+        return 0.6f * ValueNoise(x * 8, y * 8, 8) + 0.4f * ValueNoise(x * 16, y * 16, 16);
+    };
+    WriteAlphaImage(folder + "/WakeTrail.tga", Size, [&](float u, float v) {
+        const float across = 1 - std::pow(std::fabs(u), 3.0f);
+        const float a = std::clamp(across * (0.25f + 0.9f * foam((u + 1) / 2, (v + 1) / 2)), 0.0f, 1.0f);
+        return TColourAlpha{0.95f, 0.97f, 1, a};
+    });
+    WriteAlphaImage(folder + "/Swash.tga", Size, [&](float u, float v) {
+        const float a = std::clamp(0.35f + 0.8f * foam((u + 1) / 2, (v + 1) / 2), 0.0f, 1.0f);
+        return TColourAlpha{0.92f, 0.96f, 1, a};
+    });
+    WriteAlphaImage(folder + "/SwashMask.tga", Size, [&](float u, float v) {
+        const float sides = 1 - u * u;
+        const float height = (v + 1) / 2;  // 0 at the water line
+        return TColourAlpha{1, 1, 1, std::clamp(sides * (1 - height * height), 0.0f, 1.0f)};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -332,6 +360,7 @@ int main(int argc, char** argv)
         MakeEffects(folder);
         MakeBoatSkins(folder);
         MakeStickers(folder);
+        MakeWaterEffects(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeTextures: %s\n", e.what());
         return 1;

@@ -10,8 +10,10 @@
 #include "core/Frustum.h"
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
+#include "environment/BuoySwash.h"
 #include "environment/Environment.h"
 #include "environment/Ground.h"
+#include "environment/WaterTrail.h"
 #include "platform/GLExtensions.h"
 #include "render/Camera.h"
 #include "render/GraphicObject.h"
@@ -82,10 +84,30 @@ bool ReachesBelowWater(const TVec3& centre, float radius, const std::array<TVec3
     return false;
 }
 
-TWaterLevel::TWaterLevel() : Frustum(std::make_unique<TFrustum>()) {}
+TWaterLevel* CurrentWaterLevel = nullptr;
+
+TWaterLevel::TWaterLevel() : Frustum(std::make_unique<TFrustum>())
+{
+    Trails.reserve(64);
+    Swashes.reserve(32);
+    if (CurrentWaterLevel == nullptr) CurrentWaterLevel = this;
+}
 
 TWaterLevel::~TWaterLevel()
 {
+    if (CurrentWaterLevel == this) CurrentWaterLevel = nullptr;
+    // Abandoned trails would never be stepped again: they go with the
+    // water. The others and the swashes only forget it.
+    const std::vector<TWaterTrailEmitor*> trails = Trails;
+    Trails.clear();
+    for (TWaterTrailEmitor* trail : trails) {
+        if (trail == nullptr) continue;
+        trail->DetachWater();
+        if (trail->IsAbandoned()) delete trail;
+    }
+    for (TBuoySwash* swash : Swashes)
+        if (swash != nullptr) swash->DetachWater();
+    Swashes.clear();
     SetTimeManager(nullptr);
     SetOffing(false, 0);
     Clear();
@@ -256,6 +278,43 @@ void TWaterLevel::Animate(int /*timerId*/, float dt)
         AnimationOffset += AnimationSpeed / NormalMapRepeats * dt;
         if (AnimationOffset >= OffsetWrap) AnimationOffset = 0;
     }
+    // A trail may free itself inside its Update: removal during the walk
+    // only empties its entry, and entries added meanwhile wait for the next
+    // step.
+    Walking = true;
+    const size_t trails = Trails.size();
+    for (size_t i = 0; i < trails; ++i)
+        if (TWaterTrailEmitor* trail = Trails[i]) trail->Update(dt);
+    const size_t swashes = Swashes.size();
+    for (size_t i = 0; i < swashes; ++i)
+        if (TBuoySwash* swash = Swashes[i]) swash->Update(dt);
+    Walking = false;
+    std::erase(Trails, nullptr);
+    std::erase(Swashes, nullptr);
+}
+
+void TWaterLevel::AddTrail(TWaterTrailEmitor* trail) { Trails.push_back(trail); }
+
+void TWaterLevel::RemoveTrail(TWaterTrailEmitor* trail)
+{
+    const auto it = std::find(Trails.begin(), Trails.end(), trail);
+    if (it == Trails.end()) return;
+    if (Walking)
+        *it = nullptr;
+    else
+        Trails.erase(it);
+}
+
+void TWaterLevel::AddSwash(TBuoySwash* swash) { Swashes.push_back(swash); }
+
+void TWaterLevel::RemoveSwash(TBuoySwash* swash)
+{
+    const auto it = std::find(Swashes.begin(), Swashes.end(), swash);
+    if (it == Swashes.end()) return;
+    if (Walking)
+        *it = nullptr;
+    else
+        Swashes.erase(it);
 }
 
 void TWaterLevel::RecordOffingEdges(int32_t k, const std::vector<TGroundTile*>& tiles)
@@ -442,6 +501,8 @@ void TWaterLevel::RenderTrails(bool depthTest)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0);
+    for (TWaterTrailEmitor* trail : Trails)
+        if (trail != nullptr) trail->Render();
     glPopAttrib();
 }
 
@@ -458,6 +519,8 @@ void TWaterLevel::RenderSwashes(bool depthTest)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0);
+    for (TBuoySwash* swash : Swashes)
+        if (swash != nullptr) swash->Render();
     glPopAttrib();
 }
 

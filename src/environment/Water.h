@@ -6,7 +6,10 @@
 // Owned by the graphic environment; it registers itself with the time
 // manager it is given (zone 1) and unregisters before it goes. The time
 // manager and the normal map's texture are borrowed (the texture through a
-// reference). Main thread only.
+// reference). The first water level made is CurrentWaterLevel while it
+// lives: wake trails and swashes list themselves with it, and it steps and
+// draws them without owning them (it frees only the abandoned trails still
+// listed when it goes, which nothing else could reach). Main thread only.
 #pragma once
 
 #include <GL/gl.h>
@@ -24,6 +27,7 @@
 #include "render/Texture.h"
 #include "render/TextureRenderTarget.h"
 
+class TBuoySwash;
 class TCamera;
 class TEnvironment;
 class TFrustum;
@@ -31,6 +35,7 @@ class TGraphicObject;
 class TGround;
 class TGroundTile;
 class TIniFile;
+class TWaterTrailEmitor;
 
 // One border entry of an offing record: whether a tile was there, and its
 // level of detail.
@@ -124,10 +129,21 @@ public:
     // The surface over the ground's tiles in water mode (and the offing
     // copies), with the depth test on; nothing without the water program.
     void Render(TGround& ground, const TVec3& cameraPosition, const TVec3& sunPosition);
-    // The wake trails and buoy swashes: their GL state around the lists'
-    // members, of which there are none yet.
+    // The wake trails (additive) and the buoy swashes (blended), in list
+    // order, without depth writes.
     void RenderTrails(bool depthTest);
     void RenderSwashes(bool depthTest);
+    // Only the trails and swashes call these, from their constructors and
+    // destructors (or Initialize and Finalize); removal is safe while
+    // Animate walks the lists.
+    void AddTrail(TWaterTrailEmitor* trail);
+    void RemoveTrail(TWaterTrailEmitor* trail);
+    void AddSwash(TBuoySwash* swash);
+    void RemoveSwash(TBuoySwash* swash);
+    // Listed, in order; an entry removed during the walk is nullptr until
+    // the walk ends.
+    const std::vector<TWaterTrailEmitor*>& GetTrails() const { return Trails; }
+    const std::vector<TBuoySwash*>& GetSwashes() const { return Swashes; }
     // GL_CLIP_PLANE0 + i through the lowered height, facing up when
     // keepAbove, under the current modelview; no error check.
     void ApplyClipPlane(GLenum plane, bool keepAbove) const;
@@ -135,7 +151,8 @@ public:
     // the error glClipPlane sets.
     void SetClipPlane(GLenum plane, bool keepAbove) const;
 
-    // IAnimable: the offset advances; the timer id is ignored.
+    // IAnimable: the offset advances, then every trail and swash steps;
+    // the timer id is ignored.
     void Animate(int timerId, float dt) override;
     TAnimableReserved* GetReserved() override { return Reserved; }
     void SetReserved(TAnimableReserved* reserved) override { Reserved = reserved; }
@@ -189,8 +206,14 @@ private:
     void DrawOffingCopy(TGround& ground, const TVec3& cameraPosition, int32_t dx, int32_t dy, int32_t c, int32_t r);
     void PlaneEquation(float height, bool keepAbove, GLdouble equation[4]) const;
 
-    std::unique_ptr<TFrustum> Frustum;  // the water passes' own
+    std::unique_ptr<TFrustum> Frustum;       // the water passes' own
+    std::vector<TWaterTrailEmitor*> Trails;  // borrowed
+    std::vector<TBuoySwash*> Swashes;        // borrowed
+    bool Walking = false;                    // Animate is stepping the lists
 
     TTimeManager* TimeManager = nullptr;  // borrowed
     TAnimableReserved* Reserved = nullptr;
 };
+
+// The first water level made, while it lives; nullptr otherwise.
+extern TWaterLevel* CurrentWaterLevel;

@@ -1,7 +1,9 @@
 #include "environment/ParticleManager.h"
 
 #include "core/EngineError.h"
+#include "environment/BuoyParticleSystem.h"
 #include "environment/Particles.h"
+#include "physics/BuoyObject.h"
 
 #include <GL/gl.h>
 
@@ -57,4 +59,18 @@ void TParticleManager::Render(const TFrustum& frustum)
     glShadeModel(GL_SMOOTH);
     glDepthMask(GL_TRUE);
     glPopAttrib();
+}
+
+TBuoyParticleSystem* TParticleManager::CreateBuoySpray(TBuoyObject* body, const TClipBox* clipBox)
+{
+    auto* system = new TBuoyParticleSystem(body, clipBox);
+    system->GetEmitter().Texture = ParticleTexture;
+    return system;
+}
+
+TBuoyParticleSystem* TParticleManager::AttachBuoySpray(TRigidBody* body)
+{
+    auto* buoy = dynamic_cast<TBuoyObject*>(body);
+    ENGINE_ASSERT(buoy != nullptr, "TParticleManager.AttachBuoySpray: body must be a buoy object");
+    return CreateBuoySpray(buoy, nullptr);
 }

@@ -16,12 +16,16 @@
 #include <string>
 #include <vector>
 
+class TBuoyObject;
+class TBuoyParticleSystem;
 class TFrustum;
 class TParticles;
 class TParticleSystem;
 class TSceneNode;
 class TTextureManager;
+class TRigidBody;
 class TTimeManager;
+struct TClipBox;
 struct TVec3;
 
 class IParticleHost {
@@ -79,6 +83,12 @@ public:
     void EmitExplosion(const TVec3& position, bool onGround);
     void EmitSmoke(const TVec3& position);
     void EmitSplash(const TVec3& position, float size, float strength);
+
+    // The spray of a floating body, on its node (which owns the system and
+    // its emitter), textured with ParticleTexture. AttachBuoySpray asserts
+    // that the body floats and cuts nothing.
+    TBuoyParticleSystem* CreateBuoySpray(TBuoyObject* body, const TClipBox* clipBox);
+    TBuoyParticleSystem* AttachBuoySpray(TRigidBody* body);
 
     std::vector<TParticles*> EmitterList;  // registration order, borrowed
     bool Paused = false;                   // set by the game session's pause

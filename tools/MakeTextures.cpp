@@ -315,7 +315,9 @@ void MakeWaterEffects(const std::string& folder)
         return TColourAlpha{0.95f, 0.97f, 1, a};
     });
     WriteAlphaImage(folder + "/Swash.tga", Size, [&](float u, float v) {
-        const float a = std::clamp(0.35f + 0.8f * foam((u + 1) / 2, (v + 1) / 2), 0.0f, 1.0f);
+        // Thin: many planes overlap along a hull.
+        const float f = foam((u + 1) / 2, (v + 1) / 2);
+        const float a = std::clamp(0.6f * f * f, 0.0f, 1.0f);
         return TColourAlpha{0.92f, 0.96f, 1, a};
     });
     WriteAlphaImage(folder + "/SwashMask.tga", Size, [&](float u, float v) {

@@ -129,10 +129,22 @@ TEST_F(TBuoySwashGLTest, WithoutGlslTheMemoryStoreIsDrawnFromItsArrays)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
     Water.RenderSwashes(false);
-    std::vector<unsigned char> pixels(size_t(Side) * Side * 4);
-    glReadPixels(0, 0, Side, Side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    int lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        if (pixels[i] > 100) ++lit;
-    EXPECT_GT(lit, 10);
+    const auto lit = [] {
+        std::vector<unsigned char> pixels(size_t(Side) * Side * 4);
+        glReadPixels(0, 0, Side, Side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int count = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            if (pixels[i] > 100) ++count;
+        return count;
+    };
+    EXPECT_GT(lit(), 10);
+
+    // Once every plane has died nothing is drawn: the fixed-function path
+    // has no fade to drop the free slots by.
+    swash.Body = nullptr;
+    swash.Update(30);
+    ASSERT_EQ(swash.GetLiveCount(), 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Water.RenderSwashes(false);
+    EXPECT_EQ(lit(), 0);
 }

@@ -1,0 +1,157 @@
+// The game scene loading the demo map "Island" with its free ride on a copy
+// of the demo world: the loading steps in order, what the two scene files
+// make, and the boat and buoys afloat for a minute of simulated time.
+#include "world/GameScene.h"
+
+#include "core/FileServices.h"
+#include "core/IniFile.h"
+#include "core/QuadtreeScene.h"
+#include "engine/Engine.h"
+#include "environment/Environment.h"
+#include "environment/EnvironmentBuilder.h"
+#include "physics/RigidBody.h"
+#include "platform/Application.h"
+#include "render/Camera.h"
+#include "scene/CameraLifter.h"
+#include "world/GameCamera.h"
+#include "world/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include "support/DemoWorldCopy.h"
+#include "support/GLContext.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float WaterHeight = 20;
+
+class TGameSceneTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Files = std::make_unique<TFileServices>(World.RootPath());
+        Files->SetDefaultPaths();
+        Window = MakeTestWindow("game scene", 64, 64);
+        App.SetMainWindow(Window.get());
+        EngineObject = std::make_unique<TEngine>(World.Path("Engine.ini"));
+        EngineObject->Initialize(Window.get());
+        EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
+        SetEnvironmentProgressHook([this](const std::string& step) { Steps.push_back(step); });
+        Scene = new TGameScene;
+        EngineObject->RootNode.reset(Scene);
+    }
+
+    void TearDown() override
+    {
+        SetEnvironmentProgressHook(nullptr);
+        EngineObject.reset();
+        App.SetMainWindow(nullptr);
+        Window.reset();
+        Files.reset();
+    }
+
+    TGameObject* GameObject(const std::string& name) const
+    {
+        return dynamic_cast<TGameObject*>(Scene->FindChild(name, false));
+    }
+
+    // Update and physics steps as the engine's frame runs them.
+    void Simulate(double seconds)
+    {
+        for (double t = 0; t < seconds; t += TEngine::PhysicsStep) {
+            EngineObject->UpdateAccumulator += TEngine::PhysicsStep;
+            EngineObject->PhysicsAccumulator += TEngine::PhysicsStep;
+            EngineObject->StepUpdates();
+            EngineObject->StepPhysics();
+        }
+    }
+
+    TDemoWorldCopy World{"game-scene"};
+    std::unique_ptr<TFileServices> Files;
+    std::unique_ptr<TPlatformWindow> Window;
+    TApplication App;
+    std::unique_ptr<TEngine> EngineObject;
+    TGameScene* Scene = nullptr;  // in the engine's scene slot
+    std::vector<std::string> Steps;
+};
+
+}  // namespace
+
+TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
+{
+    Scene->Load("Island", "free");
+
+    const std::vector<std::string> steps = {"Ground", "Water", "Lens effect",
+                                            // The map: its nodes in file order, each node's objects in order.
+                                            "Lighthouse.am", "Jetty.am", "Physics\\Jetty.coll", "Rock.am", "Rock.am",
+                                            "Rock.am", "Particles\\SmokePlume.particles", "HarbourMouth.fun",
+                                            // The free ride: game objects first.
+                                            "Boat.ent", "Physics\\Boat.phys", "Physics\\Boat.coll", "Buoy.am",
+                                            "Physics\\Buoy.phys", "Physics\\Buoy.coll", "Buoy.am", "Physics\\Buoy.phys",
+                                            "Physics\\Buoy.coll"};
+    EXPECT_EQ(steps, Steps);
+    EXPECT_EQ("Island.free", Scene->GetName());
+    EXPECT_EQ("Island", EnvironmentMapName());
+
+    ASSERT_EQ(3, Scene->GetGameObjectCount());
+    TGameObject* boat = GameObject("DemoBoat");
+    ASSERT_NE(nullptr, boat);
+    EXPECT_NE(nullptr, boat->GetGraphic());
+    EXPECT_NE(nullptr, boat->GetPhysic());
+    EXPECT_NE(nullptr, boat->CollisionApprox);
+    auto* camera = dynamic_cast<TGameCamera*>(Scene->FindChild("FreeRideCamera", false));
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(boat, camera->Target);
+    ASSERT_EQ(1u, Scene->Funkies.size());
+    EXPECT_EQ(Scene->FindChild("HarbourMouth", false), Scene->Funkies[0]->Node);
+    ASSERT_EQ(1u, CameraLifters().size());
+    EXPECT_EQ("HillLifter", CameraLifters()[0]->GetName());
+
+    // Fitted: the lighthouse stands on the ground, the jetty 1.2 m above the
+    // water.
+    const TEnvironment& environment = *EngineObject->Environment;
+    ASSERT_NE(nullptr, environment.Ground);
+    EXPECT_FLOAT_EQ(environment.Ground->GetHeight(true, 1060, 680),
+                    Scene->FindChild("Lighthouse", false)->GetWorldPosition().z);
+    EXPECT_FLOAT_EQ(WaterHeight + 1.2f, Scene->FindChild("Jetty", false)->GetWorldPosition().z);
+}
+
+TEST_F(TGameSceneTest, TheBoatAndBuoysStayAfloatByTheJetty)
+{
+    Scene->Load("Island", "free");
+    struct TFloat {
+        const char* Name;
+        float RestHeight;  // of the body's origin on still water
+        TVec3 Start;
+    };
+    std::vector<TFloat> floats = {
+        {"DemoBoat", WaterHeight, {}}, {"WestBuoy", WaterHeight - 0.191f, {}}, {"EastBuoy", WaterHeight - 0.191f, {}}};
+    for (TFloat& f : floats) {
+        ASSERT_NE(nullptr, GameObject(f.Name)) << f.Name;
+        f.Start = GameObject(f.Name)->GetWorldPosition();
+    }
+
+    float lowest = 1e9f, highest = -1e9f;
+    for (int second = 0; second < 60; ++second) {
+        Simulate(1);
+        const float z = GameObject("DemoBoat")->GetWorldPosition().z;
+        lowest = std::min(lowest, z);
+        highest = std::max(highest, z);
+    }
+    // The waves rock the boat a little about its waterline.
+    EXPECT_GT(lowest, WaterHeight - 0.3f);
+    EXPECT_LT(highest, WaterHeight + 0.3f);
+    for (const TFloat& f : floats) {
+        SCOPED_TRACE(f.Name);
+        const TGameObject& object = *GameObject(f.Name);
+        const TVec3 p = object.GetWorldPosition();
+        EXPECT_NEAR(f.RestHeight, p.z, 0.3f);
+        EXPECT_LT(Vec3DistanceXY(p, f.Start), 3.0f);  // where it was put
+        EXPECT_GT(object.GetWorldZAxis().z, 0.97f);   // upright
+    }
+}

@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
+#include "core/SceneNode.h"
 #include "engine/Engine.h"
 #include "gui/GuiFramework.h"
 #include "gui/GuiLayoutFile.h"
@@ -54,6 +55,8 @@ void TMainMenu::LoadGui()
 void TMainMenu::Show()
 {
     if (Engine == nullptr || GuiFramework == nullptr) return;
+    // The menu shows pictures only: no scene behind it.
+    Engine->RootNode.reset();
     Engine->SetGuiFramework(GuiFramework.get());
     Engine->GuiOnly = true;
     if (MainWindow != nullptr) MainWindow->FitGuiToWindow();

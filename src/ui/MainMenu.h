@@ -28,8 +28,8 @@ public:
     // Raises "File not found: menu.xml" when the layout is not on the search
     // paths, and the layout reader's errors.
     void LoadGui() override;
-    // Hands the menu's framework to the engine, fitted to the window, and
-    // makes the frames GUI only.
+    // Empties the engine's scene, hands the menu's framework to the engine,
+    // fitted to the window, and makes the frames GUI only.
     void Show() override;
     // The menu's update step (the game manager's menu state).
     void Update(double dt) override;

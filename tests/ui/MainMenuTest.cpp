@@ -112,10 +112,13 @@ TEST(TMainMenu, TheMenuScreenshotShowsBackgroundTitleButtonsAndTexts)
 
     auto px = [](float unitsX) { return int(160 + unitsX * 1.5f); };
     auto py = [](float unitsY) { return int(unitsY * 1.5f); };
-    // The evening sky at the top, the sea at the bottom, at both sides.
-    EXPECT_TRUE(IsNavy(PixelAt(*image, 40, 20)));
-    EXPECT_TRUE(IsNavy(PixelAt(*image, 1240, 20)));
-    EXPECT_GT(Count(*image, 0, 660, 1280, 700, IsNavy), 1280 * 40 / 2);
+    // The island's picture behind it all: the sky at the top at both sides,
+    // the sea (and the sun's glitter on it) at the bottom.
+    const auto isSky = [](const TRgb& c) { return c.B > 180 && c.B > c.R + 50; };
+    const auto isSea = [](const TRgb& c) { return c.B > c.R + 15; };
+    EXPECT_TRUE(isSky(PixelAt(*image, 40, 20)));
+    EXPECT_TRUE(isSky(PixelAt(*image, 1240, 20)));
+    EXPECT_GT(Count(*image, 0, 660, 1280, 700, isSea), 1280 * 40 / 3);
     // The gilt title in the middle at the top, and nothing of it at the sides.
     EXPECT_GT(Count(*image, px(200), py(40), px(440), py(90), IsGold), 500);
     EXPECT_EQ(Count(*image, 0, py(40), px(80), py(90), IsGold), 0);

@@ -1,7 +1,8 @@
 // The demo boat at full throttle on the demo sea for 20 s, with a central
 // wake trail, two side trails, its swash and its spray, stepped as the
 // engine's frame loop steps them and then drawn through the engine's frame
-// from behind the boat. With SEAWAY_SAVE_IMAGES set, the frame is kept there
+// from behind the boat. The environment (sea, sky, island, the physical
+// sea's waves) is built from the island's environment file. With SEAWAY_SAVE_IMAGES set, the frame is kept there
 // as "WaterEffectsBoat.tga" (and the same view without the effects as
 // "WaterEffectsBoatBare.tga").
 #include <gtest/gtest.h>
@@ -13,15 +14,18 @@
 #include <memory>
 #include <string>
 
+#include "core/FileServices.h"
 #include "core/ImageFileData.h"
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
 #include "core/Scene.h"
 #include "engine/Engine.h"
+#include "engine/EnvironmentBuilderHost.h"
 #include "engine/IslandFrameRig.h"
 #include "environment/BuoyParticleSystem.h"
 #include "environment/BuoySwash.h"
 #include "environment/Environment.h"
+#include "environment/EnvironmentBuilder.h"
 #include "environment/ParticleManager.h"
 #include "environment/Particles.h"
 #include "environment/WaterTrail.h"
@@ -58,25 +62,23 @@ protected:
     void SetUp() override
     {
         StartEngine(true, TVec3{150, 230, 30});
-        LoadIsland();
-        TEnvironment& environment = *EngineObject->Environment;
+        // The environment from the island's environment file; the ground
+        // cache goes under a root folder of the test's own, the demo world's
+        // files are found where they are.
+        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
+        Folder.Write("System.ini", "[Path]\n");
+        Folder.Write("Precomputed/ReadMe.txt");
+        Files.reset();
+        Files = std::make_unique<TFileServices>(Folder.Root);
+        for (const char* path : {"Data/", "Data/Textures/", "generic/Models/", "Island/Textures/"})
+            Files->AddPath(demo + path, false);
+        SetEnvironmentMapNameHook([] { return std::string("Island"); });
+        TEnvironmentBuilder builder(EngineEnvironmentBuildHost());
+        builder.BuildEnvironment(Files->FindFile("Maps\\IslandEnvironment.xml"), EngineObject->Environment.get());
+        ASSERT_FLOAT_EQ(EngineObject->Environment->WaterLevel.Height, Water);
+        ASSERT_FLOAT_EQ(EngineObject->PhysicalEnvironment->WaterSurface->WaterLevel, Water);
+        EngineObject->Environment->LensFlare.Disabled = true;
         TTextureManager& textures = *EngineObject->TextureManager;
-        const float size = environment.Ground->WorldSize;
-        environment.WaterLevel.SetLevel(size, size, Water);
-        environment.UpdateTileWaterTable();
-        environment.LensFlare.SetSunPosition(SunPoint);
-        environment.LensFlare.Disabled = true;
-        environment.WaterLevel.SetOffing(true, environment.Ground->TileCount);
-        environment.WaterLevel.SetupShaders("water.vs", "water.fs", 1, 16,
-                                            textures.FindOrLoadTexture("WaterNormal.tga").Get(), 0, {150, 180, 210},
-                                            {size, environment.DetailSize});
-        // Small waves, as the demo environment file sets them: the hull
-        // moves in the water and throws swash.
-        TWaterSurface& sea = *EngineObject->PhysicalEnvironment->WaterSurface;
-        sea.WaterLevel = Water;
-        sea.WaveLength = 8;
-        sea.WaveHalfHeight = 0.15f;
-        sea.AnimSpeed = 1.2f;
         EngineObject->ParticleManager->LoadEffectTextures();
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
         EngineObject->RootNode = std::make_unique<TScene>("scene");
@@ -86,7 +88,6 @@ protected:
         auto* node = new TSceneNode(EngineObject->RootNode.get(), "boat");
         node->SetLocalPosition(TVec3{200, 250, Water});
         node->UpdateWorld(true);
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
         Boat = dynamic_cast<TPowerBoat*>(CreatePhysicalObject(node, demo + "Data/Physics/Boat.phys"));
         ASSERT_NE(Boat, nullptr);
         new TGraphicObjectAbstract(node, true, "Boat.ent");
@@ -118,6 +119,7 @@ protected:
     {
         Swash.Finalize();
         for (auto& trail : Trails) trail.reset();
+        SetEnvironmentMapNameHook(nullptr);
         TIslandFrameTest::TearDown();
     }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-float TXMLParticleSystemType::ParticlesPerSecond() const
+float XMLParticleSystems::TXMLParticleSystemType::ParticlesPerSecond() const
 {
     if (!HasAttribute("ParticlesPerSecond")) Fail("Could not convert variant of type (Null) into type (Double)");
     return AttrFloat("ParticlesPerSecond");

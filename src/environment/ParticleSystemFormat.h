@@ -7,6 +7,10 @@
 
 #include <string>
 
+// The format's element classes stand in a namespace of their own: other
+// formats have vector classes of the same names.
+namespace XMLParticleSystems {
+
 class TXMLVector3Type : public TXmlElement {
 public:
     using TXmlElement::TXmlElement;
@@ -32,6 +36,10 @@ public:
     TXMLVector3Type Vector3(std::string_view name) const { return FindChild(name).As<TXMLVector3Type>(); }
     TXMLVector4Type Vector4(std::string_view name) const { return FindChild(name).As<TXMLVector4Type>(); }
 };
+
+}  // namespace XMLParticleSystems
+
+using XMLParticleSystems::TXMLParticleSystemType;
 
 using TParticleSystemDocument = TXmlBoundDocument<TXMLParticleSystemType>;
 

@@ -75,12 +75,16 @@ struct TXlib {
         InternAtom = reinterpret_cast<decltype(InternAtom)>(::dlsym(Library, "XInternAtom"));
         SendEvent = reinterpret_cast<decltype(SendEvent)>(::dlsym(Library, "XSendEvent"));
         Flush = reinterpret_cast<decltype(Flush)>(::dlsym(Library, "XFlush"));
+        SetErrorHandler = reinterpret_cast<decltype(SetErrorHandler)>(::dlsym(Library, "XSetErrorHandler"));
     }
     ~TXlib()
     {
         if (Library) ::dlclose(Library);
     }
-    bool Loaded() const { return OpenDisplay && CloseDisplay && QueryTree && Free && InternAtom && SendEvent && Flush; }
+    bool Loaded() const
+    {
+        return OpenDisplay && CloseDisplay && QueryTree && Free && InternAtom && SendEvent && Flush && SetErrorHandler;
+    }
 
     // The first top-level window, 0 when there is none: on a server of the
     // test's own, the box is the only one.
@@ -115,6 +119,7 @@ struct TXlib {
     Atom (*InternAtom)(::Display*, const char*, Bool) = nullptr;
     Status (*SendEvent)(::Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*Flush)(::Display*) = nullptr;
+    XErrorHandler (*SetErrorHandler)(XErrorHandler) = nullptr;
 };
 
 // The display variables for one test, put back afterwards.
@@ -165,6 +170,9 @@ TEST(ShowMessageBox, ShowsOnAPlainXServerBeforeAnyWindowExists)
     // Another server on that number elsewhere on the machine can take its
     // clients: that says nothing about the box.
     if (display == nullptr) GTEST_SKIP() << "Xvfb took no clients on " << server.Display;
+    // A repeated close request can reach a box that has just gone: Xlib's
+    // default handler would end the test program for that.
+    const XErrorHandler previousHandler = xlib.SetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
 
     // The box in a process of its own, as at the program's start: SDL forks
     // for its X11 box, which is only safe in a process of one thread.
@@ -184,12 +192,14 @@ TEST(ShowMessageBox, ShowsOnAPlainXServerBeforeAnyWindowExists)
     }
     EXPECT_NE(window, 0u) << "no box on the desktop";
     EXPECT_FALSE(returned) << "the box did not wait for the user";
-    if (window != 0) xlib.Close(display, window);
-    // Closed, the box lets the program go on.
+    // Closed, the box lets the program go on. The window can be found before
+    // the box listens for the close request (on a loaded machine that gap is
+    // long), so the request is repeated until the box has gone.
     const auto closeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!returned && std::chrono::steady_clock::now() < closeDeadline) {
+    for (int poll = 0; window != 0 && !returned && std::chrono::steady_clock::now() < closeDeadline; ++poll) {
+        if (poll % 25 == 0) xlib.Close(display, window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         returned = exited();
-        if (!returned) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(returned) << "the box did not close";
     if (!returned) {
@@ -197,4 +207,5 @@ TEST(ShowMessageBox, ShowsOnAPlainXServerBeforeAnyWindowExists)
         ::waitpid(child, nullptr, 0);
     }
     xlib.CloseDisplay(display);
+    xlib.SetErrorHandler(previousHandler);
 }

@@ -296,5 +296,3 @@ void TSceneBuilder::ResolveCameraTargets(TSceneNode* scene)
     for (const TCamTargetPair& pair : CameraTargets) pair.Camera->Target = scene->FindChild(pair.Name, true);
     CameraTargets.clear();
 }
-
-void TSceneBuilder::ApplyPostLoadSettings(const TXMLPostLoadSettingsType& /*settings*/, TSceneNode* /*node*/) {}

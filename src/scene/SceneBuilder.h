@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class TBuoyObject;
 class TCamera;
 class TCameraLifter;
 class TCollisionApprox;
@@ -81,9 +82,16 @@ private:
     void LoadParticleObject(const XMLScenes::TXMLObjectType& object, TSceneNode* node);
     void AddCameraTarget(TCamera* camera, const std::string& name);
     void ResolveCameraTargets(TSceneNode* scene);
-    // The physics settings applied after a node's objects are loaded; filled
-    // in with the mooring work.
+    // After a node's objects are loaded (ScenePostLoad.cpp): the body's sleep
+    // and wake-up tests, settling and mooring of a floating body, and the
+    // collision switches of the node's shapes. Errors name the node.
     void ApplyPostLoadSettings(const XMLScenes::TXMLPostLoadSettingsType& settings, TSceneNode* node);
+    void ParsePhysicalSettings(const XMLScenes::TXMLPhysicalSettingsType& physical, TSceneNode* node);
+    void ParseCollisionSettings(const XMLScenes::TXMLCollisionSettingsType& collision);
+    // One rope from a hull point of body to a world point; graphic gives
+    // the model box the hull point kinds are measured on.
+    void MoorObject(const XMLScenes::TXMLAnchorType& anchor, TSceneNode* node, TBuoyObject* body,
+                    TGraphicObjectAbstract* graphic);
 
     ISceneWorld& World;
     bool GameObjectMode = false;

@@ -21,13 +21,15 @@ TProfileSettings::TProfileSettings(const TXMLSettings& settings, const TIniFile&
 void TProfileSettings::SetSfxVolume(float volume)
 {
     Values.SfxVolume = volume;
-    if (SoundManager != nullptr) SoundManager->MasterGain = volume;
+    if (SoundManager != nullptr) SoundManager->SetMasterGain(volume);
 }
 
 void TProfileSettings::SetMusicVolume(float volume)
 {
     Values.MusicVolume = volume;
-    if (SoundManager != nullptr) SoundManager->MusicGain = MusicGain();
+    if (SoundManager == nullptr) return;
+    auto lock = SoundManager->LockMusic();
+    SoundManager->GetMusicSource()->SetGain(MusicGain());
 }
 
 void TProfileSettings::SetVisibility(int visibility)

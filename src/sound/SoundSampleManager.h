@@ -1,9 +1,17 @@
-// Stands in for the sound sample registry until the sound work replaces it:
-// samples by name, with no loading yet.
+// The registry of sample buffers, cached by their resolved file name.
 //
-// Owned by the engine; the samples free themselves (see TManagedObject).
+// Owned by the engine; the samples free themselves (see TManagedObject) once
+// their last holder lets go, unless the manager is locked.
 #pragma once
 
 #include "core/Manager.h"
+#include "sound/SoundBuffer.h"
 
-class TSoundSampleManager : public TManager {};
+#include <string>
+
+class TSoundSampleManager : public TManager {
+public:
+    // The cached buffer of the file, else a new one (".wav" or ".ogg");
+    // nullptr while sound is disabled. The caller takes its reference.
+    ISoundBuffer* LoadSample(const std::string& fileName);
+};

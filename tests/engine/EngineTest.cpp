@@ -439,7 +439,7 @@ TEST(TEngine, PausedFramesOnlyReachTheUpdateEventAndWait)
     rig.E().SetPaused(true);
     EXPECT_TRUE(rig.E().PhysicsPaused);
     EXPECT_TRUE(rig.E().TimeManager->IsPaused());
-    EXPECT_TRUE(SoundManager->Suspended);
+    EXPECT_TRUE(SoundManager->IsSuspended());
     // The engine itself must not step the zones: let the time manager run.
     rig.E().TimeManager->SetPaused(false);
 
@@ -456,7 +456,7 @@ TEST(TEngine, PausedFramesOnlyReachTheUpdateEventAndWait)
 
     rig.E().SetPaused(false);
     EXPECT_FALSE(rig.E().PhysicsPaused);
-    EXPECT_FALSE(SoundManager->Suspended);
+    EXPECT_FALSE(SoundManager->IsSuspended());
     EXPECT_EQ(rig.E().FrameTime, 0);
     EXPECT_FALSE(rig.RunFrames({0.03}));
     EXPECT_EQ(rig.Zone1.Steps.size(), 2u);

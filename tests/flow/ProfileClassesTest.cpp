@@ -101,11 +101,11 @@ TEST(TProfileSettings, UnitsGainsAndViewDistances)
 
     TProfileSettings settings(node, plain);
     settings.SetMusicVolume(1.0f);
-    EXPECT_FLOAT_EQ(sound.MusicGain, 0.91f);
+    EXPECT_FLOAT_EQ(sound.GetMusicSource()->GetGain(), 0.91f);
     settings.SetMusicVolume(0);
-    EXPECT_FLOAT_EQ(sound.MusicGain, 0);
+    EXPECT_FLOAT_EQ(sound.GetMusicSource()->GetGain(), 0);
     settings.SetSfxVolume(0.5f);
-    EXPECT_FLOAT_EQ(sound.MasterGain, 0.5f);
+    EXPECT_FLOAT_EQ(sound.GetMasterGain(), 0.5f);
 
     settings.SetMetricUnits(false);
     EXPECT_EQ(settings.SpeedUnit(), "mph");

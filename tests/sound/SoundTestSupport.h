@@ -13,6 +13,7 @@
 
 #include "../../tools/WavWriter.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,4 +68,26 @@ inline TSceneNode* PlaceNode(TSceneNode& root, const TVec3& position)
     node->SetLocalPosition(position);
     node->UpdateWorld(true);
     return node;
+}
+
+// The loudest frequency between low and high (1 Hz steps) of 16-bit mono
+// samples, by the Goertzel power at each step.
+inline double PeakFrequency(const int16_t* samples, size_t count, int rate, double low = 60, double high = 1200)
+{
+    double best = 0, bestPower = -1;
+    for (double f = low; f <= high; f += 1) {
+        const double w = 2 * std::cos(2 * 3.14159265358979323846 * f / rate);
+        double s1 = 0, s2 = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const double s = samples[i] + w * s1 - s2;
+            s2 = s1;
+            s1 = s;
+        }
+        const double power = s1 * s1 + s2 * s2 - w * s1 * s2;
+        if (power > bestPower) {
+            bestPower = power;
+            best = f;
+        }
+    }
+    return best;
 }

@@ -9,6 +9,8 @@
 #include "engine/Engine.h"
 #include "gui/GuiFramework.h"
 #include "gui/GuiLayoutFile.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundManager.h"
 
 TMainMenu* MainMenu = nullptr;
 
@@ -22,6 +24,11 @@ void Log(const std::string& text)
 {
     if (Console != nullptr) Console->Log("MainMenu", text);
 }
+
+bool SoundEnabled() { return SoundManager != nullptr && !SoundManager->Disabled; }
+
+// The music gain of the menu while no profile is selected.
+constexpr float MenuMusicGain = 0.55f;
 
 }  // namespace
 
@@ -50,6 +57,7 @@ void TMainMenu::LoadGui()
     LoadGuiFile(*GuiFramework, layout, true);
     if (Language != nullptr) Language->TranslateGui(GuiFramework.get());
     Log("Layout " + layout + " loaded");
+    if (SoundEnabled()) SoundManager->SetMasterGain(0.4f);
 }
 
 void TMainMenu::Show()
@@ -60,7 +68,28 @@ void TMainMenu::Show()
     Engine->SetGuiFramework(GuiFramework.get());
     Engine->GuiOnly = true;
     if (MainWindow != nullptr) MainWindow->FitGuiToWindow();
+    if (SoundEnabled()) {
+        // Whatever played before fades while the menu comes up.
+        SoundManager->SetThreadedMusic(true);
+        SoundManager->FadeOutMusic(2.0f);
+    }
     Log("Shown");
 }
 
-void TMainMenu::Update(double /*dt*/) {}
+void TMainMenu::Update(double /*dt*/)
+{
+    if (SoundEnabled()) {
+        auto lock = SoundManager->LockMusic();
+        TStreamSoundSource* music = SoundManager->GetMusicSource();
+        if (!music->IsPlaying()) {
+            lock.unlock();
+            SoundManager->SetThreadedMusic(false);
+            lock.lock();
+            music->SetGain(MenuMusicGain);
+            SoundManager->PlayMusic(std::make_shared<TOggSoundStream>(FileServices->FindFile("MenuLoop.ogg")));
+            // Playing a stream as music turns its looping off; the menu's
+            // loop is seamless only when the stream rewinds on its own.
+            music->SetLooping(true);
+        }
+    }
+}

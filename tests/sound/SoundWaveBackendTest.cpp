@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,11 +24,10 @@ extern char** environ;
 
 namespace {
 
-// Runs the program with the arguments and these variables added to (or
-// replacing those of) the environment; its exit code, -1 when it did not end
-// within a minute.
-int RunWith(const std::string& program, std::vector<std::string> arguments, const std::vector<std::string>& added,
-            const std::string& folder = "")
+// Starts the program with the arguments and these variables added to (or
+// replacing those of) the environment; its process id, -1 on failure.
+pid_t Spawn(const std::string& program, std::vector<std::string> arguments, const std::vector<std::string>& added,
+            const std::string& folder)
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -50,7 +50,13 @@ int RunWith(const std::string& program, std::vector<std::string> arguments, cons
     pid_t pid = -1;
     const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
+    return error == 0 ? pid : -1;
+}
+
+// The exit code; -1 when it did not end within a minute (then it is killed).
+int WaitForExit(pid_t pid)
+{
+    if (pid <= 0) return -1;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (::waitpid(pid, &status, WNOHANG) != pid) {
@@ -62,6 +68,12 @@ int RunWith(const std::string& program, std::vector<std::string> arguments, cons
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunWith(const std::string& program, std::vector<std::string> arguments, const std::vector<std::string>& added,
+            const std::string& folder = "")
+{
+    return WaitForExit(Spawn(program, std::move(arguments), added, folder));
 }
 
 std::string WaveConfig(const TTempFolder& folder, const std::string& output)
@@ -187,4 +199,26 @@ TEST(TWaveBackend, RunWithoutADeviceToOpenEndsSayingSo)
         EXPECT_NE(game.Log().find("TSoundManager.Initialize: can't open preferred device. "), std::string::npos)
             << game.Log();
     }
+}
+
+TEST(TWaveBackend, TheGameStartsItsMenuMusic)
+{
+    TDemoWorldCopy game("sound-run", /*withProgram*/ true);
+    const std::string output = game.Path("out.wav");
+    const pid_t pid = Spawn(game.Path("Run"), {},
+                            {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + WaveConfig(game, output),
+                             "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+                            game.Root);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game.Log().find("MainMenu: Shown") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    const std::vector<int16_t> samples = ReadOutput(game.Read("out.wav"));
+    size_t first = 0;
+    while (first < samples.size() && std::abs(samples[first]) < 200) ++first;
+    ASSERT_GT(samples.size(), first + 44100 / 2) << game.Log();
+    EXPECT_EQ(PeakFrequency(samples.data() + first + 4410, 44100 / 4, 44100), 220);
 }

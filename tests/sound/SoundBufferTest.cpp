@@ -326,6 +326,12 @@ TEST(TOggSoundStream, DamagedDataFailsCleanlyOrEnds)
                   TOggSoundStream(std::vector<uint8_t>{'O', 'g', 'g'}, "bad.ogg");
               }),
               "TOggSoundStream.Create: Could not open Ogg stream (ogg error #-132) (bad.ogg)");
+    // OpenAL plays mono and stereo only: three channels would play as stereo.
+    const std::vector<uint8_t> surround = WriteOgg(Sine(440, 0.1, 22050, 3), 3, 22050);
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { TOggSoundStream(surround, "three.ogg"); }),
+              "TOggSoundStream.Create: only mono and stereo streams supported (three.ogg)");
+    EXPECT_EQ(ErrorOf<EEngineError>([&] { DecodeOgg(surround, "three.ogg"); }),
+              "TOggSoundStream.Create: only mono and stereo streams supported (three.ogg)");
     std::mt19937 random(11);
     for (int copy = 0; copy < 300; ++copy) {
         std::vector<uint8_t> bytes = good;

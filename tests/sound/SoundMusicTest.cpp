@@ -58,13 +58,19 @@ TEST_F(TMusicTest, TheThreadFadesTheMusicAndSuspendsAfterwards)
     EXPECT_FALSE(Manager->IsMusicThreadRunning());  // no music yet
     Manager->PlayMusic(Tune(3));
     EXPECT_TRUE(Manager->IsMusicThreadRunning());
-    Manager->FadeOutMusic(0.2f);
+    // Stopped, the thread waits; the time it waits is no music time, so the
+    // fade below still takes its 0.3 s.
+    Manager->PlayMusic(nullptr);
+    EXPECT_FALSE(Manager->IsMusicThreadRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Manager->PlayMusic(Tune(3));
+    Manager->FadeOutMusic(0.3f);
     const auto start = std::chrono::steady_clock::now();
     while (MusicPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(MusicPlaying());
-    EXPECT_GT(took, 0.15);
+    EXPECT_GT(took, 0.2);
     EXPECT_LT(took, 2.0);
     EXPECT_FALSE(Manager->IsMusicThreadRunning());
     Manager->SetThreadedMusic(false);

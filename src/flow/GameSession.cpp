@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "environment/ParticleManager.h"
+#include "sound/SoundManager.h"
 
 TGameSession* GameSession = nullptr;
 
@@ -25,6 +26,11 @@ void TGameSession::SetPause(bool paused)
         Engine->ParticleManager->Paused = paused;
         Engine->SetPhysicsPaused(paused);
     }
-    // The water's animation and the session's sounds join here when they
-    // exist.
+    if (SoundManager != nullptr) {
+        if (paused)
+            SoundManager->PauseSounds();
+        else
+            SoundManager->ResumeSounds();
+    }
+    // The water's animation joins here when it exists.
 }

@@ -342,6 +342,7 @@ int TSoundManager::FindVoice(float& threshold)
 
 int TSoundManager::FindVoiceForced()
 {
+    std::lock_guard lock(MusicMutex);  // the voice taken may be the music's
     float threshold = 999;
     const int index = FindVoice(threshold);
     if (index >= 0) return index;
@@ -352,6 +353,7 @@ int TSoundManager::FindVoiceForced()
 
 void TSoundManager::AssignVoice(TBasicSoundSource* source, int index)
 {
+    std::lock_guard lock(MusicMutex);
     if (index < 0) {
         if (source != nullptr) source->AssignVoice(0);
         return;

@@ -75,6 +75,7 @@ public:
     TStreamSoundSource* GetMusicSource();
     // nullptr stops the music.
     void PlayMusic(std::shared_ptr<ISoundStream> stream);
+    // Off joins the thread: never while holding LockMusic.
     void SetThreadedMusic(bool on);
     bool IsThreadedMusic() const { return ThreadedMusic; }
     void FadeOutMusic(float seconds);

@@ -78,7 +78,8 @@ TEST_F(TMusicTest, TheThreadFadesTheMusicAndSuspendsAfterwards)
 
 TEST_F(TMusicTest, TheThreadKeepsTheMusicFedWhileTheMainThreadWaits)
 {
-    // Small refills: the two buffers last about 0.7 s each without a refill.
+    // The 1.5 s tune fits the two queued buffers once: 1.6 s later only the
+    // thread's refills (the looping stream rewound) keep its voice playing.
     Manager->SetThreadedMusic(true);
     Manager->PlayMusic(Tune(1.5));
     {

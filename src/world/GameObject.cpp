@@ -1,6 +1,28 @@
 #include "world/GameObject.h"
 
+#include "core/Console.h"
+#include "environment/ParticleSystem.h"
+#include "physics/CollisionApprox.h"
+#include "physics/RigidBody.h"
+#include "render/GraphicObject.h"
 #include "world/GameScene.h"
+
+namespace {
+
+const TModelInfo* ModelInfoOf(const TGraphicObjectAbstract* graphic)
+{
+    if (graphic == nullptr || graphic->GetMesh() == nullptr) return nullptr;
+    return graphic->GetMesh()->GetModelInfo();
+}
+
+void StopParticlesBelow(TSceneNode& node)
+{
+    for (int i = 0; i < node.GetAttachedCount(); ++i)
+        if (auto* system = dynamic_cast<TParticleSystem*>(node.GetAttached(i))) system->Emitting = false;
+    for (int i = 0; i < node.GetChildCount(); ++i) StopParticlesBelow(*node.GetChild(i));
+}
+
+}  // namespace
 
 TGameObject::TGameObject(TSceneNode* parent, const std::string& name) : TSceneNode(parent, name)
 {
@@ -9,5 +31,40 @@ TGameObject::TGameObject(TSceneNode* parent, const std::string& name) : TSceneNo
 
 TGameObject::~TGameObject()
 {
+    if (Console != nullptr) Console->Log("TGameObject", "Destroying GameObject: " + GetName());
+    // The network identity goes back with network play, which keeps the
+    // table of identities; nothing holds one before it exists.
+    delete CollisionApprox;
+    CollisionApprox = nullptr;
+    delete Physic;
+    Physic = nullptr;
+    delete Graphic;
+    Graphic = nullptr;
     if (GameScene != nullptr) GameScene->UnregisterGameObject(this);
+}
+
+void TGameObject::StopParticles() { StopParticlesBelow(*this); }
+
+TVec3 TGameObject::GetCenter() const
+{
+    if (Graphic != nullptr && Graphic->GetGraphicObjectCount() > 0) return Graphic->GetGraphicObject(0)->GetCenter();
+    return GetWorldPosition();
+}
+
+TVec3 TGameObject::GetLocalCenter() const
+{
+    if (const TModelInfo* model = ModelInfoOf(Graphic)) return model->Centre;
+    return GetLocalPosition();
+}
+
+float TGameObject::GetRadius() const
+{
+    if (Graphic != nullptr && Graphic->GetGraphicObjectCount() > 0) return Graphic->GetGraphicObject(0)->GetRadius();
+    return 0;
+}
+
+TVec3 TGameObject::GetExtent() const
+{
+    if (const TModelInfo* model = ModelInfoOf(Graphic)) return model->Size;
+    return TVec3{0, 0, 0};
 }

@@ -1,13 +1,16 @@
-// Stands in for the game object until the game world's own work replaces it:
-// a named scene node that the game scene lists while it lives, holding the
-// model, body and collision shape its scene file gave it.
+// The game object: a node of the game scene that carries a model, a physics
+// body and a collision shape (boats, checkpoints, crates, the seaplane, the
+// weapons).
 //
-// Owned by its parent node like any node. The three parts are borrowed: they
-// are attached to the node, which frees them.
+// Owned by its parent node like any node. The three parts are attached to
+// the node; the object frees them itself, collision first, then the body,
+// then the model, so that nothing attached outlives what it leans on. While
+// it lives it is listed by the game scene, when there is one.
 #pragma once
 
 #include "core/SceneNode.h"
 
+#include <cstdint>
 #include <string>
 
 class TCollisionApprox;
@@ -18,13 +21,32 @@ class TGameObject : public TSceneNode {
 public:
     // Registers with the game scene, when there is one.
     TGameObject(TSceneNode* parent, const std::string& name);
+    // Logs "Destroying GameObject: <name>", frees collision, body and model,
+    // unregisters.
     ~TGameObject() override;
 
+    // Slots 2-4 after the node's TransformChanged and AssignTransform.
     virtual void SetGraphic(TGraphicObjectAbstract* graphic) { Graphic = graphic; }
     virtual void SetPhysic(TRigidBody* physic) { Physic = physic; }
+    // Stops the emission of every particle system in the node's subtree.
+    virtual void StopParticles();
+
     TGraphicObjectAbstract* GetGraphic() const { return Graphic; }
     TRigidBody* GetPhysic() const { return Physic; }
 
+    // The world centre of the first graphic object's bounds, else the node's
+    // world position.
+    TVec3 GetCenter() const;
+    // The centre of the model's bounds in the node's own space, else the
+    // node's local position.
+    TVec3 GetLocalCenter() const;
+    // The first graphic object's bounding radius, else 0.
+    float GetRadius() const;
+    // The size of the model's bounds, else (0, 0, 0).
+    TVec3 GetExtent() const;
+
+    bool Networked = false;
+    uint8_t NetId = 0;  // 0: none
     TCollisionApprox* CollisionApprox = nullptr;
 
 private:

@@ -22,6 +22,17 @@ void StopParticlesBelow(TSceneNode& node)
     for (int i = 0; i < node.GetChildCount(); ++i) StopParticlesBelow(*node.GetChild(i));
 }
 
+// A part on another node is borrowed (the scene builder hands a game object
+// without a model the last one it made) and may be gone already: it is only
+// compared with what this node carries, never touched.
+template <class T>
+void FreeIfOwnOn(const TSceneNode* self, T*& part)
+{
+    for (int i = 0; part != nullptr && i < self->GetAttachedCount(); ++i)
+        if (self->GetAttached(i) == part) delete part;
+    part = nullptr;
+}
+
 }  // namespace
 
 TGameObject::TGameObject(TSceneNode* parent, const std::string& name) : TSceneNode(parent, name)
@@ -34,12 +45,9 @@ TGameObject::~TGameObject()
     if (Console != nullptr) Console->Log("TGameObject", "Destroying GameObject: " + GetName());
     // The network identity goes back with network play, which keeps the
     // table of identities; nothing holds one before it exists.
-    delete CollisionApprox;
-    CollisionApprox = nullptr;
-    delete Physic;
-    Physic = nullptr;
-    delete Graphic;
-    Graphic = nullptr;
+    FreeIfOwnOn(this, CollisionApprox);
+    FreeIfOwnOn(this, Physic);
+    FreeIfOwnOn(this, Graphic);
     if (GameScene != nullptr) GameScene->UnregisterGameObject(this);
 }
 

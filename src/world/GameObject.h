@@ -2,9 +2,10 @@
 // body and a collision shape (boats, checkpoints, crates, the seaplane, the
 // weapons).
 //
-// Owned by its parent node like any node. The three parts are attached to
-// the node; the object frees them itself, collision first, then the body,
-// then the model, so that nothing attached outlives what it leans on. While
+// Owned by its parent node like any node. The parts attached to its own node
+// it frees itself, collision first, then the body, then the model, so that
+// nothing attached outlives what it leans on; a part on another node is
+// borrowed. While
 // it lives it is listed by the game scene, when there is one.
 #pragma once
 

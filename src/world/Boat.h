@@ -70,6 +70,7 @@ public:
     int GetSeatCount() const { return static_cast<int>(Seats.size()); }
     // Seats without anything attached, the driver's included.
     int GetFreeSeatCount() const;
+    bool HasFreePassengerSeat() const { return FirstFreePassengerSeat() >= 0; }
     // -1: a copy of the scene's "Character" prototype; else
     // "character<n>.am". An occupied driver's seat fails an assertion.
     void SeatDriver(int character);

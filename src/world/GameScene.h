@@ -18,7 +18,15 @@
 #include <string>
 #include <vector>
 
+class TBoat;
 class TGameObject;
+struct TBoatOrder;
+struct TClipBox;
+namespace XMLBoatAssembly {
+class TXMLBoatAssemblyType;
+class TXMLParticlesClipBoxType;
+class TXMLWaterTrailType;
+}  // namespace XMLBoatAssembly
 
 class TGameScene : public TScene, public ISceneWorld {
 public:
@@ -44,6 +52,18 @@ public:
     // Reads the file and keeps what it gives with the node; a missing value
     // raises the binding's error naming the file.
     void AddFunky(const std::string& fileName, TSceneNode* node) override;
+
+    // Boats from their assembly files (GameSceneBoats.cpp). character: 0 an
+    // empty boat, -1 a copy of the "Character" prototype. A missing or
+    // broken file raises its loader's error and leaves no boat behind.
+    TBoat* CreateBoat(const TBoatOrder& order, int character);
+    // With the catalogue entry of the assembly.
+    TBoat* CreateBoatByName(int assembly, int skin, int character);
+    void ApplyBoatSkin(const TBoatOrder& order, const XMLBoatAssembly::TXMLBoatAssemblyType& assembly, TBoat& boat);
+    void LoadWaterEffects(TBoat& boat, const XMLBoatAssembly::TXMLBoatAssemblyType& assembly);
+    static void LoadWaterTrailSettings(TBoat& boat, const XMLBoatAssembly::TXMLWaterTrailType& element);
+    // Angles in radians; Rotated only above 1e-4.
+    static TClipBox ReadClipBox(const XMLBoatAssembly::TXMLParticlesClipBoxType& element);
 
     std::string MapName;
     std::string RaceName;                          // "free" for the free ride

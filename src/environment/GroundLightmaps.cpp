@@ -271,6 +271,14 @@ void TGroundLightmapper::PrepareRendering(float intensity)
 {
     ShadowTarget = std::make_unique<TTextureRenderTarget>(ShadowMapSize, ShadowMapSize, 0, 3, true);
     LightTarget = std::make_unique<TTextureRenderTarget>(LightMapSize, LightMapSize, 0, 3, true);
+    // The shadow map's texels carry values that do not blend, such as the
+    // depth of the nearest object: the light pass reads them unfiltered.
+    glPushAttrib(GL_TEXTURE_BIT);
+    ShadowTarget->BindTexture();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ShadowTarget->UnbindTexture();
+    glPopAttrib();
     LogLine("TGroundLightmapper", "ShadowMapSize: " + std::to_string(ShadowMapSize));
     LogLine("TGroundLightmapper", "MaxLightMapSize: " + std::to_string(LightMapSize));
     LogLine("TGroundLightmapper", "Loading shaders...");

@@ -155,7 +155,7 @@ protected:
         return value;
     }
 
-    const TVec3 BoxPoint{16, 16, GroundHeight + 2};
+    const TVec3 BoxPoint{16, 16, GroundHeight + 1};
     TLightmapLog Log;
     TGraphicObjectAbstract* Cube = nullptr;  // owned by its node
     std::string CacheFile = Folder.Root + "Precomputed\\Test.lightmaps";
@@ -214,6 +214,11 @@ TEST_F(TGroundLightmapsTest, ABakeDarkensTheGroundUnderTheBoxOnlyAndTheCacheGive
     EXPECT_EQ(texel(30, 30), 255);
     EXPECT_EQ(texel(2, 30), 255);
     EXPECT_EQ(texel(19.5f, 19.5f), 255);
+    // The box's foot, 1 m into the ground, stays hidden by the ground: on
+    // the sun's side of the box the ground is lit.
+    EXPECT_EQ(texel(18.5f, 18.5f), 255);
+    EXPECT_EQ(texel(18.5f, 16), 255);
+    EXPECT_NEAR(texel(13.5f, 15), 128, 3);
     const std::string vram = Log.Last("Ground lightmaps VRAM size: ");
     EXPECT_EQ(vram.rfind("GroundLightmapper: ", 0), 0u) << vram;
 
@@ -225,6 +230,26 @@ TEST_F(TGroundLightmapsTest, ABakeDarkensTheGroundUnderTheBoxOnlyAndTheCacheGive
     EXPECT_TRUE(Ground().GetTile(0, 0)->Lightmap);
     EXPECT_EQ(LightmapCount(), 1);
     EXPECT_EQ(Log.Last("Ground lightmaps VRAM size: "), vram);
+}
+
+TEST_F(TGroundLightmapsTest, AnObjectShadesOnlyTheGroundBehindItFromTheSun)
+{
+    // The ground rises to the north, 11.3 degrees; the sun in the north, 13
+    // degrees up, just grazes it. A box at its foot shades the ground
+    // below it, never the slope above, which lies between it and the sun.
+    EngineObject->Environment->Ground = ground_test::MakeGround(
+        ground_test::MetresHeightmap(33, [](int, int q) { return GroundHeight + float(q) * 2 * 0.2f; }), 16, 2);
+    EngineObject->Environment->SetSunDirection(TVec3{0, 1, 0.23f});
+    Cube->GetNode()->SetLocalPosition(TVec3{16, 10, GroundHeight + 10 * 0.2f + 1});
+    Cube->GetNode()->UpdateWorld(true);
+    Run();
+    const std::vector<uint8_t> bytes = CacheBytes();
+    ASSERT_EQ(bytes.size(), size_t(4 + 16 + 256 * 256));
+    EXPECT_EQ(IntAt(bytes, 4) * 10 + IntAt(bytes, 8), 0);
+    const auto texel = [&](float x, float y) { return int(bytes[20 + size_t(y * 8) * 256 + size_t(x * 8)]); };
+    for (const float y : {12.5f, 16.0f, 20.0f, 26.0f, 31.0f}) EXPECT_EQ(texel(16, y), 255) << y;
+    for (const float y : {7.5f, 4.0f}) EXPECT_NEAR(texel(16, y), 128, 3) << y;
+    EXPECT_EQ(texel(12, 4), 255);
 }
 
 TEST_F(TGroundLightmapsTest, TilesWithoutCastersGetNothingAndTheCacheHoldsOnlyTheTileCount)

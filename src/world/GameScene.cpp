@@ -3,8 +3,10 @@
 #include "app/Root.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
+#include "core/PathMapping.h"
 #include "engine/Engine.h"
 #include "environment/EnvironmentBuilder.h"
+#include "environment/GroundLightmaps.h"
 #include "scene/FunkyFormat.h"
 #include "world/GameCamera.h"
 #include "world/GameObject.h"
@@ -41,6 +43,19 @@ void TGameScene::Load(const std::string& map, const std::string& race)
     TSceneBuilder builder(*this);
     builder.BuildScene(FileServices->FindFile(map + ".xml"), this);
     if (!race.empty()) builder.BuildScene(FileServices->FindFile(map + "." + race + ".xml"), this);
+
+    ReportEnvironmentProgress("Ground LightMaps");
+    const float intensity =
+        Root != nullptr ? static_cast<float>(Root->DevIni->ReadFloat("Misc", "LightmapperIntensity", 0.5)) : 0.5f;
+    if (Engine != nullptr && Engine->Environment)
+        BakeGroundLightmaps(LightmapCacheFileName(FileServices->GetUserPath(), map, race), intensity,
+                            *Engine->Environment, Engine->EngineIni.get());
+}
+
+std::string LightmapCacheFileName(const std::string& userFolder, const std::string& map, const std::string& race)
+{
+    const auto base = [](const std::string& name) { return ChangeFileExt(name, ""); };
+    return userFolder + "Precomputed\\" + base(map) + "_" + base(race) + ".lightmaps";
 }
 
 void TGameScene::RegisterGameObject(TGameObject* object) { GameObjects.push_back(object); }

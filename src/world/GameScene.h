@@ -35,8 +35,9 @@ public:
     ~TGameScene() override;
 
     // Builds "<map>.xml" and then, unless race is empty, "<map>.<race>.xml",
-    // both found through the search folders, with one builder. While the
-    // scene lives the environment's map name is the map's.
+    // both found through the search folders, with one builder; then bakes
+    // or reads the ground lightmaps (loading step "Ground LightMaps"). While
+    // the scene lives the environment's map name is the map's.
     void Load(const std::string& map, const std::string& race);
 
     void RegisterGameObject(TGameObject* object);
@@ -72,3 +73,9 @@ public:
 };
 
 extern TGameScene* GameScene;
+
+// The ground lightmaps' cache of a map and race layer, kept in the user
+// folder (which stays writable where the installation may not be):
+// "<user folder>Precomputed\<map>_<race>.lightmaps", both names without
+// their extensions.
+std::string LightmapCacheFileName(const std::string& userFolder, const std::string& map, const std::string& race);

@@ -93,7 +93,9 @@ TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
                                             // The free ride: game objects first.
                                             "Boat.ent", "Physics\\Boat.phys", "Physics\\Boat.coll", "Buoy.am",
                                             "Physics\\Buoy.phys", "Physics\\Buoy.coll", "Buoy.am", "Physics\\Buoy.phys",
-                                            "Physics\\Buoy.coll"};
+                                            "Physics\\Buoy.coll",
+                                            // Then the ground lightmaps.
+                                            "Ground LightMaps"};
     EXPECT_EQ(steps, Steps);
     EXPECT_EQ("Island.free", Scene->GetName());
     EXPECT_EQ("Island", EnvironmentMapName());

@@ -187,7 +187,10 @@ TEST_F(TGroundLightmapsTest, ABakeDarkensTheGroundUnderTheBoxOnlyAndTheCacheGive
 {
     // The ground 7.5 above the water: lightmaps of half the size.
     EngineObject->Environment->WaterLevel.Height = GroundHeight - 7.5f;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     Run();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(Log.Count("=== Ground Lightmapping begins "), 1);
     EXPECT_EQ(Log.Count("=== Ground Lightmapping ends "), 1);
     EXPECT_EQ(Log.Count("TGroundLightmapper: ShadowMapSize: 1024"), 1);

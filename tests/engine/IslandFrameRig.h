@@ -14,7 +14,9 @@
 #include "core/FileServices.h"
 #include "core/IniFile.h"
 #include "engine/Engine.h"
+#include "engine/EnvironmentBuilderHost.h"
 #include "environment/Environment.h"
+#include "environment/EnvironmentBuilder.h"
 #include "platform/Application.h"
 #include "render/Camera.h"
 #include "render/TextureManager.h"
@@ -29,6 +31,20 @@ protected:
 
     // Engine.ini settings a test needs go in before the engine initialises.
     virtual void ConfigureEngine(TIniFile&) {}
+
+    // The demo materials, both water passes and a quadtree scene over the
+    // whole map.
+    static void ConfigureSeaPasses(TIniFile& ini)
+    {
+        ini.WriteString("Misc", "MaterialPath", "Data\\");
+        ini.WriteString("Misc", "MaterialFile", "Materials\\Materials.xml");
+        ini.WriteString("Water", "Reflections", "1");
+        ini.WriteString("Water", "ReflectionTextureSize", "256");
+        ini.WriteString("Water", "RefractionTextureSize", "256");
+        ini.WriteString("QuadtreeScene", "SceneWidth", "2048");
+        ini.WriteString("QuadtreeScene", "SceneHeight", "2048");
+        ini.WriteString("QuadtreeScene", "SegmentsWidth", "16");
+    }
 
     void StartEngine(bool withDataFolder, const TVec3& cameraPosition)
     {
@@ -69,8 +85,26 @@ protected:
         environment.SetSunDirection(SunPoint);
     }
 
+    // The environment built from the island's environment file, once the
+    // engine has started. The ground cache goes under a root folder of the
+    // test's own, the demo world's files are found where they are.
+    void BuildIslandEnvironment()
+    {
+        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
+        Folder.Write("System.ini", "[Path]\n");
+        Folder.Write("Precomputed/ReadMe.txt");
+        Files.reset();
+        Files = std::make_unique<TFileServices>(Folder.Root);
+        for (const char* path : {"Data/", "Data/Textures/", "generic/Models/", "Island/Textures/"})
+            Files->AddPath(demo + path, false);
+        SetEnvironmentMapNameHook([] { return std::string("Island"); });
+        TEnvironmentBuilder builder(EngineEnvironmentBuildHost());
+        builder.BuildEnvironment(Files->FindFile("Maps\\IslandEnvironment.xml"), EngineObject->Environment.get());
+    }
+
     void TearDown() override
     {
+        SetEnvironmentMapNameHook(nullptr);
         EngineObject.reset();
         App.SetMainWindow(nullptr);
         Window.reset();

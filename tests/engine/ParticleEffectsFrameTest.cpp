@@ -15,10 +15,8 @@
 #include "core/IniFile.h"
 #include "core/SceneNode.h"
 #include "engine/Engine.h"
-#include "engine/EnvironmentBuilderHost.h"
 #include "engine/IslandFrameRig.h"
 #include "environment/Environment.h"
-#include "environment/EnvironmentBuilder.h"
 #include "environment/ParticleManager.h"
 #include "environment/ParticleSystem.h"
 #include "environment/Particles.h"
@@ -53,18 +51,7 @@ protected:
     void SetUp() override
     {
         StartEngine(true, TVec3{1024, 150, 30});
-        // The ground cache goes under a root folder of the test's own, the
-        // demo world's files are found where they are.
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Folder.Write("System.ini", "[Path]\n");
-        Folder.Write("Precomputed/ReadMe.txt");
-        Files.reset();
-        Files = std::make_unique<TFileServices>(Folder.Root);
-        for (const char* path : {"Data/", "Data/Textures/", "generic/Models/", "Island/Textures/"})
-            Files->AddPath(demo + path, false);
-        SetEnvironmentMapNameHook([] { return std::string("Island"); });
-        TEnvironmentBuilder builder(EngineEnvironmentBuildHost());
-        builder.BuildEnvironment(Files->FindFile("Maps\\IslandEnvironment.xml"), EngineObject->Environment.get());
+        BuildIslandEnvironment();
         ASSERT_FLOAT_EQ(EngineObject->Environment->WaterLevel.Height, Water);
         // The sun is in view: its flare, fading in frame by frame, would
         // change the picture between the two grabs.
@@ -73,11 +60,6 @@ protected:
         EngineObject->Environment->WaterLevel.SetPaused(true);
         EngineObject->RootNode = std::make_unique<TSceneNode>("scene");
         EngineObject->FrameTime = 0.02;
-    }
-    void TearDown() override
-    {
-        SetEnvironmentMapNameHook(nullptr);
-        TIslandFrameTest::TearDown();
     }
     void UpdateSteps(int n)
     {

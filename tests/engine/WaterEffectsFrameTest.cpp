@@ -20,12 +20,10 @@
 #include "core/QuadtreeScene.h"
 #include "core/Scene.h"
 #include "engine/Engine.h"
-#include "engine/EnvironmentBuilderHost.h"
 #include "engine/IslandFrameRig.h"
 #include "environment/BuoyParticleSystem.h"
 #include "environment/BuoySwash.h"
 #include "environment/Environment.h"
-#include "environment/EnvironmentBuilder.h"
 #include "environment/ParticleManager.h"
 #include "environment/Particles.h"
 #include "environment/WaterTrail.h"
@@ -48,33 +46,11 @@ bool Finite(const TVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) &&
 class TWaterEffectsFrameTest : public TIslandFrameTest {
 protected:
     TWaterEffectsFrameTest() : TIslandFrameTest("water-effects-frame") {}
-    void ConfigureEngine(TIniFile& ini) override
-    {
-        ini.WriteString("Misc", "MaterialPath", "Data\\");
-        ini.WriteString("Misc", "MaterialFile", "Materials\\Materials.xml");
-        ini.WriteString("Water", "Reflections", "1");
-        ini.WriteString("Water", "ReflectionTextureSize", "256");
-        ini.WriteString("Water", "RefractionTextureSize", "256");
-        ini.WriteString("QuadtreeScene", "SceneWidth", "2048");
-        ini.WriteString("QuadtreeScene", "SceneHeight", "2048");
-        ini.WriteString("QuadtreeScene", "SegmentsWidth", "16");
-    }
+    void ConfigureEngine(TIniFile& ini) override { ConfigureSeaPasses(ini); }
     void SetUp() override
     {
         StartEngine(true, TVec3{150, 230, 30});
-        // The environment from the island's environment file; the ground
-        // cache goes under a root folder of the test's own, the demo world's
-        // files are found where they are.
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Folder.Write("System.ini", "[Path]\n");
-        Folder.Write("Precomputed/ReadMe.txt");
-        Files.reset();
-        Files = std::make_unique<TFileServices>(Folder.Root);
-        for (const char* path : {"Data/", "Data/Textures/", "generic/Models/", "Island/Textures/"})
-            Files->AddPath(demo + path, false);
-        SetEnvironmentMapNameHook([] { return std::string("Island"); });
-        TEnvironmentBuilder builder(EngineEnvironmentBuildHost());
-        builder.BuildEnvironment(Files->FindFile("Maps\\IslandEnvironment.xml"), EngineObject->Environment.get());
+        BuildIslandEnvironment();
         ASSERT_FLOAT_EQ(EngineObject->Environment->WaterLevel.Height, Water);
         ASSERT_FLOAT_EQ(EngineObject->PhysicalEnvironment->WaterSurface->WaterLevel, Water);
         EngineObject->Environment->LensFlare.Disabled = true;
@@ -88,7 +64,8 @@ protected:
         auto* node = new TSceneNode(EngineObject->RootNode.get(), "boat");
         node->SetLocalPosition(TVec3{200, 250, Water});
         node->UpdateWorld(true);
-        Boat = dynamic_cast<TPowerBoat*>(CreatePhysicalObject(node, demo + "Data/Physics/Boat.phys"));
+        Boat = dynamic_cast<TPowerBoat*>(
+            CreatePhysicalObject(node, std::string(SEAWAY_DEMO_DIR) + "/Data/Physics/Boat.phys"));
         ASSERT_NE(Boat, nullptr);
         new TGraphicObjectAbstract(node, true, "Boat.ent");
         Boat->Calm();
@@ -119,7 +96,6 @@ protected:
     {
         Swash.Finalize();
         for (auto& trail : Trails) trail.reset();
-        SetEnvironmentMapNameHook(nullptr);
         TIslandFrameTest::TearDown();
     }
 

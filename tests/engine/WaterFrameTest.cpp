@@ -69,16 +69,9 @@ protected:
     TWaterFrameTest() : TIslandFrameTest("water-frame") {}
     void ConfigureEngine(TIniFile& ini) override
     {
-        ini.WriteString("Misc", "MaterialPath", "Data\\");
-        ini.WriteString("Misc", "MaterialFile", "Materials\\Materials.xml");
-        ini.WriteString("Water", "Reflections", "1");
-        ini.WriteString("Water", "ReflectionTextureSize", "256");
-        ini.WriteString("Water", "RefractionTextureSize", "256");
+        ConfigureSeaPasses(ini);
         // The boxes stand far out: the reflection reaches them.
         ini.WriteString("Water", "ObjectReflectionsDistance", "1500");
-        ini.WriteString("QuadtreeScene", "SceneWidth", "2048");
-        ini.WriteString("QuadtreeScene", "SceneHeight", "2048");
-        ini.WriteString("QuadtreeScene", "SegmentsWidth", "16");
     }
     void SetUp() override
     {

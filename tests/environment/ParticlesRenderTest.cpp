@@ -10,6 +10,7 @@
 #include "render/Camera.h"
 #include "render/RenderHost.h"
 #include "support/GLContext.h"
+#include "support/MaterialHost.h"
 #include "support/TempFolder.h"
 
 #include <GL/gl.h>
@@ -28,19 +29,6 @@ using namespace particles_test;
 namespace {
 
 constexpr int Side = 64;
-
-// Only the material folder: the particle programs are read from it.
-class TMaterialHost : public IRenderHost {
-public:
-    std::string Folder = std::string(SEAWAY_DEMO_DIR) + "/Data/";
-    TCamera* GetCamera() const override { return nullptr; }
-    TQuadtreeScene* GetQuadtree() const override { return nullptr; }
-    IRenderEnvironment* GetRenderEnvironment() const override { return nullptr; }
-    TTextureManager* GetTextureManager() const override { return nullptr; }
-    TGraphicRenderer* GetRenderer() const override { return nullptr; }
-    TPlatformWindow* GetWindow() const override { return nullptr; }
-    const std::string& GetMaterialPath() const override { return Folder; }
-};
 
 struct TExtent {
     int Pixels = 0, Width = 0, Height = 0;

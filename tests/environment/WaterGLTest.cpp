@@ -18,24 +18,12 @@
 #include "render/RenderHost.h"
 #include "support/ErrorOf.h"
 #include "support/GLContext.h"
+#include "support/MaterialHost.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 constexpr int Side = 256;
-
-// Only the material folder, where the ground-under-water program lives.
-class TMaterialHost : public IRenderHost {
-public:
-    std::string Folder = std::string(SEAWAY_DEMO_DIR) + "/Data/";
-    TCamera* GetCamera() const override { return nullptr; }
-    TQuadtreeScene* GetQuadtree() const override { return nullptr; }
-    IRenderEnvironment* GetRenderEnvironment() const override { return nullptr; }
-    TTextureManager* GetTextureManager() const override { return nullptr; }
-    TGraphicRenderer* GetRenderer() const override { return nullptr; }
-    TPlatformWindow* GetWindow() const override { return nullptr; }
-    const std::string& GetMaterialPath() const override { return Folder; }
-};
 
 class TWaterGLTest : public TGLContextTest {
 protected:

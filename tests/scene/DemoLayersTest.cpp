@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/SceneEngineRig.h"
 #include "support/DemoWorldCopy.h"
 #include "support/GLContext.h"
 
@@ -267,34 +268,18 @@ TEST_F(TDemoLayersTest, EveryLocationSpotMatchesOneLocationsEntryOfTheMap)
 
 // The game scene building the map and its race on a copy of the demo world
 // (the environment writes its precomputed files there).
-class TDemoLayersLoadTest : public testing::Test {
+class TDemoLayersLoadTest : public TSceneEngineTest {
 protected:
     void SetUp() override
     {
-        Files = std::make_unique<TFileServices>(World.RootPath());
-        Files->SetDefaultPaths();
-        Window = MakeTestWindow("demo layers", 64, 64);
-        App.SetMainWindow(Window.get());
-        EngineObject = std::make_unique<TEngine>(World.Path("Engine.ini"));
-        EngineObject->Initialize(Window.get());
-        EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
+        StartEngine(World.RootPath(), World.Path("Engine.ini"), "demo layers");
         Scene = new TGameScene;
         EngineObject->RootNode.reset(Scene);
     }
 
-    void TearDown() override
-    {
-        EngineObject.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
-    }
+    void TearDown() override { StopEngine(); }
 
     TDemoWorldCopy World{"demo-layers"};
-    std::unique_ptr<TFileServices> Files;
-    std::unique_ptr<TPlatformWindow> Window;
-    TApplication App;
-    std::unique_ptr<TEngine> EngineObject;
     TGameScene* Scene = nullptr;  // in the engine's scene slot
 };
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/SceneEngineRig.h"
 #include "support/DemoWorldCopy.h"
 #include "support/GLContext.h"
 
@@ -37,29 +38,17 @@ float RopeSpan(const TBuoyObject& body, const TAnchorageRope& rope)
 
 // The game scene building the map and its free ride on a copy of the demo
 // world (the environment writes its precomputed files there).
-class TIslandMooringTest : public testing::Test {
+class TIslandMooringTest : public TSceneEngineTest {
 protected:
     void SetUp() override
     {
-        Files = std::make_unique<TFileServices>(World.RootPath());
-        Files->SetDefaultPaths();
-        Window = MakeTestWindow("island mooring", 64, 64);
-        App.SetMainWindow(Window.get());
-        EngineObject = std::make_unique<TEngine>(World.Path("Engine.ini"));
-        EngineObject->Initialize(Window.get());
-        EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
+        StartEngine(World.RootPath(), World.Path("Engine.ini"), "island mooring");
         Scene = new TGameScene;
         EngineObject->RootNode.reset(Scene);
         Scene->Load("Island", "free");
     }
 
-    void TearDown() override
-    {
-        EngineObject.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
-    }
+    void TearDown() override { StopEngine(); }
 
     TBuoyObject* Body(const std::string& name) const
     {
@@ -77,10 +66,6 @@ protected:
     }
 
     TDemoWorldCopy World{"island-mooring"};
-    std::unique_ptr<TFileServices> Files;
-    std::unique_ptr<TPlatformWindow> Window;
-    TApplication App;
-    std::unique_ptr<TEngine> EngineObject;
     TGameScene* Scene = nullptr;  // in the engine's scene slot
     TCamera Camera{nullptr, "camera"};
 };

@@ -16,6 +16,7 @@
 #include "render/GraphicObject.h"
 #include "render/TextureManager.h"
 #include "scene/CameraLifter.h"
+#include "scene/SceneEngineRig.h"
 #include "world/GameCamera.h"
 #include "world/GameObject.h"
 #include "world/GameScene.h"
@@ -36,43 +37,13 @@ using testing::HasSubstr;
 
 namespace {
 
-class TSceneBuilderTest : public testing::Test {
+class TSceneBuilderTest : public TSceneBuildTest {
 protected:
-    void SetUp() override
-    {
-        Files = std::make_unique<TFileServices>(std::string(SEAWAY_DEMO_DIR) + "/");
-        Files->SetDefaultPaths();
-        Files->AddPath(Folder.Root, false);
-        Window = MakeTestWindow("scene builder", 64, 64);
-        App.SetMainWindow(Window.get());
-        // Engine.ini in memory only: nothing here writes it back.
-        EngineObject = std::make_unique<TEngine>(std::string(SEAWAY_DEMO_DIR) + "/Engine.ini");
-        EngineObject->Initialize(Window.get());
-        EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
-        Scene = std::make_unique<TGameScene>();
-        Builder = std::make_unique<TSceneBuilder>(*Scene);
-    }
-
+    TSceneBuilderTest() : TSceneBuildTest("scene-builder", "scene builder") {}
     void TearDown() override
     {
         SetEnvironmentProgressHook(nullptr);
-        Builder.reset();
-        Scene.reset();
-        EngineObject.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
-    }
-
-    // Builds a scene file whose Root holds the given elements.
-    void Build(const std::string& rootContent, const std::string& name = "Test.xml")
-    {
-        Folder.Write(name, "<Scene><Root>" + rootContent + "</Root></Scene>");
-        Builder->BuildScene(Folder.Path(name), Scene.get());
-    }
-    std::string BuildError(const std::string& rootContent)
-    {
-        return ErrorOf<EEngineError>([&] { Build(rootContent); });
+        TSceneBuildTest::TearDown();
     }
 
     TSceneNode* Child(int index) const { return Scene->GetChild(index); }
@@ -84,14 +55,6 @@ protected:
             if (dynamic_cast<T*>(node->GetAttached(i)) != nullptr) ++count;
         return count;
     }
-
-    TTempFolder Folder{"scene-builder"};
-    std::unique_ptr<TFileServices> Files;
-    std::unique_ptr<TPlatformWindow> Window;
-    TApplication App;
-    std::unique_ptr<TEngine> EngineObject;
-    std::unique_ptr<TGameScene> Scene;
-    std::unique_ptr<TSceneBuilder> Builder;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "render/GraphicObject.h"
 #include "render/RenderableMesh.h"
 #include "scene/SceneBuilder.h"
+#include "scene/SceneEngineRig.h"
 #include "world/GameScene.h"
 
 #include <gmock/gmock.h>
@@ -57,42 +58,9 @@ TEST(HullAnchoragePoint, KindsOnABoxAndAnUnknownKind)
               ErrorOf<EEngineError>([&] { HullAnchoragePoint("Bow", centre, size); }));
 }
 
-class TScenePostLoadTest : public testing::Test {
+class TScenePostLoadTest : public TSceneBuildTest {
 protected:
-    void SetUp() override
-    {
-        Files = std::make_unique<TFileServices>(std::string(SEAWAY_DEMO_DIR) + "/");
-        Files->SetDefaultPaths();
-        Files->AddPath(Folder.Root, false);
-        Window = MakeTestWindow("scene post-load", 64, 64);
-        App.SetMainWindow(Window.get());
-        // Engine.ini in memory only: nothing here writes it back.
-        EngineObject = std::make_unique<TEngine>(std::string(SEAWAY_DEMO_DIR) + "/Engine.ini");
-        EngineObject->Initialize(Window.get());
-        EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
-        Scene = std::make_unique<TGameScene>();
-        Builder = std::make_unique<TSceneBuilder>(*Scene);
-    }
-
-    void TearDown() override
-    {
-        Builder.reset();
-        Scene.reset();
-        EngineObject.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
-    }
-
-    void Build(const std::string& rootContent)
-    {
-        Folder.Write("Test.xml", "<Scene><Root>" + rootContent + "</Root></Scene>");
-        Builder->BuildScene(Folder.Path("Test.xml"), Scene.get());
-    }
-    std::string BuildError(const std::string& rootContent)
-    {
-        return ErrorOf<EEngineError>([&] { Build(rootContent); });
-    }
+    TScenePostLoadTest() : TSceneBuildTest("scene-post-load", "scene post-load") {}
     void Rebuild()
     {
         TearDown();
@@ -109,14 +77,6 @@ protected:
         return nullptr;
     }
     TBuoyObject* Body(const std::string& nodeName) const { return Attached<TBuoyObject>(nodeName); }
-
-    TTempFolder Folder{"scene-post-load"};
-    std::unique_ptr<TFileServices> Files;
-    std::unique_ptr<TPlatformWindow> Window;
-    TApplication App;
-    std::unique_ptr<TEngine> EngineObject;
-    std::unique_ptr<TGameScene> Scene;
-    std::unique_ptr<TSceneBuilder> Builder;
 };
 
 // A floating buoy with the given PostLoadSettings content.

@@ -12,6 +12,7 @@
 #include "environment/Particles.h"
 #include "platform/Application.h"
 #include "render/Camera.h"
+#include "support/DemoEngineFrame.h"
 #include "support/GLContext.h"
 #include "support/TempFolder.h"
 
@@ -24,65 +25,23 @@
 
 namespace {
 
-class TParticlePassImageTest : public testing::Test {
+class TParticlePassImageTest : public TDemoEngineFrameTest {
 protected:
     static constexpr int Width = 160, Height = 240;
     static constexpr float Water = 10;
 
+    TParticlePassImageTest() : TDemoEngineFrameTest("ParticlePass", Width, Height) {}
     void SetUp() override
     {
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Files = std::make_unique<TFileServices>(demo);
-        Files->SetDefaultPaths();
-        Window = MakeTestWindow("ParticlePass", Width, Height);
-        App.SetMainWindow(Window.get());
-        Instance = std::make_unique<TEngine>(demo + "Engine.ini");
-        Instance->Initialize(Window.get());
-        Instance->Resize();
-        Instance->Quadtree->Initialize(*Instance->EngineIni);
+        TDemoEngineFrameTest::SetUp();
         TWaterLevel& water = Instance->Environment->WaterLevel;
         water.SetLevel(water.ExtentX, water.ExtentY, Water);
         Instance->RootNode = std::make_unique<TScene>("scene");
-        Camera = new TCamera(Instance->RootNode.get(), "camera");
-        Camera->SetLocalPosition(TVec3{128, 100, Water});
-        Camera->Target = new TSceneNode(Instance->RootNode.get(), "target");
-        Camera->Target->SetLocalPosition(TVec3{128, 150, Water});
-        Instance->RootNode->UpdateWorld(true);
-        Instance->SetCamera(Camera);
-    }
-    void TearDown() override
-    {
-        Instance.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
+        PlaceCamera(TVec3{128, 100, Water}, TVec3{128, 150, Water});
     }
 
-    // The screen row of a world point, after the camera was applied.
-    int Row(const TVec3& p) const
-    {
-        GLdouble model[16], projection[16];
-        for (int i = 0; i < 16; ++i) {
-            model[i] = Camera->ModelViewMatrix.m[i / 4][i % 4];
-            projection[i] = Camera->ProjectionMatrix.m[i / 4][i % 4];
-        }
-        const GLint viewport[4] = {0, 0, Width, Height};
-        GLdouble x = 0, y = 0, z = 0;
-        gluProject(p.x, p.y, p.z, model, projection, viewport, &x, &y, &z);
-        return static_cast<int>(y);
-    }
-    // Rows run bottom-up, as GL reads them.
-    static std::array<int, 3> At(const TImageFileData& image, int x, int y)
-    {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.Width) + static_cast<size_t>(x)) * 3;
-        return {image.Pixels[i + 2], image.Pixels[i + 1], image.Pixels[i]};
-    }
-
-    std::unique_ptr<TFileServices> Files;
-    TApplication App;
-    std::unique_ptr<TPlatformWindow> Window;
-    std::unique_ptr<TEngine> Instance;
-    TCamera* Camera = nullptr;
+    // The screen row of a world point.
+    int Row(const TVec3& p) const { return Project(p)[1]; }
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "render/Camera.h"
 #include "render/GraphicObject.h"
 #include "render/MeshManager.h"
+#include "support/DemoEngineFrame.h"
 #include "support/GLContext.h"
 #include "support/TempFolder.h"
 
@@ -29,8 +30,6 @@
 #include <set>
 
 namespace {
-
-using TColour = std::array<int, 3>;  // R, G, B
 
 // A flat quad of vertices "T2N3V3", facing normal, as one sub-mesh.
 std::unique_ptr<TVectorFileData> QuadModel(const std::array<TVec3, 4>& corners, const TVec3& normal,
@@ -79,31 +78,17 @@ std::unique_ptr<TVectorFileData> QuadModel(const std::array<TVec3, 4>& corners, 
     return data;
 }
 
-class TGraphicRendererSceneTest : public testing::Test {
+class TGraphicRendererSceneTest : public TDemoEngineFrameTest {
 protected:
     static constexpr int Width = 320, Height = 240;
 
+    TGraphicRendererSceneTest() : TDemoEngineFrameTest("Scene", Width, Height) {}
+    // The sea's reflection pass would queue the mirrored objects too.
+    void ConfigureEngine(TIniFile& ini) override { ini.WriteBool("Water", "Reflections", false); }
     void SetUp() override
     {
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Files = std::make_unique<TFileServices>(demo);
-        Files->SetDefaultPaths();
-        Window = MakeTestWindow("Scene", Width, Height);
-        App.SetMainWindow(Window.get());
-        Instance = std::make_unique<TEngine>(demo + "Engine.ini");
-        // The sea's reflection pass would queue the mirrored objects too.
-        Instance->EngineIni->WriteBool("Water", "Reflections", false);
-        Instance->Initialize(Window.get());
-        Instance->Resize();
-        Instance->Quadtree->Initialize(*Instance->EngineIni);
+        TDemoEngineFrameTest::SetUp();
         BuildScene();
-    }
-    void TearDown() override
-    {
-        Instance.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
     }
 
     TSceneNode* Place(const std::string& name, const TVec3& position, float heading = 0)
@@ -131,12 +116,7 @@ protected:
         Glass = Model(Place("glass", {122, 128, 0}),
                       *QuadModel({TVec3{-4, 0, 0}, TVec3{4, 0, 0}, TVec3{4, 0, 5}, TVec3{-4, 0, 5}}, TVec3{0, -1, 0},
                                  "BoatGlass"));
-        Camera = new TCamera(Instance->RootNode.get(), "camera");
-        Camera->SetLocalPosition(TVec3{128, 110, 10});
-        Target = Place("target", {128, 145, 0});
-        Camera->Target = Target;
-        Instance->RootNode->UpdateWorld(true);
-        Instance->SetCamera(Camera);
+        PlaceCamera(TVec3{128, 110, 10}, TVec3{128, 145, 0});
     }
 
     // One frame of the engine's loop, then a still of the same scene.
@@ -147,38 +127,12 @@ protected:
         return Instance->GrabFrame();
     }
 
-    // Where the world point lands on the screen, after the camera was applied.
-    std::array<int, 2> Project(const TVec3& p) const
-    {
-        GLdouble model[16], projection[16];
-        for (int i = 0; i < 16; ++i) {
-            model[i] = Camera->ModelViewMatrix.m[i / 4][i % 4];
-            projection[i] = Camera->ProjectionMatrix.m[i / 4][i % 4];
-        }
-        const GLint viewport[4] = {0, 0, Width, Height};
-        GLdouble x = 0, y = 0, z = 0;
-        gluProject(p.x, p.y, p.z, model, projection, viewport, &x, &y, &z);
-        return {static_cast<int>(x), static_cast<int>(y)};
-    }
-
-    static TColour At(const TImageFileData& image, const std::array<int, 2>& xy)
-    {
-        const size_t i =
-            (static_cast<size_t>(xy[1]) * static_cast<size_t>(image.Width) + static_cast<size_t>(xy[0])) * 3;
-        return {image.Pixels[i + 2], image.Pixels[i + 1], image.Pixels[i]};
-    }
     static int Difference(const TColour& a, const TColour& b)
     {
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     }
 
-    std::unique_ptr<TFileServices> Files;
-    TApplication App;
-    std::unique_ptr<TPlatformWindow> Window;
-    std::unique_ptr<TEngine> Instance;
     TGraphicObjectAbstract *Ground = nullptr, *BoatA = nullptr, *BoatB = nullptr, *Behind = nullptr, *Glass = nullptr;
-    TCamera* Camera = nullptr;
-    TSceneNode* Target = nullptr;
 };
 
 }  // namespace

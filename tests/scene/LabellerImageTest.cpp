@@ -18,6 +18,7 @@
 #include "scene/BoatAssemblyFormat.h"
 #include "scene/LabellerTestSupport.h"
 #include "scene/StickerFormat.h"
+#include "support/DemoEngineFrame.h"
 #include "support/GLContext.h"
 #include "support/TempFolder.h"
 
@@ -28,8 +29,6 @@
 #include <array>
 
 namespace {
-
-using TColour = std::array<int, 3>;  // R, G, B
 
 // The placement as the game world builds it from a sticker element.
 TMat4 PlacementOf(const XMLStickers::TXMLStickerType& sticker)
@@ -42,37 +41,18 @@ TMat4 PlacementOf(const XMLStickers::TXMLStickerType& sticker)
                                    scale.X(), scale.Y());
 }
 
-class TLabellerImageTest : public testing::Test {
+class TLabellerImageTest : public TDemoEngineFrameTest {
 protected:
     static constexpr int Width = 320, Height = 240;
 
+    TLabellerImageTest() : TDemoEngineFrameTest("LabellerImage", Width, Height) {}
+    void ConfigureEngine(TIniFile& ini) override { ini.WriteBool("Water", "Reflections", false); }
     void SetUp() override
     {
-        const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Files = std::make_unique<TFileServices>(demo);
-        Files->SetDefaultPaths();
-        Window = MakeTestWindow("LabellerImage", Width, Height);
-        App.SetMainWindow(Window.get());
-        Instance = std::make_unique<TEngine>(demo + "Engine.ini");
-        Instance->EngineIni->WriteBool("Water", "Reflections", false);
-        Instance->Initialize(Window.get());
-        Instance->Resize();
-        Instance->Quadtree->Initialize(*Instance->EngineIni);
+        TDemoEngineFrameTest::SetUp();
         Instance->RootNode = std::make_unique<TScene>("scene");
         Boat = new TGraphicObjectAbstract(new TSceneNode(Instance->RootNode.get(), "boat"), true, "Boat.ent");
-        Camera = new TCamera(Instance->RootNode.get(), "camera");
-        Camera->SetLocalPosition(TVec3{-0.5f, 7, 1.2f});
-        Camera->Target = new TSceneNode(Instance->RootNode.get(), "target");
-        Camera->Target->SetLocalPosition(TVec3{-0.5f, 0, 0.1f});
-        Instance->RootNode->UpdateWorld(true);
-        Instance->SetCamera(Camera);
-    }
-    void TearDown() override
-    {
-        Instance.reset();
-        App.SetMainWindow(nullptr);
-        Window.reset();
-        Files.reset();
+        PlaceCamera(TVec3{-0.5f, 7, 1.2f}, TVec3{-0.5f, 0, 0.1f});
     }
 
     std::unique_ptr<TImageFileData> Frame(ITexture* skin)
@@ -83,31 +63,7 @@ protected:
         return Instance->GrabFrame();
     }
 
-    std::array<int, 2> Project(const TVec3& p) const
-    {
-        GLdouble model[16], projection[16];
-        for (int i = 0; i < 16; ++i) {
-            model[i] = Camera->ModelViewMatrix.m[i / 4][i % 4];
-            projection[i] = Camera->ProjectionMatrix.m[i / 4][i % 4];
-        }
-        const GLint viewport[4] = {0, 0, Width, Height};
-        GLdouble x = 0, y = 0, z = 0;
-        gluProject(p.x, p.y, p.z, model, projection, viewport, &x, &y, &z);
-        return {int(x), int(y)};
-    }
-
-    static TColour At(const TImageFileData& image, const std::array<int, 2>& xy)
-    {
-        const size_t i = (size_t(xy[1]) * size_t(image.Width) + size_t(xy[0])) * 3;
-        return {image.Pixels[i + 2], image.Pixels[i + 1], image.Pixels[i]};
-    }
-
-    std::unique_ptr<TFileServices> Files;
-    TApplication App;
-    std::unique_ptr<TPlatformWindow> Window;
-    std::unique_ptr<TEngine> Instance;
     TGraphicObjectAbstract* Boat = nullptr;
-    TCamera* Camera = nullptr;
 };
 
 }  // namespace

@@ -12,23 +12,6 @@
 
 namespace {
 
-// A texture that animates its frames: the water level must drive its timer.
-class TAnimatedTexture : public ITexture, public IAnimable {
-public:
-    int32_t AddRef() override { return ++Count; }
-    int32_t Release() override { return --Count; }
-    void Bind() override {}
-    void Unbind() override {}
-    int32_t GetWidth() const override { return 1; }
-    int32_t GetHeight() const override { return 1; }
-    void Animate(int, float) override {}
-    TAnimableReserved* GetReserved() override { return Reserved; }
-    void SetReserved(TAnimableReserved* reserved) override { Reserved = reserved; }
-
-    int32_t Count = 1;
-    TAnimableReserved* Reserved = nullptr;
-};
-
 class TStillTexture : public ITexture {
 public:
     int32_t AddRef() override { return ++Count; }
@@ -39,6 +22,16 @@ public:
     int32_t GetHeight() const override { return 1; }
 
     int32_t Count = 1;
+};
+
+// A texture that animates its frames: the water level must drive its timer.
+class TAnimatedTexture final : public TStillTexture, public IAnimable {
+public:
+    void Animate(int, float) override {}
+    TAnimableReserved* GetReserved() override { return Reserved; }
+    void SetReserved(TAnimableReserved* reserved) override { Reserved = reserved; }
+
+    TAnimableReserved* Reserved = nullptr;
 };
 
 TVec3 Row(const TMat4& m, int i) { return TVec3{m.m[i][0], m.m[i][1], m.m[i][2]}; }

@@ -1,6 +1,8 @@
 // Writes the demo world's models into the folder given as the only argument:
 // Cube.am/.obo (a unit cube), Boat.ent/.bob (a procedural motor boat with hull
-// skin, deck with cabin and glass, in two levels of detail) and Rock.am/.obo
+// skin, deck with cabin and glass, in two levels of detail), Boat2.ent/.bob
+// (the second boat, with the nodes of its seats, rudder and propeller),
+// passenger1.am/.obo (the mascot) and Rock.am/.obo
 // (a low island rock) and SkyDome.am/.obo (the sky: a dome of radius 50 seen
 // from inside, one sub-mesh with SkyDome.tga), the game's markers (see
 // MakeMarkers) and the island map's props: Lighthouse.am/.obo (a tapering
@@ -195,6 +197,23 @@ TBoatRanges AddBoat(TMeshBuilder& mesh, int stations, int around)
     return ranges;
 }
 
+// The empty nodes a boat finds on its model: the driver's and a passenger's
+// seat aft of the cabin, the rudder and the propeller under the transom.
+void AddBoatNodes(TBrinovaleNodeDescription& top)
+{
+    const auto node = [&top](const char* name, float x, float y, float z) {
+        TBrinovaleNodeDescription& n = top.Nodes.emplace_back();
+        n.Name = name;
+        n.Translation[0] = x;
+        n.Translation[1] = y;
+        n.Translation[2] = z;
+    };
+    node("character", -2.2f, 0.35f, 0.3f);
+    node("passenger1", -2.2f, -0.35f, 0.3f);
+    node("BoatPart_Rudder0", StationX(0) - 0.05f, 0, KeelAt(0) + 0.1f);
+    node("BoatPart_Propeller0", StationX(0) + 0.1f, 0, KeelAt(0) - 0.05f);
+}
+
 void MakeBoat(const std::string& folder)
 {
     TMeshBuilder mesh;
@@ -216,6 +235,41 @@ void MakeBoat(const std::string& folder)
         lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
     }
     WriteBrinovaleDescription(folder + "/Boat.ent", model);
+}
+
+// The second demo boat, the "Skua": the same hull in one finer level of
+// detail, its own skins, its seats and parts.
+void MakeBoat2(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    const TBoatRanges r = AddBoat(mesh, 32, 16);
+    const TModelGeometry geometry = mesh.Geometry();
+    const TBoundsRecord bounds = geometry.CalcBounds();
+    WriteBobFile(folder + "/Boat2.bob", geometry, bounds);
+
+    TBrinovaleModelDescription model;
+    model.Version = 102;
+    model.TopNode.LodFactor = 1;
+    std::copy(std::begin(bounds.Mins), std::end(bounds.Mins), model.TopNode.Mins);
+    std::copy(std::begin(bounds.Maxs), std::end(bounds.Maxs), model.TopNode.Maxs);
+    model.TopNode.SphereRadius = bounds.SphereRadius;
+    auto& lod = model.Lods.emplace_back();
+    lod.push_back({"Hullskin", "", "BoatHull", {{"boat2_skin1.jpg", true}}, true, r.HullFirst, r.HullEnd});
+    lod.push_back({"Deck", "", "BoatDeck", {}, true, r.DeckFirst, r.DeckEnd});
+    lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
+    AddBoatNodes(model.TopNode);
+    WriteBrinovaleDescription(folder + "/Boat2.ent", model);
+}
+
+// The mascot that rides on a passenger seat: a small seated figure, all of
+// it one "sit" sub-mesh.
+void MakePassenger(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    AddBox(mesh, {-0.15f, -0.15f, 0}, {0.15f, 0.15f, 0.45f}, true);
+    AddBox(mesh, {-0.1f, -0.1f, 0.47f}, {0.1f, 0.1f, 0.67f}, true);
+    WriteOboFile(folder + "/passenger1.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/passenger1.am", {{"sit", "BoatDeck", "", 0, mesh.TriangleCount() - 1}});
 }
 
 // A deterministic bump in [-1, 1] per grid point.
@@ -427,6 +481,8 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(folder);
         MakeCube(folder);
         MakeBoat(folder);
+        MakeBoat2(folder);
+        MakePassenger(folder);
         MakeRock(folder);
         MakeSkyDome(folder);
         MakeMarkers(folder);

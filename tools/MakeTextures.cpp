@@ -11,7 +11,8 @@
 // nine textures with alpha: Smoke.tga, Detonation.tga, Boom.tga,
 // particle.tga, BoomStone.tga, RocketEngine.tga, water_wave.tga,
 // FlashFlare.tga and bubble.tga; the demo boat's two skins, boat1_skin1.jpg
-// and boat1_skin2.jpg, and the images of its sticker set 1 with alpha,
+// and boat1_skin2.jpg, the second boat's boat2_skin1.jpg and
+// boat2_skin2.jpg, and the images of sticker set 1 with alpha,
 // sticker1_logo.tga and sticker1_number.tga; and the water effects of
 // floating bodies: WakeTrail.tga (a wake's foam strip, across s, tiling
 // along t), Swash.tga (tiling foam) and SwashMask.tga (the swash plane's
@@ -276,6 +277,30 @@ void MakeBoatSkins(const std::string& folder)
     skin("boat1_skin2.jpg", {0.2f, 0.2f, 0.22f}, {0.95f, 0.78f, 0.1f}, {0.05f, 0.05f, 0.05f});
 }
 
+// The second boat's two skins, on the same hull coordinates as the first's.
+void MakeBoat2Skins(const std::string& folder)
+{
+    constexpr int Width = 256, Height = 128;
+    const auto skin = [&](const std::string& name, TColour bottom, TColour topsides, TColour stripe) {
+        TImageFileData image;
+        image.Format = ImageFormatBGR;
+        image.Width = Width;
+        image.Height = Height;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const float u = (float(x) + 0.5f) / Width, v = (float(y) + 0.5f) / Height;
+                const float d = std::abs(v - 0.5f) * 2;
+                // A stripe that sweeps up towards the bow.
+                const float edge = 0.78f - 0.12f * u;
+                TColour c = d < 0.6f ? bottom : (d > edge && d < edge + 0.1f ? stripe : topsides);
+                image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
+            }
+        image.SaveJPEG(folder + "/" + name, 92, false);
+    };
+    skin("boat2_skin1.jpg", {0.1f, 0.22f, 0.5f}, {0.92f, 0.92f, 0.95f}, {0.95f, 0.45f, 0.05f});
+    skin("boat2_skin2.jpg", {0.08f, 0.35f, 0.2f}, {0.85f, 0.85f, 0.78f}, {0.7f, 0.05f, 0.1f});
+}
+
 // Sticker set 1: a round logo and a race number, each square with a fully
 // transparent border, so that the clamped edges of a painted triangle show
 // nothing.
@@ -361,6 +386,7 @@ int main(int argc, char** argv)
         MakeWaterNormal(folder);
         MakeEffects(folder);
         MakeBoatSkins(folder);
+        MakeBoat2Skins(folder);
         MakeStickers(folder);
         MakeWaterEffects(folder);
     } catch (const std::exception& e) {

@@ -136,12 +136,11 @@ TEST_F(TBoatTest, BindsSeatsAndStopsAtTheFirstMissingPart)
 
 TEST_F(TBoatTest, SeatsDriverAndPassengersUntilFull)
 {
-    // The crew are cubes here.
+    // The driver is a cube here; the passenger is the demo mascot.
     const std::filesystem::path cube = Files->FindFile("Cube.am");
-    for (const char* name : {"passenger1", "character1"})
-        for (const char* extension : {".am", ".obo"})
-            std::filesystem::copy_file(cube.parent_path() / (std::string("Cube") + extension),
-                                       cube.parent_path() / (name + std::string(extension)));
+    for (const char* extension : {".am", ".obo"})
+        std::filesystem::copy_file(cube.parent_path() / (std::string("Cube") + extension),
+                                   cube.parent_path() / ("character1" + std::string(extension)));
     TBoat* boat = MakeBoat(2, false);
     new TSceneNode(boat, "character");
     new TSceneNode(boat, "passenger1");

@@ -157,6 +157,21 @@ TEST_F(TGameSceneBoatsTest, BuildsTheDemoBoatWithItsTrailAndCoefficients)
     }
 }
 
+TEST_F(TGameSceneBoatsTest, TheSecondDemoBoatCarriesItsSeatsPartsAndMascot)
+{
+    TBoatOrder order = Tern(2, 0);
+    order.Assembly = 2;
+    order.Seats = 2;
+    order.Mascot = 1;
+    TBoat* boat = Scene->CreateBoat(order, 0);
+    EXPECT_EQ(boat->Rudders.size(), 1u);
+    EXPECT_EQ(boat->Propellers.size(), 1u);
+    ASSERT_NE(boat->Seats[0], nullptr);
+    ASSERT_NE(boat->Seats[1], nullptr);
+    EXPECT_EQ(boat->GetFreeSeatCount(), 1) << "an empty boat with its mascot";
+    EXPECT_NE(HullTexture(*boat), nullptr);
+}
+
 TEST_F(TGameSceneBoatsTest, SkinsAreSharedUnlessStickersAreBaked)
 {
     TBoat* own = Scene->CreateBoat(Tern(0, 0), 0);

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr float PointLifetime = 4;  // s
+
 void Release(std::unique_ptr<TWaterTrailEmitor>& emitter)
 {
     if (emitter == nullptr) return;
@@ -45,6 +47,8 @@ void TBoatWaterTrail::SetUp(ITexture* centralTexture, ITexture* sideTexture)
     Central = std::make_unique<TWaterTrailEmitor>(centralTexture, body);
     Left = std::make_unique<TWaterTrailEmitor>(sideTexture, body);
     Right = std::make_unique<TWaterTrailEmitor>(sideTexture, body);
+    // The emitter's points live 0 s by default, which shows no wake at all.
+    for (TWaterTrailEmitor* emitter : {Central.get(), Left.get(), Right.get()}) emitter->Lifetime = PointLifetime;
     const float length = std::max(Owner->GetExtent().x, 0.01f);
     Central->TextureStep = 1 / length;
     Left->TextureStep = 2 / length;

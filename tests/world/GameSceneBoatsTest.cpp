@@ -11,8 +11,10 @@
 #include "engine/Engine.h"
 #include "environment/BuoySwash.h"
 #include "environment/ClipBox.h"
+#include "environment/Environment.h"
 #include "environment/EnvironmentBuilder.h"
 #include "environment/Water.h"
+#include "environment/WaterTrail.h"
 #include "physics/PowerBoat.h"
 #include "platform/Application.h"
 #include "render/GraphicObject.h"
@@ -170,6 +172,47 @@ TEST_F(TGameSceneBoatsTest, TheSecondDemoBoatCarriesItsSeatsPartsAndMascot)
     ASSERT_NE(boat->Seats[1], nullptr);
     EXPECT_EQ(boat->GetFreeSeatCount(), 1) << "an empty boat with its mascot";
     EXPECT_NE(HullTexture(*boat), nullptr);
+}
+
+TEST_F(TGameSceneBoatsTest, ADrivenBoatLeavesAWakeThatStopsOnRequest)
+{
+    EngineObject->Environment->WaterLevel.SetLevel(2048, 2048, 20);
+    TBoat* boat = Scene->CreateBoat(Tern(0, 0), 0);
+    boat->SetLocalPosition(TVec3{300, 300, 20});
+    boat->UpdateWorld(true);
+    TPowerBoat& body = *boat->GetPowerBoat();
+    body.Calm();
+    body.StartEngines();
+    body.SetThrottle(1);
+    for (int i = 0; i < 400; ++i) {
+        EngineObject->UpdateAccumulator += TEngine::PhysicsStep;
+        EngineObject->PhysicsAccumulator += TEngine::PhysicsStep;
+        EngineObject->StepUpdates();
+        EngineObject->StepPhysics();
+    }
+    ASSERT_GT(body.Speed, 1.0f);
+    EXPECT_GT(boat->Trail->Central->GetPointCount(), 0);
+    EXPECT_GT(boat->Trail->Left->GetPointCount(), 0);
+    EXPECT_GT(boat->Trail->Right->GetPointCount(), 0);
+    boat->StopWaterTrail();
+    EXPECT_EQ(boat->Trail->Central->GetPointCount(), 0);
+}
+
+TEST_F(TGameSceneBoatsTest, MooringTiesBowAndSternToTheGroundBelow)
+{
+    TBoat* boat = Scene->CreateBoat(Tern(0, 0), 0);
+    boat->Moor(1);
+    const std::vector<TAnchorageRope>& ropes = boat->GetPowerBoat()->AnchorageRopes;
+    ASSERT_EQ(ropes.size(), 2u);
+    const float halfLength = boat->GetExtent().x / 2;
+    EXPECT_NEAR(ropes[0].HullPoint.x, boat->GetLocalCenter().x + halfLength, 1e-4f);
+    EXPECT_NEAR(ropes[1].HullPoint.x, boat->GetLocalCenter().x - halfLength, 1e-4f);
+    EXPECT_EQ(ropes[0].Anchor.z, -1) << "no terrain: -1";
+    EXPECT_EQ(ropes[0].Clearance, 1);
+    boat->Moor(2);
+    EXPECT_EQ(ropes.size(), 2u) << "the old ropes go first";
+    boat->Unmoor();
+    EXPECT_TRUE(ropes.empty());
 }
 
 TEST_F(TGameSceneBoatsTest, SkinsAreSharedUnlessStickersAreBaked)

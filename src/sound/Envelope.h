@@ -5,11 +5,16 @@
 // oriented and placed by the node's world matrix and follows every
 // UpdateWorld. The box is derived from the world rotation's transpose, so a
 // node that carries a scale gives a box in unscaled units.
+//
+// TAABoxEnvelope and TSphereEnvelope belong to no node: they are shared
+// (std::shared_ptr) by the sources that hold them, their centre and size in
+// world units as given.
 #pragma once
 
 #include "core/SceneNode.h"
 #include "core/VectorMath.h"
 
+#include <memory>
 #include <string>
 
 class IEnvelope {
@@ -47,4 +52,39 @@ private:
     TVec3 Size;
     TVec3 Minimum, Maximum;
     TMat4 InverseRotation;  // transpose of the world matrix; its 3 x 3 part only
+};
+
+class TAABoxEnvelope final : public IEnvelope {
+public:
+    TAABoxEnvelope(const TVec3& centre, const TVec3& size);
+    ~TAABoxEnvelope() override = default;
+
+    // Bounds := centre +- size / 2.
+    void SetSize(const TVec3& size);
+    const TVec3& GetMinimum() const { return Minimum; }
+    const TVec3& GetMaximum() const { return Maximum; }
+
+    void ClampPoint(TVec3& point) const override;
+    bool Contains(const TVec3& point) const override;
+
+private:
+    TVec3 Centre, Size;
+    TVec3 Minimum, Maximum;
+};
+
+class TSphereEnvelope final : public IEnvelope {
+public:
+    TSphereEnvelope(const TVec3& centre, float radius) : Centre(centre), Radius(radius) {}
+    ~TSphereEnvelope() override = default;
+
+    const TVec3& GetCentre() const { return Centre; }
+    float GetRadius() const { return Radius; }
+
+    void ClampPoint(TVec3& point) const override;
+    // Strict: a point on the surface is outside.
+    bool Contains(const TVec3& point) const override;
+
+private:
+    TVec3 Centre;
+    float Radius;
 };

@@ -64,3 +64,37 @@ TEST(TBoxEnvelope, FollowsItsNodesRotationAndSize)
     box->SetSize({2, 2, 2});
     EXPECT_FALSE(box->Contains({0, 9, 0}));
 }
+
+// The free envelopes clamp along their own rules: the box axis by axis, the
+// sphere along the ray from its centre; the box's surface is inside, the
+// sphere's outside.
+TEST(TFreeEnvelopes, ClampAndContain)
+{
+    TAABoxEnvelope box({1, 2, 3}, {2, 2, 4});
+    TSphereEnvelope sphere({0, 0, 10}, 2);
+    struct TCase {
+        const IEnvelope* Envelope;
+        TVec3 Point;
+        bool Inside;
+        TVec3 Clamped;
+    } cases[] = {
+        {&box, {1, 2, 3}, true, {1, 2, 3}},       {&box, {2, 1, 5}, true, {2, 1, 5}},  // a corner
+        {&box, {2, 2.5f, 3}, true, {2, 2.5f, 3}},                                      // on a face
+        {&box, {5, 2, 3}, false, {2, 2, 3}},      {&box, {-4, 9, -9}, false, {0, 3, 1}},
+        {&sphere, {0, 0, 10}, true, {0, 0, 10}},  {&sphere, {1, 1, 9}, true, {1, 1, 9}},
+        {&sphere, {0, 2, 10}, false, {0, 2, 10}},  // on the surface: outside, unmoved
+        {&sphere, {0, 0, 0}, false, {0, 0, 8}},   {&sphere, {3, 4, 10}, false, {1.2f, 1.6f, 10}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.Envelope == &box ? "box " : "sphere ") << c.Point.x << ", " << c.Point.y
+                                        << ", " << c.Point.z);
+        EXPECT_EQ(c.Inside, c.Envelope->Contains(c.Point));
+        TVec3 point = c.Point;
+        c.Envelope->ClampPoint(point);
+        ExpectNear(c.Clamped, point);
+    }
+
+    box.SetSize({0, 0, 0});
+    EXPECT_TRUE(box.Contains({1, 2, 3}));
+    EXPECT_FALSE(box.Contains({1, 2, 3.01f}));
+}

@@ -21,6 +21,18 @@ std::string LowerExtension(const std::string& fileName)
 
 }  // namespace
 
+TSoundSampleManager* SoundSampleManager = nullptr;
+
+TSoundSampleManager::TSoundSampleManager()
+{
+    if (SoundSampleManager == nullptr) SoundSampleManager = this;
+}
+
+TSoundSampleManager::~TSoundSampleManager()
+{
+    if (SoundSampleManager == this) SoundSampleManager = nullptr;
+}
+
 ISoundBuffer* TSoundSampleManager::LoadSample(const std::string& fileName)
 {
     if (SoundManager == nullptr || SoundManager->Disabled) return nullptr;

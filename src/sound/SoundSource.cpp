@@ -4,6 +4,7 @@
 #include "core/SceneNode.h"
 #include "sound/Envelope.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundSceneBuilder.h"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ TBasicSoundSource::TBasicSoundSource(TSceneNode* node) : TSceneObject(node)
 TBasicSoundSource::~TBasicSoundSource()
 {
     if (SoundManager != nullptr) SoundManager->RemoveSource(this);
+    ForgetQueuedSound(this);
 }
 
 float TBasicSoundSource::EffectivePitch() const
@@ -227,8 +229,16 @@ void TBasicSoundSource::SetDirectional(bool directional)
 
 void TBasicSoundSource::SetEnvelope(IEnvelope* envelope)
 {
+    HeldEnvelope.reset();
     Envelope = envelope;
     if (Envelope != nullptr && Is3D) PlaceOnEnvelope(true);
+}
+
+void TBasicSoundSource::SetEnvelope(std::shared_ptr<IEnvelope> envelope)
+{
+    IEnvelope* borrowed = envelope.get();
+    SetEnvelope(borrowed);
+    HeldEnvelope = std::move(envelope);
 }
 
 // TSampleSoundSource -----------------------------------------------------------------

@@ -5,8 +5,9 @@
 // OpenAL source; the sound manager lends it a voice while it is among the
 // loudest and the source re-applies its parameters whenever it gets one.
 // Every source registers with the sound manager (which must exist) in its
-// constructor and leaves it in its destructor; its creator owns it. The node
-// and the envelope are borrowed and must outlive the source. Main thread
+// constructor and leaves it in its destructor (and the start queue); its
+// creator owns it. The node and a box envelope are borrowed and must outlive
+// the source; a shared envelope (sphere, axis-aligned box) is held. Main thread
 // only, except the music source, which the manager guards with its music
 // lock.
 #pragma once
@@ -80,7 +81,10 @@ public:
     void SetIgnoreMasterGain(bool ignore);
     void SetIs3D(bool is3D);
     void SetDirectional(bool directional);
+    // Borrowed: a box envelope, which its node owns.
     void SetEnvelope(IEnvelope* envelope);
+    // Held by the source: a sphere or axis-aligned envelope.
+    void SetEnvelope(std::shared_ptr<IEnvelope> envelope);
     float GetPitch() const { return Params.Pitch; }
     float GetGain() const { return Params.Gain; }
     float GetMaxDistance() const { return Params.MaxDistance; }
@@ -122,6 +126,7 @@ protected:
     bool Directional = false;
     ALuint Voice = 0;
     IEnvelope* Envelope = nullptr;
+    std::shared_ptr<IEnvelope> HeldEnvelope;  // Envelope when the source holds it
     float Length = -1;
     TVec3 LastPosition{};
     TSourceParams Params;

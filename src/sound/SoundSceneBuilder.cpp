@@ -107,6 +107,8 @@ TSceneNode* TSoundSceneBuilder::ParseNode(const TXMLNodeType& element) const
 
 TSoundSceneBuilder::TPlacement TSoundSceneBuilder::FindSceneNode(const TXMLBasicSourceType& element) const
 {
+    // Sources belong to their nodes: without one a source would be lost.
+    if (BuildNode == nullptr) element.Fail("a sound source needs a build node");
     if (element.HasNode()) return {ParseNode(element.Node()), true};
     if (element.HasSceneNode()) {
         const std::string name = element.SceneNode();

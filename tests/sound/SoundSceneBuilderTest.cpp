@@ -220,6 +220,11 @@ TEST_F(TSoundSceneBuilderTest, FailuresNameWhatFailed)
         EXPECT_NE(std::string::npos, error.find(c.Expected)) << error;
     }
     EXPECT_NE(std::string::npos, ErrorOf([&] { Build("<SoundScene>", "Broken.sound"); }).find("Broken.sound"));
+    // Interface sounds have no node for a source to belong to.
+    Folder.Write("NoNode.sound", "<SoundScene>" + Sample("") + "</SoundScene>");
+    const std::string noNode =
+        ErrorOf([&] { TSoundSceneBuilder().BuildSoundScene(Folder.Path("NoNode.sound"), nullptr); });
+    EXPECT_NE(std::string::npos, noNode.find("NoNode.sound")) << noNode;
 }
 
 TEST_F(TSoundSceneBuilderTest, LogsEachBuildAndDoesNothingWhenSoundIsDisabled)

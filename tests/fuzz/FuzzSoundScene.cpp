@@ -50,7 +50,9 @@ void ReadBasic(const TXMLBasicSourceType& source)
     Read([&] { (void)source.Playing(); });
     Read([&] {
         const TXMLNodeType node = source.Node();
-        (void)(node.Direction().Value() + node.Up().Value() + node.Position().Value());
+        Read([&] { (void)node.Direction().Value(); });
+        Read([&] { (void)node.Up().Value(); });
+        Read([&] { (void)node.Position().Value(); });
     });
     Read([&] { ReadEnvelope(source.Envelope()); });
 }

@@ -13,6 +13,8 @@
 // Without a GL context (no offscreen EGL on the machine) the picture is the
 // drawn sunset of MenuBackground.tga from the same folder instead, and the
 // tool says so, so that the game still builds and starts.
+#include "app/GameDataBase.h"
+#include "app/Language.h"
 #include "core/FileServices.h"
 #include "core/ImageFileData.h"
 #include "core/QuadtreeScene.h"
@@ -76,6 +78,12 @@ void RenderIsland(const std::string& world, const std::string& output)
         engine.Resize();
         engine.Quadtree->Initialize(*engine.EngineIni);
         engine.HideGui = true;
+        // The map's locations join their spots with the world's data, and
+        // the billboards show the catalogue's sponsors.
+        TLanguage language;
+        language.LoadLanguageFile("Language.en");
+        TGameDataBase dataBase;
+        for (const char* dataSet : {"Catalogue.xml", "GameWorld.xml"}) dataBase.LoadDataSet(dataSet);
         auto* scene = new TGameScene;
         engine.RootNode.reset(scene);
         scene->Load("Island", "free");

@@ -382,7 +382,10 @@ void MakeMarkers(const std::string& folder)
 
     TMeshBuilder pillar;
     AddBox(pillar, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 6.0f}, false);
-    WriteMarker(folder, "LocationPillar", pillar);
+    // The game scene skins the sub-mesh whose name ends in "_skin".
+    WriteOboFile(folder + "/LocationPillar.obo", pillar.Geometry());
+    WriteOmvoDescription(folder + "/LocationPillar.am",
+                         {{"LocationPillar_skin", "Marker", "location_1.tga", 0, pillar.TriangleCount() - 1}});
 
     // An octahedron stretched upwards, subdivided once.
     TMeshBuilder balloon;
@@ -404,6 +407,52 @@ void MakeMarkers(const std::string& folder)
             balloon.Triangle(ab, bc, ca);
         }
     WriteMarker(folder, "Balloon", balloon);
+}
+
+// A roadside billboard: a 6 x 3 m panel facing -Y on two posts, 2 m above
+// its foot. The panel's front is the sub-mesh "Billboard_skin", which the
+// game scene paints with a sponsor's ad.
+void MakeBillboard(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    const uint32_t a = mesh.Vertex({-3, -0.11f, 2}, 0, 0), b = mesh.Vertex({3, -0.11f, 2}, 1, 0),
+                   c = mesh.Vertex({3, -0.11f, 5}, 1, 1), d = mesh.Vertex({-3, -0.11f, 5}, 0, 1);
+    mesh.Quad(a, b, c, d);
+    const int front = mesh.TriangleCount();
+    AddBox(mesh, {-3.05f, -0.1f, 1.95f}, {3.05f, 0.1f, 5.05f}, true);  // the board's back and edges
+    AddBox(mesh, {-2.6f, -0.1f, 0}, {-2.4f, 0.1f, 2}, false);
+    AddBox(mesh, {2.4f, -0.1f, 0}, {2.6f, 0.1f, 2}, false);
+    WriteOboFile(folder + "/Billboard.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/Billboard.am", {{"Billboard_skin", "Cube", "billboard_skin1.jpg", 0, front - 1},
+                                                    {"Billboard", "Cube", "", front, mesh.TriangleCount() - 1}});
+}
+
+// The player's characters character1.am to character8.am: one figure in
+// three poses, each pose its own sub-mesh ("sit" on a seat, "stand" on a
+// stand, "steer" at a wheel), so whoever places one shows the pose it needs.
+// The figures differ in height.
+void MakeCharacters(const std::string& folder)
+{
+    for (int n = 1; n <= 8; ++n) {
+        const float tall = 1.0f + 0.03f * float(n - 4);
+        TMeshBuilder figure;
+        std::vector<TOmvoSubMeshDescription> poses;
+        const auto pose = [&](const std::string& name, float hipHeight, float lean) {
+            const int first = figure.TriangleCount();
+            AddBox(figure, {-0.15f, -0.2f, 0.0f}, {0.15f, 0.2f, hipHeight}, true);  // legs or seat
+            AddBox(figure, {-0.15f + lean, -0.22f, hipHeight}, {0.15f + lean, 0.22f, hipHeight + 0.6f * tall}, true);
+            AddBox(figure, {-0.1f + lean, -0.1f, hipHeight + 0.6f * tall},
+                   {0.1f + lean, 0.1f, hipHeight + 0.85f * tall},
+                   true);  // the head
+            poses.push_back({name, "Marker", "", first, figure.TriangleCount() - 1});
+        };
+        pose("sit", 0.45f, 0.0f);
+        pose("stand", 0.9f * tall, 0.0f);
+        pose("steer", 0.8f * tall, 0.12f);
+        const std::string name = "character" + std::to_string(n);
+        WriteOboFile(folder + "/" + name + ".obo", figure.Geometry());
+        WriteOmvoDescription(folder + "/" + name + ".am", poses);
+    }
 }
 
 // The island's props -------------------------------------------------------
@@ -486,6 +535,8 @@ int main(int argc, char** argv)
         MakeRock(folder);
         MakeSkyDome(folder);
         MakeMarkers(folder);
+        MakeCharacters(folder);
+        MakeBillboard(folder);
         MakeLighthouse(folder);
         MakeJetty(folder);
         MakeBuoy(folder);

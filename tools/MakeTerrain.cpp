@@ -16,7 +16,10 @@
 // whole terrain: FrictionReflection.tga (red the ground's friction, green how
 // hard it throws a boat back: soft sand and grass, hard rock) and Bushes.tga
 // (green the bushes' height above the ground in metres, red their density)
-// with thickets on the grassy plain. Everything is computed, so the output is
+// with thickets on the grassy plain. For the game scene, the respawn-zone
+// images respawn.tga (the free ride) and respawn_race1.tga: green open
+// water, a red warning band towards the map's edge, black land (see
+// WriteRespawnZones). Everything is computed, so the output is
 // the same on every run.
 #include "core/ImageFileData.h"
 
@@ -210,6 +213,28 @@ TRgb BushColour(int px, int py, int size)
     return TRgb{thicket, (1 + 2 * thicket) / 255.0f, 0};
 }
 
+// Open water green, water within band metres of the map's edge red (the
+// warning border), land black; 256 x 256 over the whole map, 24-bit.
+void WriteRespawnZones(const std::string& fileName, float band)
+{
+    constexpr int size = 256;
+    const float world = float(Size - 1) * Spacing;
+    TImageFileData image;
+    image.Format = ImageFormatBGR;
+    image.Width = image.Height = size;
+    image.Pixels.reserve(size_t(size) * size * 3);
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            float x = 0, y = 0;
+            MapPoint(px, py, size, x, y);
+            const float edge = std::min(std::min(x, world - x), std::min(y, world - y));
+            uint8_t green = 0, red = 0;
+            if (Height(x, y) < 19.5f) (edge < band ? red : green) = 255;
+            image.Pixels.insert(image.Pixels.end(), {0, green, red});
+        }
+    image.SaveTGA(fileName);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -227,6 +252,8 @@ int main(int argc, char** argv)
         WriteRgb(folder + "/Detail2.tga", 128, SecondDetailColour);
         WriteRgb(folder + "/FrictionReflection.tga", 256, FrictionReflectionColour);
         WriteRgb(folder + "/Bushes.tga", 256, BushColour);
+        WriteRespawnZones(folder + "/respawn.tga", 150);
+        WriteRespawnZones(folder + "/respawn_race1.tga", 250);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -16,7 +16,9 @@
 // sticker1_logo.tga and sticker1_number.tga; and the water effects of
 // floating bodies: WakeTrail.tga (a wake's foam strip, across s, tiling
 // along t), Swash.tga (tiling foam) and SwashMask.tga (the swash plane's
-// outline in alpha, strongest at the water line).
+// outline in alpha, strongest at the water line). For the game scene: the
+// location markers' skins location_1.tga and location_2.tga and the
+// billboards' ad billboard_skin1.jpg.
 // Everything is computed, so the output is the same on every run.
 #include "core/ImageFileData.h"
 
@@ -352,6 +354,37 @@ void MakeWaterEffects(const std::string& folder)
     });
 }
 
+// The location markers' skins: location_1.tga the usual amber band,
+// location_2.tga the white one of a place the player cannot use now.
+void MakeLocationSkins(const std::string& folder)
+{
+    WriteImage(folder + "/location_1.tga", 16, [](int, int y) {
+        return y % 8 < 4 ? TColour{1.0f, 0.62f, 0.1f} : TColour{0.95f, 0.85f, 0.4f};
+    });
+    WriteImage(folder + "/location_2.tga", 16, [](int, int y) {
+        return y % 8 < 4 ? TColour{1.0f, 1.0f, 1.0f} : TColour{0.8f, 0.8f, 0.8f};
+    });
+}
+
+// The billboards' ad: billboard_skin1.jpg, a sponsor's poster of blue sky
+// over a sea band with a sun disc, in a white frame.
+void MakeBillboardSkins(const std::string& folder)
+{
+    constexpr int Width = 128, Height = 64;
+    TImageFileData image;
+    image.Format = ImageFormatBGR;
+    image.Width = Width;
+    image.Height = Height;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            TColour c = y < Height / 3 ? TColour{0.05f, 0.3f, 0.65f} : TColour{0.45f, 0.75f, 0.95f};
+            if (std::hypot(float(x - 90), float(y - 40)) < 12) c = TColour{1.0f, 0.8f, 0.2f};
+            if (x < 4 || y < 4 || x >= Width - 4 || y >= Height - 4) c = TColour{0.95f, 0.95f, 0.95f};
+            image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
+        }
+    image.SaveJPEG(folder + "/billboard_skin1.jpg", 92, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -363,6 +396,8 @@ int main(int argc, char** argv)
     try {
         const std::string folder = argv[1];
         std::filesystem::create_directories(folder);
+        MakeLocationSkins(folder);
+        MakeBillboardSkins(folder);
         WriteImage(folder + "/Checker.tga", 64, [](int x, int y) {
             return ((x / 8 + y / 8) % 2 == 0) ? TColour{0.92f, 0.92f, 0.88f} : TColour{0.2f, 0.3f, 0.55f};
         });

@@ -19,4 +19,8 @@ struct TFunky {
     float Align = 0;        // degrees, as the file gives them
     TVec3 Centre{0, 0, 0};  // of the detector zone, in the node's coordinates
     float Radius = 0;       // 0 without a detector
+    bool Played = false;    // its script has run since the last reset
+
+    // Ready to play again, as when the session begins.
+    void Reset() { Played = false; }
 };

@@ -1,25 +1,48 @@
-// Stands in for the game scene until the game world's own work replaces it:
-// the scene root of one loaded map, named "Root", that builds the map's scene
-// file and race layer with one scene builder, lists its game objects and
-// keeps the trigger objects its files name.
+// The scene root of one loaded map during a session, named "Root": the map's
+// layers built by one scene builder, the game objects, harbour slots, race
+// gates, respawn points and the respawn-zone image, pick-up spots, locations,
+// set pieces, video cameras, the registry of preloaded resources, navigation,
+// traffic and the notice board.
 //
-// At most one at a time, reached through GameScene while it lives. Its node
-// tree (game objects included) dies with it; the game-object list only
-// borrows. Whoever shows it puts it into the engine's scene slot
-// (TEngine::RootNode), which then owns it; freeing it directly also empties
-// that slot.
+// At most one at a time, reached through GameScene while it lives. The scene
+// owns the registries' contents, respawn points, pick-up spots, locations, the
+// respawn image, the set pieces, the cameras, navigation, traffic and the
+// notice board; game objects (checkpoints among them) are nodes of its tree
+// and die with it, so its lists of them only borrow. Whoever shows it puts it
+// into the engine's scene slot (TEngine::RootNode), which then owns it;
+// freeing it directly also empties that slot. The session it borrows (see
+// ISceneSession) must outlive it or be cleared first.
 #pragma once
 
+#include "core/Console.h"
+#include "core/ImageFileData.h"
 #include "core/Scene.h"
+#include "core/VectorMath.h"
+#include "render/ModelFile.h"
+#include "render/Texture.h"
 #include "scene/SceneBuilder.h"
+#include "sound/SoundBuffer.h"
+#include "world/CheckPoint.h"
 #include "world/Funky.h"
+#include "world/Location.h"
+#include "world/Navi.h"
+#include "world/NoticeBoard.h"
+#include "world/PickUpSpot.h"
+#include "world/SceneSession.h"
+#include "world/TrafficManager.h"
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class TBoat;
+class TCollisionApprox;
 class TGameObject;
+class TGraphicObjectAbstract;
+class TRigidBody;
+class TSceneObject;
+
 struct TBoatOrder;
 struct TClipBox;
 namespace XMLBoatAssembly {
@@ -27,23 +50,85 @@ class TXMLBoatAssemblyType;
 class TXMLParticlesClipBoxType;
 class TXMLWaterTrailType;
 }  // namespace XMLBoatAssembly
+namespace XMLGameScenes {
+class TXMLPrerequisitiesType;
+class TXMLHarbourType;
+class TXMLCheckPointsType;
+class TXMLRespawnPointsType;
+class TXMLPickUpSpotsType;
+class TXMLLocationSpotsType;
+}  // namespace XMLGameScenes
 
-class TGameScene : public TScene, public ISceneWorld {
+// Stands in for the video camera until the cinematics work replaces it: one
+// entry of a ".cams" file, known by its name.
+struct TVideoCamera {
+    std::string Name;
+    int Index = 0;           // in its file
+    bool RaceLayer = false;  // from the race layer's file
+    std::string FileName;    // as found through the search folders
+};
+
+class TGameScene : public TScene, public ISceneWorld, public IConsoleInListener {
 public:
-    // A second game scene fails an assertion.
+    // A second game scene fails an assertion. Registers the console listener
+    // "GameScene".
     TGameScene();
     ~TGameScene() override;
 
-    // Builds "<map>.xml" and then, unless race is empty, "<map>.<race>.xml",
-    // both found through the search folders, with one builder; then bakes
-    // or reads the ground lightmaps (loading step "Ground LightMaps"). While
-    // the scene lives the environment's map name is the map's.
+    // The map's scene file and race layer, the game-scene layers "generic",
+    // map and map.race with their ".cams", the respawn image, navigation,
+    // traffic, the ground lightmaps (baked or read, loading step "Ground
+    // LightMaps"), the sounds and the player's character. race may be empty,
+    // which skips the race layer. While the scene lives the environment's
+    // map name is the map's.
     void Load(const std::string& map, const std::string& race);
+    // Reads "<name>.gs" and "<name>.cams" and skins the billboards.
+    void LoadGameSceneFile(const std::string& name);
+    // After the session made its boats: the set pieces reset, 81 physics steps
+    // let the floating bodies come to rest, the traffic populates.
+    void Settle();
+    // One update step of the session.
+    void Update(float dt);
+
+    // Queries.
+    int GetGameObjectCount() const { return static_cast<int>(GameObjects.size()); }
+    TGameObject* GetGameObject(int index) const { return GameObjects[static_cast<size_t>(index)]; }
+    int GetPickUpSpotCount() const { return static_cast<int>(PickUpSpots.size()); }
+    TPickUpSpot* GetPickUpSpot(int index) const { return PickUpSpots[static_cast<size_t>(index)].get(); }
+    int GetLocationCount() const { return static_cast<int>(Locations.size()); }
+    // An index outside the array fails an assertion.
+    TLocation* GetLocation(int index) const;
+    // Below 1 the last gate, past the last gate 1; nullptr without gates.
+    TCheckPoint* GetCheckPoint(int index) const;
+    // "GameScene: Trying to place boat into nonexisting slot" past the slots.
+    const TMat4& GetBoatSlot(int index) const;
+    // Registry lookups without regard to case; the first registered wins.
+    TGraphicObjectAbstract* FindGraphic(const std::string& name) const;
+    TRigidBody* FindPhysics(const std::string& name) const;
+    TCollisionApprox* FindCollision(const std::string& name) const;
+    IVectorFileData* FindModelData(const std::string& name) const;
+    const std::vector<std::string>* FindTextList(const std::string& name) const;
+    ISoundBuffer* FindSound(const std::string& name) const;
+    ITexture* FindTexture(const std::string& name) const;
+    // Raises "GameScene: Unknown camera name <name>".
+    TVideoCamera* FindCamera(const std::string& name) const;
+    TLocation* FindLocationByType(uint8_t type) const;
+    TLocation* FindLocationByName(const std::string& name) const;
+    // 0 open water, 1 warning border, 2 forbidden (also off the image).
+    int GetRespawnZone(const TVec3& position) const;
+    // The respawn point nearest the reference point (horizontally, below
+    // 10000, the earlier of equals), or nullptr.
+    TRespawnPoint* FindRespawnPoint(const TVec3& reference) const;
+    // The reference point of a participant: in a race the gate before its
+    // next one, or its start slot while the next gate is below 2; in the free
+    // ride its boat's position.
+    TVec3 RespawnReference(int nextCheckPoint, int startSlot, const TVec3& boatPosition) const;
+
+    // on: each location's UpdateMarker(true); off: each hides.
+    void SetLocationsActive(bool on);
 
     void RegisterGameObject(TGameObject* object);
     void UnregisterGameObject(TGameObject* object);
-    int GetGameObjectCount() const { return static_cast<int>(GameObjects.size()); }
-    TGameObject* GetGameObject(int index) const { return GameObjects[static_cast<size_t>(index)]; }
 
     // ISceneWorld, for the scene builder.
     TSceneNode* CreateGameObject(TSceneNode* parent, const std::string& name) override;
@@ -66,10 +151,65 @@ public:
     // Angles in radians; Rotated only above 1e-4.
     static TClipBox ReadClipBox(const XMLBoatAssembly::TXMLParticlesClipBoxType& element);
 
+    // "checkscene <mark>": the nodes and cameras the locations need.
+    void ExecuteCommand(const std::vector<std::string>& tokens) override;
+
+    // The session, or a default one while none is set.
+    const ISceneSession& GetSession() const;
+    bool IsRace() const { return !RaceName.empty() && RaceName != "free"; }
+
+    // A preloaded scene object on its own unparented node, which owns it.
+    struct TResource {
+        std::string Key;
+        std::unique_ptr<TSceneNode> Node;
+        TSceneObject* Object = nullptr;
+    };
+    // A preloaded datum; the model data, texture and sample are held by a
+    // reference.
+    struct TSharedDatum {
+        std::string Key;
+        std::variant<TVectorFileDataRef, std::vector<std::string>, TTextureRef, TSoundBufferRef> Value;
+    };
+
+    bool NetworkGame = false;
     std::string MapName;
-    std::string RaceName;                          // "free" for the free ride
-    std::vector<TGameObject*> GameObjects;         // every live game object, borrowed
-    std::vector<std::unique_ptr<TFunky>> Funkies;  // in the order the files named them
+    std::string RaceName;                   // "free" for the free ride
+    std::vector<TGameObject*> GameObjects;  // every live game object, borrowed
+    std::vector<TMat4> HarbourSlots;
+    int RaceLaneCount = 0;
+    std::vector<TResource> Resources;
+    std::vector<TSharedDatum> SharedData;
+    std::vector<TCheckPoint*> CheckPoints;  // slot 0 empty; nodes of the tree
+    int CheckPointCount = 0;
+    std::vector<std::unique_ptr<TRespawnPoint>> RespawnPoints;
+    std::unique_ptr<TImageFileData> RespawnMap;
+    std::vector<std::unique_ptr<TPickUpSpot>> PickUpSpots;
+    std::vector<std::unique_ptr<TLocation>> Locations;
+    std::vector<std::unique_ptr<TFunky>> Funkies;             // in the order the files named them
+    std::vector<std::unique_ptr<TVideoCamera>> SceneCameras;  // sorted by name
+    std::unique_ptr<TNavi> Navigation;
+    std::unique_ptr<TNoticeBoard> NoticeBoard;
+    std::unique_ptr<TTrafficManager> Traffic;
+    int NearestTaxiSpot = -1;
+    float MarkerClock = 0;
+    ISceneSession* Session = nullptr;  // borrowed
+
+private:
+    void LoadPrerequisites(const XMLGameScenes::TXMLPrerequisitiesType& element);
+    void LoadHarbourSlots(const XMLGameScenes::TXMLHarbourType& element);
+    void LoadCheckPoints(const XMLGameScenes::TXMLCheckPointsType& element);
+    void LoadRespawnPoints(const XMLGameScenes::TXMLRespawnPointsType& element);
+    void LoadPickUpSpots(const XMLGameScenes::TXMLPickUpSpotsType& element);
+    void LoadLocationSpots(const XMLGameScenes::TXMLLocationSpotsType& element);
+    void LoadCameras(const std::string& name);
+    void SkinBillboards();
+    void LoadRespawnMap(const std::string& fileName);
+    void LoadCharacter();
+    void UpdateNearestTaxiSpot();
+    void CheckScene(bool mark);
+    TSceneObject* FindResource(char kind, const std::string& name) const;
+    const TSharedDatum* FindDatum(char kind, const std::string& name) const;
+    TSceneNode* AddResourceNode(const std::string& key, const std::string& name);
 };
 
 extern TGameScene* GameScene;

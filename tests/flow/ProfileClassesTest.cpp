@@ -48,7 +48,7 @@ TEST(NewProfile, TheDemoTemplateHoldsACompleteProfile)
     EXPECT_EQ(record.CurrentBoat, 0);
     EXPECT_EQ(record.TutorialSent.size(), 15u);
     EXPECT_EQ(ReadStatsRecord(profile.Stats()).TrackPlays.size(), 2u);  // the demo's two music tracks
-    EXPECT_EQ(ReadSponsorsRecord(profile.Sponsors()).size(), 1u);       // its one sponsor
+    EXPECT_EQ(ReadSponsorsRecord(profile.Sponsors()).size(), 3u);       // its three sponsors
     const TSettingsRecord settings = ReadSettingsRecord(profile.Settings());
     EXPECT_EQ(settings.Visibility, 2);
     ReadAlbumRecord(profile.Album());

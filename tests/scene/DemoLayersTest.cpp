@@ -4,7 +4,6 @@
 // the shots' cameras exist, the location spots match the map's "Locations"
 // in the game data base, and the scene files of the map and the race load
 // with the map's set piece read onto its node.
-#include "app/GameDataBase.h"
 #include "core/Conversions.h"
 #include "core/FileServices.h"
 #include "core/QuadtreeScene.h"

@@ -1,10 +1,12 @@
 // The engine under the scene tests: a world folder's default search paths,
 // a small hidden window and an engine from the world's Engine.ini (read,
-// never written back), its quadtree ready. TSceneBuildTest adds a scene
+// never written back), its quadtree ready, and the world's data set that a
+// game scene's location spots join. TSceneBuildTest adds a scene
 // builder over a game scene of the test's own and scene files written on the
 // fly into a temporary folder.
 #pragma once
 
+#include "app/GameDataBase.h"
 #include "core/FileServices.h"
 #include "core/QuadtreeScene.h"
 #include "engine/Engine.h"
@@ -35,10 +37,13 @@ protected:
         EngineObject = std::make_unique<TEngine>(engineIni);
         EngineObject->Initialize(Window.get());
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
+        DataBase = std::make_unique<TGameDataBase>();
+        DataBase->LoadDataSet("GameWorld.xml");
     }
     void StopEngine()
     {
         EngineObject.reset();
+        DataBase.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
         Files.reset();
@@ -48,6 +53,7 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
+    std::unique_ptr<TGameDataBase> DataBase;
 };
 
 // On the demo world; TearDown then SetUp starts again from nothing.

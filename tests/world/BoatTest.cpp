@@ -140,7 +140,8 @@ TEST_F(TBoatTest, SeatsDriverAndPassengersUntilFull)
     const std::filesystem::path cube = Files->FindFile("Cube.am");
     for (const char* extension : {".am", ".obo"})
         std::filesystem::copy_file(cube.parent_path() / (std::string("Cube") + extension),
-                                   cube.parent_path() / ("character1" + std::string(extension)));
+                                   cube.parent_path() / ("character1" + std::string(extension)),
+                                   std::filesystem::copy_options::overwrite_existing);
     TBoat* boat = MakeBoat(2, false);
     new TSceneNode(boat, "character");
     new TSceneNode(boat, "passenger1");

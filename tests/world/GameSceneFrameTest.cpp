@@ -11,6 +11,7 @@
 #include "render/Camera.h"
 #include "render/StencilShadows.h"
 #include "world/GameCamera.h"
+#include "world/Location.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,12 @@ TPixelPosition Project(const TCamera& camera, const TVec3& p, int width, int hei
     Vec4Transform(eye, camera.ProjectionMatrix, clip);
     return TPixelPosition{int((clip.x / clip.w + 1) * 0.5f * float(width)),
                           int((clip.y / clip.w + 1) * 0.5f * float(height))};
+}
+
+TVec3 Raised(TVec3 p, float by)
+{
+    p.z += by;
+    return p;
 }
 
 // How many pixels of the square of half size r around the point pass.
@@ -109,6 +116,8 @@ TEST(TGameSceneFrame, TheFreeRideSeenThroughItsGameCamera)
     // The sun's flare: a white glare about the sun.
     EXPECT_GT(CountAround(*frame, Project(*camera, {25000, 100000, 24000}, width, height), 10, isWhite), 100);
 
+    EXPECT_NE(std::string::npos, world.Log().find("GameScene: Billboard billboard_s01 skined by ad type 1"));
+
     // The boat's shadow darkens the water beside it: without shadows those
     // pixels are brighter.
     StencilShadows->ShadowsDisabled = true;
@@ -118,4 +127,48 @@ TEST(TGameSceneFrame, TheFreeRideSeenThroughItsGameCamera)
         for (int x = std::max(0, boat.X - 120); x < std::min(width, boat.X + 120); ++x)
             if (Brightness(PixelAt(*plain, x, y)) - Brightness(PixelAt(*frame, x, y)) > 30) ++darker;
     EXPECT_GT(darker, 50);
+}
+
+// The bay seen from the south: the markers of the harbour, the hotel and the
+// boat shop stand at their spots in their amber skin and turn with the
+// frames. With SEAWAY_SAVE_IMAGES set the frame is kept as
+// "IslandLocations.tga".
+TEST(TGameSceneFrame, TheLocationMarkersTurnAtTheirSpots)
+{
+    TDemoWorldCopy world("island-locations");
+    TRoot root(world.RootPath());
+    root.Startup();
+    auto* scene = new TGameScene;
+    Engine->RootNode.reset(scene);
+    scene->Load("Island", "free");
+    TCamera camera(nullptr, "bay");
+    camera.SetFovy(50);
+    camera.SetFarClip(3000);
+    camera.SetLocalPosition({1024, 330, 45});
+    camera.Target = scene->FindChild("Bay Harbour", false);
+    camera.UpdateWorld(true);
+    Engine->GuiOnly = false;
+    Engine->HideGui = true;
+    Engine->SetCamera(&camera);
+
+    TLocation& harbour = *scene->FindLocationByName("Bay Harbour");
+    const TVec3 before = harbour.MarkerNode->GetWorldXAxis();
+    Engine->FrameTime = 0.5;
+    Engine->RenderFrame(false);
+    const TVec3 after = harbour.MarkerNode->GetWorldXAxis();
+    EXPECT_NEAR(0.2f, std::acos(std::clamp(Vec3Dot(before, after), -1.0f, 1.0f)), 1e-3);  // 0.4 rad a second
+
+    Engine->FrameTime = 0.2;
+    const std::unique_ptr<TImageFileData> frame = Engine->GrabFrame();
+    if (const std::string picture = PictureFileName("IslandLocations.tga"); !picture.empty()) frame->SaveTGA(picture);
+    const auto isMarker = [](const TRgb& c) { return c.R > 150 && c.R > c.B + 80; };
+    for (const char* name : {"Bay Harbour", "Harbour Hotel", "Boat Shop"}) {
+        SCOPED_TRACE(name);
+        const TLocation& location = *scene->FindLocationByName(name);
+        const TPixelPosition at =
+            Project(camera, Raised(location.MarkerNode->GetWorldPosition(), 3), frame->Width, frame->Height);
+        ASSERT_TRUE(at.X > 3 && at.Y > 3 && at.X < frame->Width - 3 && at.Y < frame->Height - 3);
+        EXPECT_GT(CountAround(*frame, at, 2, isMarker), 5);
+    }
+    Engine->SetCamera(nullptr);
 }

@@ -3,6 +3,7 @@
 // make, and the boat and buoys afloat for a minute of simulated time.
 #include "world/GameScene.h"
 
+#include "app/GameDataBase.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
@@ -41,6 +42,8 @@ protected:
         EngineObject = std::make_unique<TEngine>(World.Path("Engine.ini"));
         EngineObject->Initialize(Window.get());
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
+        // The map's locations join their spots with the world's data.
+        DataBase.LoadDataSet("GameWorld.xml");
         SetEnvironmentProgressHook([this](const std::string& step) { Steps.push_back(step); });
         Scene = new TGameScene;
         EngineObject->RootNode.reset(Scene);
@@ -76,6 +79,7 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
+    TGameDataBase DataBase;
     TGameScene* Scene = nullptr;  // in the engine's scene slot
     std::vector<std::string> Steps;
 };
@@ -86,16 +90,16 @@ TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
 {
     Scene->Load("Island", "free");
 
-    const std::vector<std::string> steps = {"Ground", "Water", "Lens effect",
-                                            // The map: its nodes in file order, each node's objects in order.
-                                            "Lighthouse.am", "Jetty.am", "Physics\\Jetty.coll", "Rock.am", "Rock.am",
-                                            "Rock.am", "Particles\\SmokePlume.particles", "HarbourMouth.fun",
-                                            // The free ride: game objects first.
-                                            "Boat.ent", "Physics\\Boat.phys", "Physics\\Boat.coll", "Buoy.am",
-                                            "Physics\\Buoy.phys", "Physics\\Buoy.coll", "Buoy.am", "Physics\\Buoy.phys",
-                                            "Physics\\Buoy.coll",
-                                            // Then the ground lightmaps.
-                                            "Ground LightMaps"};
+    const std::vector<std::string> steps = {
+        "Ground", "Water", "Lens effect",
+        // The map: its nodes in file order, each node's objects in order.
+        "Lighthouse.am", "Billboard.am", "Jetty.am", "Physics\\Jetty.coll", "Rock.am", "Rock.am", "Rock.am",
+        "Particles\\SmokePlume.particles", "HarbourMouth.fun",
+        // The free ride: game objects first.
+        "Boat.ent", "Physics\\Boat.phys", "Physics\\Boat.coll", "Buoy.am", "Physics\\Buoy.phys", "Physics\\Buoy.coll",
+        "Buoy.am", "Physics\\Buoy.phys", "Physics\\Buoy.coll",
+        // Then the ground lightmaps and the game scene's own sounds.
+        "Ground LightMaps", "Sounds"};
     EXPECT_EQ(steps, Steps);
     EXPECT_EQ("Island.free", Scene->GetName());
     EXPECT_EQ("Island", EnvironmentMapName());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameDataBase.h"
 #include "core/Console.h"
 #include "core/FileServices.h"
 #include "core/ImageFileData.h"
@@ -72,6 +73,8 @@ protected:
         EngineObject->Resize();
         EngineObject->HideGui = true;
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
+        // The map's locations join their spots with the world's data.
+        DataBase.LoadDataSet("GameWorld.xml");
         SetEnvironmentProgressHook([this](const std::string& step) { Steps.push_back(step); });
     }
     void TearDown() override
@@ -105,6 +108,7 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
+    TGameDataBase DataBase;
     std::vector<std::string> Steps;
     TCamera Camera{nullptr, "camera"};
     TSceneNode Target{"target"};
@@ -114,7 +118,11 @@ TEST_F(TGameSceneLightmapSceneTest, TheFirstLoadBakesTheSecondReadsTheCacheAndTh
 {
     TSceneLog log;
     LoadFreeRide();
-    EXPECT_EQ(Steps.back(), "Ground LightMaps");
+    // The lightmaps are the last step of the map's load, the game scene's own
+    // sounds follow.
+    ASSERT_GE(Steps.size(), 2u);
+    EXPECT_EQ(Steps[Steps.size() - 2], "Ground LightMaps");
+    EXPECT_EQ(Steps.back(), "Sounds");
     EXPECT_EQ(log.Count("GroundLightmapper: === Ground Lightmapping begins "), 1);
     EXPECT_EQ(log.Count("GroundLightmapper: === Ground Lightmapping ends "), 1);
     EXPECT_GE(log.Count("TGroundLightmapper: StoreLightMap"), 1);

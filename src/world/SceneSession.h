@@ -1,0 +1,33 @@
+// What the game scene and its locations ask of the running session. The
+// session sits on a higher floor, so the scene declares this interface and the
+// session fills it; without one the defaults below describe a session that has
+// just begun: time 0, no human boat, no challenge, no money.
+//
+// The scene borrows the session; whoever sets TGameScene::Session clears it
+// before the session dies.
+#pragma once
+
+#include <string>
+
+class TGameObject;
+
+class ISceneSession {
+public:
+    virtual ~ISceneSession() = default;
+
+    virtual double GetSessionTime() const { return 0; }
+    // Length of one update step, seconds.
+    virtual float GetStepLength() const { return 0.025f; }
+    virtual TGameObject* GetHumanBoat() const { return nullptr; }
+    virtual int GetHumanFreeSeatCount() const { return 0; }
+    virtual bool PlayerOwnsResidence() const { return false; }
+    virtual double GetPlayerCash() const { return 0; }
+    // The game state's character number.
+    virtual int GetCharacterNumber() const { return 1; }
+    // The running challenge's kind when it is one of the jobs the location
+    // hints name, else ckNone.
+    enum TChallengeKind { ckNone, ckTaxi, ckRescue, ckSailor };
+    virtual TChallengeKind GetRunningChallengeKind() const { return ckNone; }
+    // Money as the user interface writes it, currency prefix included.
+    virtual std::string FormatMoney(double value) const { return "$" + std::to_string(static_cast<long long>(value)); }
+};

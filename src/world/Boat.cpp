@@ -1,5 +1,6 @@
 #include "world/Boat.h"
 
+#include "app/GameDataBase.h"
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "engine/Engine.h"
@@ -14,6 +15,9 @@
 #include "physics/Spring.h"
 #include "render/Camera.h"
 #include "render/GraphicObject.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSampleManager.h"
+#include "sound/SoundSource.h"
 #include "world/BoatWaterTrail.h"
 
 #include <algorithm>
@@ -94,9 +98,24 @@ TBoat::TBoat(TSceneNode* parent, const TBoatSetup& setup, bool useSwash)
     Seats.assign(static_cast<size_t>(std::max(setup.Seats, 0)), nullptr);
     Timer = Engine != nullptr ? Engine->GetTimeManager() : nullptr;
     if (Timer != nullptr) Timer->RegisterAnim(this, 1);
-    // The water sound and the horn come with the sound objects; the sound
-    // manager plays nothing yet.
+    MakeHorn();
+    // The water sound waits for the scene's preloaded "boat_trail" sample.
     Settled = true;
+}
+
+void TBoat::MakeHorn()
+{
+    if (SoundManager == nullptr || SoundManager->Disabled || GameDataBase == nullptr || Engine == nullptr ||
+        Engine->SoundSampleManager == nullptr)
+        return;
+    if (Setup.Horn < 0 || Setup.Horn >= GameDataBase->GetHorns().GetCount()) return;
+    const TDataEntity& entry = GameDataBase->GetHorn(Setup.Horn);
+    if (!entry.HasAttrib("Sample")) return;
+    HornMelodic = entry.HasAttrib("Melodic") && entry.GetAttrib("Melodic").AsInt() != 0;
+    ISoundBuffer* sample = Engine->SoundSampleManager->LoadSample(entry.GetAttrib("Sample").AsString());
+    if (sample == nullptr) return;
+    Horn = new TSampleSoundSource(this);  // the node owns it
+    Horn->SetBuffer(sample);              // which takes the reference
 }
 
 TBoat::~TBoat()

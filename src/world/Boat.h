@@ -24,6 +24,7 @@ class TDockingSprings;
 class TGraphicObjectAbstract;
 class TParticleSystem;
 class TPowerBoat;
+class TSampleSoundSource;
 class TSpring;
 
 // What a boat keeps of the features it was made with.
@@ -43,7 +44,8 @@ public:
     };
 
     // With useSwash (the environment's buoy-swash setting) a buoy swash,
-    // else a water trail.
+    // else a water trail; with sound enabled, the horn of the catalogue's
+    // horn entry (its Sample and Melodic).
     TBoat(TSceneNode* parent, const TBoatSetup& setup, bool useSwash);
     ~TBoat() override;
 
@@ -127,6 +129,10 @@ public:
     std::vector<TParticleSystem*> PropellerSpray;  // on the part nodes, which own them
     std::vector<TParticleSystem*> PropellerFoam;
     bool Settled = false;
+    // The horn of the catalogue's horn entry, on the boat's node (which owns
+    // it); nullptr while sound is disabled or without a catalogue.
+    TSampleSoundSource* Horn = nullptr;
+    bool HornMelodic = false;
 
 private:
     TSceneNode* SeatModelNode(int seat) const;  // the child carrying the seat's model
@@ -135,6 +141,7 @@ private:
     void FreeSprayers();
     int FirstFreePassengerSeat() const;
     void PlaceModelOnSeat(int seat, TGraphicObjectAbstract* model, bool onlySit);
+    void MakeHorn();
     void AnimateParts();
     void AnimateSpray();
 

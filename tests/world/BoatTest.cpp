@@ -3,6 +3,8 @@
 // shrink once per physics step, not once per transform update.
 #include "world/Boat.h"
 
+#include "app/GameDataBase.h"
+#include "app/Language.h"
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
@@ -16,6 +18,7 @@
 #include "physics/Spring.h"
 #include "platform/Application.h"
 #include "render/GraphicObject.h"
+#include "sound/SoundSource.h"
 #include "world/GameScene.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +208,20 @@ TEST_F(TBoatTest, DockingSpringsShrinkOncePerPhysicsStep)
     EXPECT_GT(boat->SpringA->RestLength, 0.45f * boat->SpringSlack - rate * 0.0125f);
     boat->UpdateWorld(true);
     EXPECT_FALSE(boat->HasSprings());
+}
+
+TEST_F(TBoatTest, SoundsTheCataloguesHorn)
+{
+    TLanguage texts;
+    texts.LoadLanguageFile("Language.en");
+    TGameDataBase data;
+    data.LoadDataSet("Catalogue.xml");
+    auto* boat = new TBoat(Scene, TBoatSetup{"Tern", 1, 0, 0}, false);
+    ASSERT_NE(boat->Horn, nullptr);
+    EXPECT_EQ(boat->Horn->GetNode(), boat);
+    EXPECT_GT(boat->Horn->GetLength(), 0);
+    EXPECT_FALSE(boat->HornMelodic);
+    delete boat;
 }
 
 TEST_F(TBoatTest, FreeingLogsAndUnregisters)

@@ -332,13 +332,18 @@ TEST_F(TGameSceneLayers, CheckSceneLogsTheMissingNodesAndCamerasOfTheLocations)
     std::erase_if(Scene->SceneCameras, [](const auto& camera) { return camera->Name == "location/drydock"; });
     TSceneNode* present = new TSceneNode(Scene, "ShopBoat1");
 
-    Scene->ExecuteCommand({"checkscene", "false"});
+    // Through the console, as the start-up batch binds the command.
+    ConsoleObject->RunBatch(Files->FindFile("Commands.batch"));
+    ConsoleObject->ExecuteLine("checkscene false");
     EXPECT_EQ(0, present->GetAttachedCount());
     Lines.clear();
-    Scene->ExecuteCommand({"checkscene", "true"});
-    const std::vector<std::string> expected = {
-        "- Checking for compulsary objects...", "GameScene: SceneNode ShopBoat2 is missing",
-        "GameScene: SceneNode drydock is missing", "GameScene: VideoCamera location/drydock is missing", "- Done"};
+    ConsoleObject->ExecuteLine("checkscene true");
+    const std::vector<std::string> expected = {"> checkscene true",
+                                               "- Checking for compulsary objects...",
+                                               "GameScene: SceneNode ShopBoat2 is missing",
+                                               "GameScene: SceneNode drydock is missing",
+                                               "GameScene: VideoCamera location/drydock is missing",
+                                               "- Done"};
     EXPECT_EQ(expected, Lines);
     // Marked: the node that is there carries a visible guide.
     EXPECT_GT(present->GetAttachedCount(), 0);

@@ -9,6 +9,8 @@
 #include "core/VectorMath.h"
 #include "world/GameObject.h"
 
+class TGameScene;
+
 namespace XMLGameScenes {
 class TXMLCheckPointType;
 class TXMLRespawnPointType;
@@ -25,6 +27,12 @@ public:
     // gone through the gate on the passing side; strict also wants it within
     // 5 of the gate's line.
     bool IsPassedBy(const TGameObject& object, bool strict) const;
+    // The floating marker of a visible gate: a copy of the scene's
+    // "CheckPoint_<passing>" model, a floating body and a collision shape
+    // copying "checkpoint", and a rope of clearance 0.3 from the hull's
+    // bottom to the ground under it. A prototype the scene lacks is left
+    // out (CheckPointBuoy.cpp).
+    void MakeBuoy(const TGameScene& scene);
     // The probe's signed distance to the line through the marker along the
     // gate's direction.
     float GateLine(const TVec2& point) const;

@@ -272,7 +272,9 @@ void TGameScene::LoadCheckPoints(const XMLGameScenes::TXMLCheckPointsType& eleme
         const XMLGameScenes::TXMLCheckPointType entry = element.Item(i);
         const int index = entry.Index();
         ENGINE_ASSERT(index >= 1 && index <= count, "Bad CheckPoint index");
-        CheckPoints[static_cast<size_t>(index)] = new TCheckPoint(this, entry, water);  // the tree owns it
+        auto* gate = new TCheckPoint(this, entry, water);  // the tree owns it
+        CheckPoints[static_cast<size_t>(index)] = gate;
+        if (gate->Visible) gate->MakeBuoy(*this);
     }
     // Two gates with one index leave another index without a gate.
     for (int index = 1; index <= count; ++index)

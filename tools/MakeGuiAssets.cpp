@@ -9,7 +9,10 @@
 //   same order;
 // - glow.tga: the glow that turns behind a window's focused button;
 // - TitleFont.tga and TitleFont.xml: a bitmap font of gilt serif capitals and
-//   small letters with a dark outline, and its description file.
+//   small letters with a dark outline, and its description file;
+// - loading.jpg and loadingmp.jpg: the loading screen's pictures, the island
+//   by day with a race buoy (career and quick races), and two boats racing
+//   at dusk (network races).
 // Everything is computed (the font from the system's DejaVu Serif through
 // FreeType), so the output is the same on every run.
 #include "core/EngineError.h"
@@ -58,6 +61,24 @@ struct TCanvas {
     {
     }
     TColour& At(int x, int y) { return Pixels[size_t(y) * Width + x]; }
+
+    void SaveJpeg(const std::string& fileName) const
+    {
+        TImageFileData image;
+        image.Format = ImageFormatBGR;
+        image.Width = Width;
+        image.Height = Height;
+        image.Pixels.resize(size_t(Width) * Height * 3);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const TColour& c = Pixels[size_t(y) * Width + x];
+                uint8_t* p = &image.Pixels[(size_t(Height - 1 - y) * Width + x) * 3];
+                p[0] = Byte(c.B);
+                p[1] = Byte(c.G);
+                p[2] = Byte(c.R);
+            }
+        image.SaveJPEG(fileName, 90, false);
+    }
 
     void Save(const std::string& fileName, bool alpha) const
     {
@@ -369,6 +390,65 @@ void MakeTitleFont(const std::string& folder)
 
 }  // namespace
 
+// The loading screen's picture on the 640 x 480 layout: sky, the island and
+// the sea; network picks dusk with two boats racing instead of the day's
+// buoy.
+void MakeLoadingPicture(const std::string& fileName, bool network)
+{
+    // Power-of-two pixels, drawn in the layout's units.
+    constexpr int W = 1024, H = 512;
+    constexpr float DisplayW = 640, DisplayH = 480;
+    constexpr float Horizon = 250;
+    const TColour zenith = network ? TColour{0.10f, 0.10f, 0.30f} : TColour{0.20f, 0.45f, 0.80f};
+    const TColour horizonSky = network ? TColour{0.90f, 0.45f, 0.30f} : TColour{0.75f, 0.87f, 0.97f};
+    const TColour seaFar = network ? TColour{0.25f, 0.20f, 0.35f} : TColour{0.20f, 0.45f, 0.62f};
+    const TColour seaNear = network ? TColour{0.04f, 0.06f, 0.16f} : TColour{0.02f, 0.20f, 0.36f};
+    const TColour land = network ? TColour{0.06f, 0.05f, 0.10f} : TColour{0.22f, 0.42f, 0.22f};
+    const TColour sand{0.86f, 0.80f, 0.60f};
+    auto islandTop = [](float u) {
+        return 70 * std::exp(-std::pow((u - 250) / 90, 2.0f)) + 40 * std::exp(-std::pow((u - 360) / 60, 2.0f));
+    };
+    TCanvas canvas(W, H);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const float u = (float(px) + 0.5f) * DisplayW / W, v = (float(py) + 0.5f) * DisplayH / H;
+            TColour c;
+            if (v < Horizon) {
+                c = Mix(zenith, horizonSky, std::pow(v / Horizon, 1.6f));
+                const float cloud = SmoothStep(0.6f, 0.8f, Noise(u / 90, v / 18) * 0.7f + Noise(u / 25, v / 8) * 0.3f);
+                c = Mix(c, network ? TColour{0.6f, 0.3f, 0.35f} : TColour{1, 1, 1}, cloud * 0.5f * (1 - v / Horizon));
+                const float ridge = islandTop(u);
+                if (ridge > 1 && v > Horizon - ridge) {
+                    const float shade = 0.8f + 0.2f * Noise(u / 8, v / 8);
+                    c = TColour{land.R * shade, land.G * shade, land.B * shade};
+                    if (v > Horizon - 4) c = network ? land : sand;
+                }
+            } else {
+                const float t = (v - Horizon) / (DisplayH - Horizon);
+                c = Mix(seaFar, seaNear, std::pow(t, 0.7f));
+                const float crest = SmoothStep(0.68f, 0.85f, Noise(u / (8 + 30 * t), v / (1.5f + 6 * t) + 20));
+                c = Mix(c, TColour{0.8f, 0.9f, 1.0f}, crest * 0.3f);
+            }
+            if (network) {
+                // Two hulls with their white wakes, side by side.
+                for (const float bx : {230.0f, 400.0f}) {
+                    const float x = u - bx, y = v - (bx < 300 ? 330.0f : 350.0f);
+                    if (std::abs(y) < 6 && std::abs(x) < 40 - std::abs(y) * 2) c = TColour{0.9f, 0.9f, 0.85f};
+                    if (y > -2 && y < 3 && x > 40 && x < 200)
+                        c = Mix(c, TColour{1, 1, 1}, 0.7f * (1 - (x - 40) / 160) * Noise(u / 4, v / 2));
+                }
+            } else {
+                // A race buoy, red and white, with its reflection.
+                const float x = u - 470, y = v - 320;
+                if (std::abs(x) < 9 && y > -26 && y < 0)
+                    c = (int(-y) / 7) % 2 == 0 ? TColour{0.85f, 0.1f, 0.1f} : TColour{0.95f, 0.95f, 0.95f};
+                if (std::abs(x) < 9 && y >= 0 && y < 10) c = Mix(c, TColour{0.85f, 0.2f, 0.2f}, 0.35f);
+            }
+            canvas.At(px, py) = c;
+        }
+    canvas.SaveJpeg(fileName);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -384,6 +464,8 @@ int main(int argc, char** argv)
         MakeButtons(folder + "/WindowButtons.tga", 256, 256, 64, 22);
         MakeGlow(folder + "/glow.tga");
         MakeTitleFont(folder);
+        MakeLoadingPicture(folder + "/loading.jpg", false);
+        MakeLoadingPicture(folder + "/loadingmp.jpg", true);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
         return 1;

@@ -7,8 +7,11 @@
 
 class IGameMenu {
 public:
-    // Puts the menu on the screen (the intro's end).
-    virtual void Show() = 0;
+    // Puts the menu on the screen with that screen (1 profile choice, 3 a
+    // profile's main screen, 14 the network room).
+    virtual void Show(int screen) = 0;
+    // Takes the menu off the screen before a session loads.
+    virtual void Hide() = 0;
     // The menu's update step in the game manager's menu state.
     virtual void Update(double dt) = 0;
 

@@ -3,10 +3,17 @@
 #include "engine/Engine.h"
 #include "environment/ParticleManager.h"
 #include "sound/SoundManager.h"
+#include "flow/SessionFeatures.h"
 
 TGameSession* GameSession = nullptr;
 
 TGameSession::TGameSession()
+{
+    GameSession = this;
+    RunningSession = this;
+}
+
+TGameSession::TGameSession(const TSessionFeatures& features) : BackToMenu(features.BackToMenu)
 {
     GameSession = this;
     RunningSession = this;
@@ -17,6 +24,8 @@ TGameSession::~TGameSession()
     if (RunningSession == this) RunningSession = nullptr;
     if (GameSession == this) GameSession = nullptr;
 }
+
+void TGameSession::Update(double step) { LastStep = step; }
 
 void TGameSession::SetPause(bool paused)
 {

@@ -60,8 +60,9 @@ void TMainMenu::LoadGui()
     if (SoundEnabled()) SoundManager->SetMasterGain(0.4f);
 }
 
-void TMainMenu::Show()
+void TMainMenu::Show(int screen)
 {
+    CurrentScreen = screen;
     if (Engine == nullptr || GuiFramework == nullptr) return;
     // The menu shows pictures only: no scene behind it.
     Engine->RootNode.reset();
@@ -73,7 +74,15 @@ void TMainMenu::Show()
         SoundManager->SetThreadedMusic(true);
         SoundManager->FadeOutMusic(2.0f);
     }
-    Log("Shown");
+    Log("Shown on screen " + std::to_string(screen));
+}
+
+void TMainMenu::Hide()
+{
+    CurrentScreen = 0;
+    if (Engine != nullptr && GuiFramework != nullptr && Engine->GuiFramework == GuiFramework.get())
+        Engine->SetGuiFramework(nullptr);
+    Log("Hidden");
 }
 
 void TMainMenu::Update(double /*dt*/)

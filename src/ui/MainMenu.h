@@ -29,8 +29,12 @@ public:
     // paths, and the layout reader's errors.
     void LoadGui() override;
     // Empties the engine's scene, hands the menu's framework to the engine,
-    // fitted to the window, and makes the frames GUI only.
-    void Show() override;
+    // fitted to the window, and makes the frames GUI only. The screens come
+    // with the menu's own work: the number is only kept.
+    void Show(int screen) override;
+    // The engine's slot lets go of the menu's framework.
+    void Hide() override;
+    int Screen() const { return CurrentScreen; }
     // The menu's update step (the game manager's menu state).
     void Update(double dt) override;
 
@@ -38,6 +42,7 @@ public:
 
 private:
     std::unique_ptr<TGuiFramework> GuiFramework;  // made by LoadGui
+    int CurrentScreen = 0;                        // 0 while hidden
 };
 
 extern TMainMenu* MainMenu;

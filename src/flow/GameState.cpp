@@ -1,0 +1,130 @@
+#include "flow/GameState.h"
+
+#include "app/Language.h"
+#include "core/Console.h"
+#include "core/EngineError.h"
+#include "core/FileServices.h"
+#include "flow/Album.h"
+#include "flow/GameStats.h"
+#include "flow/ProfileSettings.h"
+#include "flow/SaveFileAlbum.h"
+#include "gui/Sprite.h"
+#include "gui/TextSprite.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+TGameState* GameState = nullptr;
+
+TGameState::TGameState(const TXMLProfiles& profiles, int profileIndex)
+{
+    ENGINE_ASSERT(GameState == nullptr, "Only one instance of TGameState allowed");
+    ENGINE_ASSERT(FileServices != nullptr, "TGameState: no file services");
+    const TXMLProfile profile = profiles.Profiles().Item(profileIndex);
+    Record = ReadProfileRecord(profile);
+    for (const TBoatRecord& boat : Record.Boats)
+        Boats.push_back({boat.Assembly, boat.Skin, boat.Name, boat.MotorUpgrade, boat.RudderUpgrade});
+    StatsObject = std::make_unique<TGameStats>(profile.Stats(), MusicTrackCount());
+    SettingsObject = std::make_unique<TProfileSettings>(profile.Settings(), FileServices->GetSystemSettings());
+    const std::string name = Record.PlayerName;
+    AlbumObject = std::make_unique<TAlbum>(
+        profile.Album(), FileServices->GetUserPath() + "Game\\Album\\",
+        [profiles, profileIndex, name] { return UniqueAlbumSignature(profiles, profileIndex, name); },
+        [](const std::string& source, const std::string& text) {
+            if (Console != nullptr) Console->Log(source, text);
+        });
+    GameState = this;
+}
+
+TGameState::~TGameState()
+{
+    if (GameState == this) GameState = nullptr;
+}
+
+const TBoatFeatures* TGameState::CurrentBoat() const
+{
+    if (Record.CurrentBoat < 0 || Record.CurrentBoat >= static_cast<int>(Boats.size())) return nullptr;
+    return &Boats[static_cast<size_t>(Record.CurrentBoat)];
+}
+
+const TDestinationRecord* TGameState::Destination(const std::string& scene) const
+{
+    for (const TDestinationRecord& destination : Record.Destinations)
+        if (destination.Scene == scene) return &destination;
+    return nullptr;
+}
+
+bool TGameState::IsUnlocked(const std::string& scene) const
+{
+    const TDestinationRecord* destination = Destination(scene);
+    return destination != nullptr && destination->Unlocked;
+}
+
+std::unique_ptr<TSingleFreeRideFeatures> TGameState::FreeRideFeatures() const
+{
+    auto features = std::make_unique<TSingleFreeRideFeatures>();
+    features->MapName = Record.CurrentDestination;
+    if (const TBoatFeatures* boat = CurrentBoat()) {
+        features->BoatAssembly = boat->Assembly;
+        features->Skin = boat->Skin;
+    }
+    return features;
+}
+
+void TGameState::TravelTo(const std::string& scene)
+{
+    ENGINE_ASSERT(Destination(scene) != nullptr, "TGameState.TravelTo: no destination " + scene);
+    Record.CurrentDestination = scene;
+    for (TDestinationRecord& destination : Record.Destinations)
+        if (destination.Scene == scene) destination.Visited = true;
+}
+
+int TGameState::UnlockedDestinationCount() const
+{
+    return static_cast<int>(std::count_if(Record.Destinations.begin(), Record.Destinations.end(),
+                                          [](const TDestinationRecord& d) { return d.Unlocked; }));
+}
+
+int TGameState::ResidenceCount() const
+{
+    return static_cast<int>(std::count_if(Record.Destinations.begin(), Record.Destinations.end(),
+                                          [](const TDestinationRecord& d) { return d.OwnsResidence; }));
+}
+
+void TGameState::SaveToProfile(const TXMLProfile& profile, bool settingsOnly) const
+{
+    if (!settingsOnly) {
+        TProfileRecord record = Record;
+        record.Boats.clear();
+        for (size_t i = 0; i < Boats.size(); ++i) {
+            const TBoatFeatures& boat = Boats[i];
+            // What the stand-in does not hold is written back as it was read.
+            TBoatRecord stored = i < Record.Boats.size() ? Record.Boats[i] : TBoatRecord{};
+            stored.Assembly = boat.Assembly;
+            stored.Skin = boat.Skin;
+            stored.Name = boat.Name;
+            stored.MotorUpgrade = boat.MotorUpgrade;
+            stored.RudderUpgrade = boat.RudderUpgrade;
+            record.Boats.push_back(stored);
+        }
+        WriteProfileRecord(profile, record);
+    }
+    StatsObject->SaveToXml(profile.Stats(), settingsOnly);
+    SettingsObject->SaveToXml(profile.Settings());
+    AlbumObject->SaveToXml(profile.Album());
+}
+
+void TGameState::FillLoadingScreen(TGuiComponent& frame) const
+{
+    if (auto* background = dynamic_cast<TSprite*>(frame.FindComponent("Background")))
+        background->SetFilename("loading.jpg");
+    if (auto* title = dynamic_cast<TTextSprite*>(frame.FindComponent("Title"))) {
+        // A language table without that line keeps the layout's title.
+        std::vector<std::string> lines;
+        try {
+            if (Language != nullptr) Language->GetLinesByIndex(220, lines);
+            if (!lines.empty()) title->SetLines(lines);
+        } catch (const std::out_of_range&) {
+        }
+    }
+}

@@ -1,0 +1,75 @@
+// The selected profile in memory: the player's name and character, cash,
+// popularity, the garage with its current boat, the career destinations with
+// the current one, and the statistics, settings and album.
+//
+// Built by the game manager from a Profile element when a profile is
+// selected and freed when another one is (or none) is; it keeps no node, so
+// the document may be replaced under it. While it exists it is GameState.
+// It owns its statistics, settings and album.
+//
+// Stand-in: career progression, sponsors, mail and tutorials are not here
+// yet; the loading screen shows only its picture and title.
+#pragma once
+
+#include "flow/SaveFileRecords.h"
+#include "flow/SessionFeatures.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TAlbum;
+class TGameStats;
+class TGuiComponent;
+class TProfileSettings;
+
+class TGameState {
+public:
+    // profileIndex is the element's index in profiles (the album signature
+    // must be unique among them). A second game state fails an assertion;
+    // a profile that does not read raises EEngineError.
+    TGameState(const TXMLProfiles& profiles, int profileIndex);
+    ~TGameState();
+    TGameState(const TGameState&) = delete;
+    TGameState& operator=(const TGameState&) = delete;
+
+    const std::string& PlayerName() const { return Record.PlayerName; }
+    void SetPlayerName(const std::string& name) { Record.PlayerName = name; }
+    int Character() const { return Record.Character; }
+    int Cash() const { return Record.Money; }
+    int Popularity() const { return Record.Popularity; }
+
+    // The garage's current boat; nullptr with none.
+    const TBoatFeatures* CurrentBoat() const;
+    const std::vector<TBoatFeatures>& Garage() const { return Boats; }
+
+    const std::string& CurrentDestination() const { return Record.CurrentDestination; }
+    // nullptr when the profile has no destination of that scene.
+    const TDestinationRecord* Destination(const std::string& scene) const;
+    bool IsUnlocked(const std::string& scene) const;
+    // The current destination's free ride with the current boat; the caller
+    // owns it.
+    std::unique_ptr<TSingleFreeRideFeatures> FreeRideFeatures() const;
+    // The current destination becomes scene (which must be a destination).
+    void TravelTo(const std::string& scene);
+    int UnlockedDestinationCount() const;
+    int ResidenceCount() const;
+
+    TGameStats& Stats() const { return *StatsObject; }
+    TProfileSettings& Settings() const { return *SettingsObject; }
+    TAlbum& Album() const { return *AlbumObject; }
+
+    // settingsOnly: the settings, album and jukebox; else everything held.
+    void SaveToProfile(const TXMLProfile& profile, bool settingsOnly) const;
+    // The background "loading.jpg" and the title, language line 220.
+    void FillLoadingScreen(TGuiComponent& frame) const;
+
+private:
+    TProfileRecord Record;
+    std::vector<TBoatFeatures> Boats;
+    std::unique_ptr<TGameStats> StatsObject;
+    std::unique_ptr<TProfileSettings> SettingsObject;
+    std::unique_ptr<TAlbum> AlbumObject;
+};
+
+extern TGameState* GameState;

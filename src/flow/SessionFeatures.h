@@ -1,0 +1,101 @@
+// The description of the next session before it is loaded: map and race,
+// the player's boat, laps and racers, the computer opponents with their boats
+// and characters, and for a network race the announced lobby session.
+//
+// The game state builds free rides and career races, the game manager quick
+// races, the lobby network races. Whoever builds one owns it until the game
+// manager takes it as the next session; a network race's stays the lobby's.
+// The opponents are owned by their race features.
+//
+// Stand-in: opponents are chosen without chance (categorised boats in
+// catalogue order, characters in order, the player's own left out); the
+// network advertisement is not read or written yet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A boat of the garage or of an opponent, as the catalogue and the save file
+// describe it.
+struct TBoatFeatures {
+    int Assembly = 0;
+    int Skin = 1;
+    std::string Name;  // empty: the catalogue's name
+    bool MotorUpgrade = false;
+    bool RudderUpgrade = false;
+};
+
+class TSessionFeatures {
+public:
+    virtual ~TSessionFeatures() = default;
+
+    int Kind = 0;  // 0 free ride, 1 race
+    std::string MapName;
+    std::string RaceName;
+    bool BackToMenu = false;  // the session ends in the main menu
+    int BoatAssembly = 0;     // 0 = not chosen
+    int Skin = 1;
+
+protected:
+    TSessionFeatures() = default;
+};
+
+class TSingleFreeRideFeatures final : public TSessionFeatures {
+public:
+    TSingleFreeRideFeatures() { RaceName = "free"; }
+};
+
+struct TOpponentFeatures {
+    TBoatFeatures Boat;
+    std::string Name;         // the character entry's name
+    int CharacterNumber = 0;  // its "Character"
+};
+
+class TRaceFeatures : public TSessionFeatures {
+public:
+    TOpponentFeatures& Opponent(int index) const { return *Opponents.at(static_cast<size_t>(index)); }
+    int OpponentCount() const { return static_cast<int>(Opponents.size()); }
+    // The boat gets the rudder upgrade and the given motor upgrade.
+    void AddOpponent(std::unique_ptr<TOpponentFeatures> opponent, bool motorUpgrade);
+    void RemoveOpponent(const TOpponentFeatures* opponent);
+    int OpponentsWithBoat(int assembly) const;
+    // Up to MaxRacers - 1 opponents; playerCharacter is left out.
+    void ChooseOpponents(int playerCharacter);
+
+    int Laps = 0;
+    int MaxRacers = 0;
+
+protected:
+    TRaceFeatures() { Kind = 1; }
+    bool MotorUpgrades = true;
+
+private:
+    std::vector<std::unique_ptr<TOpponentFeatures>> Opponents;
+};
+
+class TSingleRaceFeatures final : public TRaceFeatures {
+public:
+    // The race entity at that index of the map's "Races": its name, "Laps",
+    // "MaxRacers", "Rating" and, when present, "Upgrades" > 0 (else true).
+    void SetRace(int race);
+
+    int Rating = 0;  // assembly of the strongest opponent boat
+    bool UpgradesAllowed = true;
+};
+
+class TMultiRaceFeatures final : public TRaceFeatures {
+public:
+    TMultiRaceFeatures();
+
+    std::string HostPlayerName;
+    std::string SessionId;
+    uint8_t MaxHumanPlayers = 2;
+    uint8_t JoinedPlayers = 0;
+    uint8_t MapIndex = 0;
+    uint8_t RaceIndex = 0;
+    uint8_t BoatClass = 0;
+    uint8_t UpgradeLevel = 0;
+    int LastHeard = 0;
+};

@@ -28,6 +28,7 @@
 #include "physics/CollisionCluster.h"
 
 class TCollisionApprox;
+class TRigidBody;
 
 class TCollisionLayer {
 public:
@@ -36,6 +37,8 @@ public:
 
     using TCollisionEvent = std::function<void(TCollisionLayer* sender, TCollisionApprox* a, TCollisionApprox* b,
                                                const TVec3& point, const TVec3& normal, float depth)>;
+    // A body hitting the water: its speed and where.
+    using TSplashEvent = std::function<void(TRigidBody* body, float speed, const TVec3& position)>;
     using TBushEvent =
         std::function<void(TCollisionLayer* sender, TCollisionApprox* approx, const TVec3& point, float density)>;
 
@@ -75,6 +78,7 @@ public:
 
     TCollisionEvent OnCollision;  // b = nullptr for terrain hits
     TBushEvent OnBush;
+    TSplashEvent OnSplash;     // layer 0: the session's water contacts
     bool StaticDirty = false;  // re-cluster the static approximations before the next pair tests
     // false: every pair of the clusters goes to TestPair's checks, as the
     // sweep's results are compared against in the tests.

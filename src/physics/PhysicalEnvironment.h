@@ -47,6 +47,7 @@ public:
     // The terrain's side length E, 0 without a terrain.
     float GetSideLength() const { return Ground ? Ground->GetSideLength() : 0; }
 
+    float ScaleValue = 1.0f;                    // positive; splash speeds are divided by it
     std::unique_ptr<TImageFileData> BushMap;    // green: height above the terrain, red: density
     std::unique_ptr<TImageFileData> GroundMap;  // red: friction, green: reflection
     float PhysicalBushMapDensityMult = 1.0f;

@@ -103,6 +103,7 @@ void TRigidBody::AssignParams(const TRigidBody& source)
 void TRigidBody::Assign(const TRigidBody& source)
 {
     SlowDamping = source.SlowDamping;
+    VelocityDamping = source.VelocityDamping;
     SleepCounter = source.SleepCounter;
     SleepTestMode = source.SleepTestMode;
     WakeUpTestMode = source.WakeUpTestMode;
@@ -218,6 +219,11 @@ void TRigidBody::AccumulateForces(float dt)
         LargestMagnitude(AngularVelocity) < 0.5f) {
         Vec3ScaleInPlace(LinearVelocity, 0.997f);
         Vec3ScaleInPlace(AngularVelocity, 0.997f);
+    }
+    // A finished race boat or a braking traffic boat coasts to a stop.
+    if (VelocityDamping != 1.0f) {
+        Vec3ScaleInPlace(LinearVelocity, VelocityDamping);
+        Speed = Vec3Length(LinearVelocity);
     }
 }
 

@@ -79,7 +79,8 @@ public:
 
     float CameraLimit = 40000;  // squared distance, m^2
     bool SlowDamping = true;
-    int32_t SleepCounter = 0;  // positive sleep tests since the body last woke
+    float VelocityDamping = 1.0f;  // scales the linear velocity every step; 1 = none
+    int32_t SleepCounter = 0;      // positive sleep tests since the body last woke
     TSleepTest SleepTestMode = stSlowMovement;
     TWakeUpTest WakeUpTestMode = wtCollisionOrCameraApproach;
     bool Asleep = false;

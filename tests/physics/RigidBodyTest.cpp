@@ -310,3 +310,19 @@ TEST_F(TRigidBodyTest, AssignCopiesTheDynamicStateButNotTheCameraLimit)
     EXPECT_FLOAT_EQ(2, params->Inertia.m[0][0]);
     ExpectVec({0, 0, 0}, params->LinearVelocity, 0);
 }
+
+TEST_F(TRigidBodyTest, TheVelocityDampingFactorScalesEveryStep)
+{
+    TTestBody* coasting = MakeBody({0, 0, 0});
+    TTestBody* free = MakeBody({0, 0, 0});
+    coasting->VelocityDamping = 0.995f;
+    for (TTestBody* body : {coasting, free}) {
+        body->SlowDamping = false;
+        body->SetVelocity({10, 0, 0});
+    }
+    for (int step = 0; step < 2; ++step)
+        for (TTestBody* body : {coasting, free}) body->AccumulateForces(StepTime);
+    EXPECT_FLOAT_EQ(10 * 0.995f * 0.995f, coasting->LinearVelocity.x);
+    EXPECT_FLOAT_EQ(10 * 0.995f * 0.995f, coasting->Speed);
+    EXPECT_FLOAT_EQ(10, free->LinearVelocity.x);
+}

@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -46,8 +47,10 @@ void BM_BoatsStep(benchmark::State& state)
         TEngine engine(demo + "Engine.ini");
         engine.Initialize(&window);
         engine.Quadtree->Initialize(*engine.EngineIni);
-        auto* scene = new TGameScene;
-        engine.RootNode.reset(scene);
+        // Freed before the engine, which only borrows it.
+        const auto owned = std::make_unique<TGameScene>();
+        TGameScene* scene = owned.get();
+        engine.RootNode = scene;
         engine.Environment->WaterLevel.SetLevel(2048, 2048, 20);
         LabelWithRenderer(state);
 

@@ -223,19 +223,21 @@ void BM_GraphicRenderer200Boats(benchmark::State& state)
         window.SetSwapInterval(0);
         LabelWithRenderer(state);
 
-        engine.RootNode = std::make_unique<TScene>("scene");
+        // Freed before the engine, which only borrows it.
+        std::unique_ptr<TSceneNode> sceneRoot = std::make_unique<TScene>("scene");
+        engine.RootNode = sceneRoot.get();
         const auto mesh = engine.MeshManager->GetMesh("Boat.ent");
         for (int i = 0; i < BoatsAcross; ++i)
             for (int j = 0; j < BoatsDeep; ++j) {
-                auto* node = new TSceneNode(engine.RootNode.get(), "boat");
+                auto* node = new TSceneNode(engine.RootNode, "boat");
                 node->RotateLocalZ(0.3f * static_cast<float>(i + j));
                 node->SetLocalPosition(
                     TVec3{40 + 10.0f * static_cast<float>(i), 100 + 12.0f * static_cast<float>(j), 0.3f});
                 TGraphicObjectAbstract::CreateFromMesh(node, true, mesh.Get());
             }
-        auto* camera = new TCamera(engine.RootNode.get(), "camera");
+        auto* camera = new TCamera(engine.RootNode, "camera");
         camera->SetLocalPosition(TVec3{135, 40, 45});
-        auto* target = new TSceneNode(engine.RootNode.get(), "target");
+        auto* target = new TSceneNode(engine.RootNode, "target");
         target->SetLocalPosition(TVec3{135, 150, 0});
         camera->Target = target;
         engine.RootNode->UpdateWorld(true);

@@ -89,7 +89,9 @@ void BM_WaterFrame(benchmark::State& state)
         engine.EngineIni->WriteString("QuadtreeScene", "SceneHeight", "2048");
         engine.EngineIni->WriteString("QuadtreeScene", "SegmentsWidth", "16");
         engine.Quadtree->Initialize(*engine.EngineIni);
-        engine.RootNode = std::make_unique<TScene>("scene");
+        // Freed before the engine, which only borrows it.
+        std::unique_ptr<TSceneNode> sceneRoot = std::make_unique<TScene>("scene");
+        engine.RootNode = sceneRoot.get();
         window.SetSwapInterval(0);
         LabelWithRenderer(state);
 
@@ -97,7 +99,7 @@ void BM_WaterFrame(benchmark::State& state)
         camera.SetFarClip(3000);
         camera.SetFovy(60);
         camera.SetLocalPosition(TVec3{60, 380, 30});
-        auto* target = new TSceneNode(engine.RootNode.get(), "target");
+        auto* target = new TSceneNode(engine.RootNode, "target");
         target->SetLocalPosition(TVec3{214.5f, 855.5f, 20});
         camera.Target = target;
         camera.UpdateWorld(true);

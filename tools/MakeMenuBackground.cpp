@@ -84,8 +84,10 @@ void RenderIsland(const std::string& world, const std::string& output)
         language.LoadLanguageFile("Language.en");
         TGameDataBase dataBase;
         for (const char* dataSet : {"Catalogue.xml", "GameWorld.xml"}) dataBase.LoadDataSet(dataSet);
-        auto* scene = new TGameScene;
-        engine.RootNode.reset(scene);
+        // Freed before the engine, which only borrows it.
+        const auto owned = std::make_unique<TGameScene>();
+        TGameScene* scene = owned.get();
+        engine.RootNode = scene;
         scene->Load("Island", "free");
 
         TCamera camera(nullptr, "menu background");

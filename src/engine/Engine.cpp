@@ -184,7 +184,7 @@ TEngine::~TEngine()
     // that hold GL objects (meshes, textures, materials, fonts, shadows) need
     // the context to delete them: it goes last.
 
-    RootNode.reset();
+    RootNode = nullptr;
     SoundEnvironment.reset();
     SoundSampleManager.reset();
     SoundManager.reset();
@@ -558,7 +558,7 @@ void TEngine::ClearScene()
     StencilShadows->Clear();
     SoundEnvironment->Clear();
     Renderer->ClearQueues();
-    RootNode.reset();
+    RootNode = nullptr;
     if (Quadtree != nullptr) Quadtree->Clear();
     PhysicalEnvironment->Clear();
     PhysicsSolver->Clear();

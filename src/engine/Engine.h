@@ -16,8 +16,9 @@
 //
 // Ownership: the engine owns what its constructor and Initialize create (the
 // managers, the quadtree, the material library, its own default GUI
-// framework), the scene in RootNode and the screen effect in PostEffect, and
-// frees them in its destructor. It borrows the window, the camera and the GUI
+// framework) and the screen effect in PostEffect, and frees them in its
+// destructor. It borrows the window, the scene in RootNode (the game manager
+// owns the game scene and frees it before clearing the slot), the camera and the GUI
 // framework in its slot (menus, intro and HUD put theirs there and free them
 // themselves). After destruction Engine is nullptr and must not be used.
 //
@@ -154,7 +155,7 @@ public:
     // IParticleHost, for the particle manager.
     float GetWaterHeight() const override;
     TTimeManager* GetTimeManager() const override { return TimeManager.get(); }
-    TSceneNode* GetRootNode() const override { return RootNode.get(); }
+    TSceneNode* GetRootNode() const override { return RootNode; }
     float GetGroundHeight(float x, float y) const override;
 
     std::string MaterialPath;
@@ -188,7 +189,7 @@ public:
     std::unique_ptr<TGraphicRenderer> Renderer;
     std::unique_ptr<TEngineEnvironmentHost> EnvironmentHost;  // what the environment asks of the engine
     std::unique_ptr<TEnvironment> Environment;
-    std::unique_ptr<TSceneNode> RootNode;  // the current scene, set by the game flow
+    TSceneNode* RootNode = nullptr;  // the current scene, borrowed: the game flow owns it
     std::unique_ptr<TMaterialLibrary> MaterialLibrary;
     std::unique_ptr<TTextureManager> TextureManager;
     std::unique_ptr<TMeshManager> MeshManager;

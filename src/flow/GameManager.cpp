@@ -280,7 +280,7 @@ void TGameManager::LoadSession()
     // 9
     SceneObject = std::make_unique<TGameScene>();
     SceneObject->Load(NextSession->MapName, NextSession->RaceName);
-    Engine->RootNode.reset(SceneObject.get());
+    Engine->RootNode = SceneObject.get();
     // 10
     ReportLoadingProgress("game session");
     if (!SessionMaker) throw EEngineError("TGameManager.LoadSession: no session class for map " + NextSession->MapName);

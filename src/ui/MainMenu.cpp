@@ -64,8 +64,8 @@ void TMainMenu::Show(int screen)
 {
     CurrentScreen = screen;
     if (Engine == nullptr || GuiFramework == nullptr) return;
-    // The menu shows pictures only: no scene behind it.
-    Engine->RootNode.reset();
+    // The menu shows pictures only: no scene behind it (its owner frees it).
+    Engine->RootNode = nullptr;
     Engine->SetGuiFramework(GuiFramework.get());
     Engine->GuiOnly = true;
     if (MainWindow != nullptr) MainWindow->FitGuiToWindow();

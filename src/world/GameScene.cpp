@@ -122,7 +122,7 @@ TGameScene::~TGameScene()
     GameScene = nullptr;
     GameObjects.clear();
     CheckPoints.clear();
-    if (Engine != nullptr && Engine->RootNode.get() == this) static_cast<void>(Engine->RootNode.release());
+    if (Engine != nullptr && Engine->RootNode == this) Engine->RootNode = nullptr;
 }
 
 const ISceneSession& TGameScene::GetSession() const { return Session != nullptr ? *Session : DefaultSession; }

@@ -8,9 +8,9 @@
 // owns the registries' contents, respawn points, pick-up spots, locations, the
 // respawn image, the set pieces, the cameras, navigation, traffic and the
 // notice board; game objects (checkpoints among them) are nodes of its tree
-// and die with it, so its lists of them only borrow. Whoever shows it puts it
-// into the engine's scene slot (TEngine::RootNode), which then owns it;
-// freeing it directly also empties that slot. The session it borrows (see
+// and die with it, so its lists of them only borrow. Its owner (the game
+// manager) puts it into the engine's scene slot (TEngine::RootNode), which
+// only borrows it; freeing it empties the slot. The session it borrows (see
 // ISceneSession) must outlive it or be cleared first.
 #pragma once
 

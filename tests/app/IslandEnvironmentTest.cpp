@@ -77,7 +77,8 @@ protected:
         FileServices->AddScenePaths("Island");
         SetEnvironmentMapNameHook([] { return std::string("Island"); });
         SetEnvironmentProgressHook([this](const std::string& step) { Steps.push_back(step); });
-        Engine->RootNode = std::make_unique<TScene>("scene");
+        SceneRoot = std::make_unique<TScene>("scene");
+        Engine->RootNode = SceneRoot.get();
         Camera.SetFarClip(3000);
         Camera.SetLocalPosition(TVec3{1024, 150, 30});
         Camera.UpdateWorld(true);
@@ -88,6 +89,7 @@ protected:
         SetEnvironmentMapNameHook(nullptr);
         SetEnvironmentProgressHook(nullptr);
         if (Engine != nullptr) Engine->SetCamera(nullptr);
+        SceneRoot.reset();
         Root.reset();
     }
 
@@ -102,6 +104,7 @@ protected:
 
     TDemoWorldCopy World{"island-environment"};
     std::unique_ptr<TRoot> Root;
+    std::unique_ptr<TSceneNode> SceneRoot;  // the engine's scene slot only borrows it
     std::vector<std::string> Steps;
     TCamera Camera{nullptr, "camera"};
 };
@@ -123,7 +126,7 @@ TEST_F(TIslandEnvironment, TheBuiltIslandShowsSkySeaAndFlareAndTheBoatFloats)
     EXPECT_NE(World.Log().find("EnvironmentBuilder: === BuildEnvironment ends ==="), std::string::npos);
 
     // The demo boat settles at the water height.
-    auto* boatNode = new TSceneNode(Engine->RootNode.get(), "boat");
+    auto* boatNode = new TSceneNode(Engine->RootNode, "boat");
     boatNode->SetLocalPosition(TVec3{1000, 320, 23});
     std::unique_ptr<TBuoyObject> boat(CreatePhysicalObject(boatNode, FileServices->FindFile("Physics\\Boat.phys")));
     ASSERT_NE(boat, nullptr);

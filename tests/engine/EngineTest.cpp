@@ -110,7 +110,8 @@ struct TEngineRig {
     // A scene to render, so that the physics steps run.
     void AddScene()
     {
-        E().RootNode = std::make_unique<TScene>("scene");
+        SceneRoot = std::make_unique<TScene>("scene");
+        E().RootNode = SceneRoot.get();
         E().SetCamera(&CameraNode);
     }
 
@@ -156,6 +157,7 @@ struct TEngineRig {
     TApplication App;
     std::unique_ptr<TPlatformWindow> Window;
     std::unique_ptr<TEngine> Instance;
+    std::unique_ptr<TSceneNode> SceneRoot;  // the engine's scene slot only borrows it
     TCamera CameraNode{nullptr, "camera"};
     std::vector<double> Updates;
     TStepRecorder Zone1;

@@ -105,6 +105,7 @@ protected:
     void TearDown() override
     {
         SetEnvironmentMapNameHook(nullptr);
+        SceneRoot.reset();
         EngineObject.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
@@ -118,5 +119,6 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
+    std::unique_ptr<TSceneNode> SceneRoot;  // the engine's scene slot only borrows it
     TCamera Camera{nullptr, "camera"};
 };

@@ -58,7 +58,8 @@ protected:
         EngineObject->Environment->LensFlare.Disabled = true;
         // The sea stands still, so that only the effects change the picture.
         EngineObject->Environment->WaterLevel.SetPaused(true);
-        EngineObject->RootNode = std::make_unique<TSceneNode>("scene");
+        SceneRoot = std::make_unique<TSceneNode>("scene");
+        EngineObject->RootNode = SceneRoot.get();
         EngineObject->FrameTime = 0.02;
     }
     void UpdateSteps(int n)
@@ -78,7 +79,7 @@ TEST_F(TParticleEffectsFrameTest, SmokePlumeSplashAndExplosionOverTheBay)
 
     // The plume stands where the shore drops into the bay, so the water
     // plane cuts its foot.
-    auto* plumeNode = new TSceneNode(EngineObject->RootNode.get(), "plume");
+    auto* plumeNode = new TSceneNode(EngineObject->RootNode, "plume");
     const float ground = EngineObject->Environment->Ground->GetHeight(true, 1024, 420);
     plumeNode->SetLocalPosition(TVec3{1024, 420, ground});
     TParticleSystem* plume =

@@ -57,11 +57,12 @@ protected:
         TTextureManager& textures = *EngineObject->TextureManager;
         EngineObject->ParticleManager->LoadEffectTextures();
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
-        EngineObject->RootNode = std::make_unique<TScene>("scene");
+        SceneRoot = std::make_unique<TScene>("scene");
+        EngineObject->RootNode = SceneRoot.get();
         Camera.SetFovy(50);
 
         // The boat, heading along +X out at sea south-west of the island.
-        auto* node = new TSceneNode(EngineObject->RootNode.get(), "boat");
+        auto* node = new TSceneNode(EngineObject->RootNode, "boat");
         node->SetLocalPosition(TVec3{200, 250, Water});
         node->UpdateWorld(true);
         Boat = dynamic_cast<TPowerBoat*>(
@@ -142,7 +143,7 @@ protected:
         Vec3AddScaled(p, TVec3{-forward.y, forward.x, 0}, 9);
         p.z = Water + 6;
         Camera.SetLocalPosition(p);
-        auto* target = new TSceneNode(EngineObject->RootNode.get(), "target");
+        auto* target = new TSceneNode(EngineObject->RootNode, "target");
         TVec3 t = node.GetWorldPosition();
         Vec3AddScaled(t, forward, 12);
         t.z = Water;

@@ -97,7 +97,8 @@ protected:
         environment.WaterLevel.DepthConstant = 1000;
 
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
-        EngineObject->RootNode = std::make_unique<TScene>("scene");
+        SceneRoot = std::make_unique<TScene>("scene");
+        EngineObject->RootNode = SceneRoot.get();
         // The tall box stands just inland of the west shore, the other floats
         // in the water in front of it.
         const TGround& ground = *environment.Ground;
@@ -105,7 +106,7 @@ protected:
         TallPoint = TVec3{shore + 12, Shore.y, ground.GetHeight(true, shore + 12, Shore.y) + TallHalf.z - 1};
         Tall = PlaceWaterSceneBox(*EngineObject, "tall", TallPoint, TallHalf);
         Half = PlaceWaterSceneBox(*EngineObject, "half", HalfPoint, HalfHalf);
-        auto* target = new TSceneNode(EngineObject->RootNode.get(), "target");
+        auto* target = new TSceneNode(EngineObject->RootNode, "target");
         target->SetLocalPosition(TargetPoint);
         EngineObject->RootNode->UpdateWorld(true);
         Camera.Target = target;

@@ -69,7 +69,7 @@ inline std::unique_ptr<TVectorFileData> WaterSceneBoxModel(const TVec3& half, co
 inline TGraphicObjectAbstract* PlaceWaterSceneBox(TEngine& engine, const std::string& name, const TVec3& position,
                                                   const TVec3& half)
 {
-    auto* node = new TSceneNode(engine.RootNode.get(), name);
+    auto* node = new TSceneNode(engine.RootNode, name);
     node->SetLocalPosition(position);
     node->UpdateWorld(true);
     const TRenderableMeshRef mesh = engine.MeshManager->CreateMesh(*WaterSceneBoxModel(half, "Cube"));

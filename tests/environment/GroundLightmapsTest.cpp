@@ -116,7 +116,8 @@ protected:
         // close by, on its own tile.
         environment.SetSunDirection(TVec3{0.3f, 0.2f, 1.0f});
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
-        EngineObject->RootNode = std::make_unique<TScene>("scene");
+        SceneRoot = std::make_unique<TScene>("scene");
+        EngineObject->RootNode = SceneRoot.get();
         Cube = PlaceWaterSceneBox(*EngineObject, "box", BoxPoint, TVec3{2, 2, 2});
         EngineObject->RootNode->UpdateWorld(true);
     }
@@ -163,7 +164,7 @@ protected:
 
 TEST_F(TGroundLightmapsTest, OnlyObjectsWithoutARigidBodyAndWithoutTheirOwnStencilShadowAreBaked)
 {
-    TSceneNode* scene = EngineObject->RootNode.get();
+    TSceneNode* scene = EngineObject->RootNode;
     auto* boat = new TSceneNode(scene, "boat");
     new TRigidBodyBox(boat, TVec3{4, 2, 1}, 500);  // attached: the node owns it
     auto* deck = new TSceneNode(boat, "deck");

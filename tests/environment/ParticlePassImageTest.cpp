@@ -36,7 +36,8 @@ protected:
         TDemoEngineFrameTest::SetUp();
         TWaterLevel& water = Instance->Environment->WaterLevel;
         water.SetLevel(water.ExtentX, water.ExtentY, Water);
-        Instance->RootNode = std::make_unique<TScene>("scene");
+        SceneRoot = std::make_unique<TScene>("scene");
+        Instance->RootNode = SceneRoot.get();
         PlaceCamera(TVec3{128, 100, Water}, TVec3{128, 150, Water});
     }
 
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(TParticlePassImageTest, AColumnCrossingTheWaterShowsOnlyAboveNineTenthsOfItsHeight)
 {
-    auto* node = new TSceneNode(Instance->RootNode.get(), "column");
+    auto* node = new TSceneNode(Instance->RootNode, "column");
     node->SetLocalPosition(TVec3{128, 150, 0});
     node->UpdateWorld(true);
     auto* column = new TParticles(node, 64, 0.025f);  // the node frees it

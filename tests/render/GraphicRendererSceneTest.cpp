@@ -93,7 +93,7 @@ protected:
 
     TSceneNode* Place(const std::string& name, const TVec3& position, float heading = 0)
     {
-        auto* node = new TSceneNode(Instance->RootNode.get(), name);
+        auto* node = new TSceneNode(Instance->RootNode, name);
         node->RotateLocalZ(heading);
         node->SetLocalPosition(position);
         return node;
@@ -106,7 +106,8 @@ protected:
 
     void BuildScene()
     {
-        Instance->RootNode = std::make_unique<TScene>("scene");
+        SceneRoot = std::make_unique<TScene>("scene");
+        Instance->RootNode = SceneRoot.get();
         Ground = Model(Place("ground", {128, 150, 0}),
                        *QuadModel({TVec3{-100, -100, 0}, TVec3{100, -100, 0}, TVec3{100, 100, 0}, TVec3{-100, 100, 0}},
                                   TVec3{0, 0, 1}, "Cube"));

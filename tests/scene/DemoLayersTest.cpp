@@ -273,13 +273,14 @@ protected:
     {
         StartEngine(World.RootPath(), World.Path("Engine.ini"), "demo layers");
         Scene = new TGameScene;
-        EngineObject->RootNode.reset(Scene);
+        SceneRoot.reset(Scene);
+        EngineObject->RootNode = Scene;
     }
 
     void TearDown() override { StopEngine(); }
 
     TDemoWorldCopy World{"demo-layers"};
-    TGameScene* Scene = nullptr;  // in the engine's scene slot
+    TGameScene* Scene = nullptr;  // SceneRoot, in the engine's scene slot
 };
 
 TEST_F(TDemoLayersLoadTest, TheMapAndItsRaceLoadAndTheSetPieceIsReadOntoItsNode)

@@ -44,7 +44,8 @@ protected:
     {
         StartEngine(World.RootPath(), World.Path("Engine.ini"), "island mooring");
         Scene = new TGameScene;
-        EngineObject->RootNode.reset(Scene);
+        SceneRoot.reset(Scene);
+        EngineObject->RootNode = Scene;
         Scene->Load("Island", "free");
     }
 
@@ -66,7 +67,7 @@ protected:
     }
 
     TDemoWorldCopy World{"island-mooring"};
-    TGameScene* Scene = nullptr;  // in the engine's scene slot
+    TGameScene* Scene = nullptr;  // SceneRoot, in the engine's scene slot
     TCamera Camera{nullptr, "camera"};
 };
 

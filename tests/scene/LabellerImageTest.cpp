@@ -50,8 +50,9 @@ protected:
     void SetUp() override
     {
         TDemoEngineFrameTest::SetUp();
-        Instance->RootNode = std::make_unique<TScene>("scene");
-        Boat = new TGraphicObjectAbstract(new TSceneNode(Instance->RootNode.get(), "boat"), true, "Boat.ent");
+        SceneRoot = std::make_unique<TScene>("scene");
+        Instance->RootNode = SceneRoot.get();
+        Boat = new TGraphicObjectAbstract(new TSceneNode(Instance->RootNode, "boat"), true, "Boat.ent");
         PlaceCamera(TVec3{-0.5f, 7, 1.2f}, TVec3{-0.5f, 0, 0.1f});
     }
 

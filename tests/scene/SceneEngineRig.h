@@ -42,6 +42,7 @@ protected:
     }
     void StopEngine()
     {
+        SceneRoot.reset();
         EngineObject.reset();
         DataBase.reset();
         App.SetMainWindow(nullptr);
@@ -54,6 +55,7 @@ protected:
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
     std::unique_ptr<TGameDataBase> DataBase;
+    std::unique_ptr<TSceneNode> SceneRoot;  // the engine's scene slot only borrows it
 };
 
 // On the demo world; TearDown then SetUp starts again from nothing.

@@ -51,6 +51,7 @@ protected:
     }
     void TearDown() override
     {
+        SceneRoot.reset();
         Instance.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
@@ -61,9 +62,9 @@ protected:
     // engine's root node, and the engine's camera from now on.
     void PlaceCamera(const TVec3& position, const TVec3& target)
     {
-        Camera = new TCamera(Instance->RootNode.get(), "camera");
+        Camera = new TCamera(Instance->RootNode, "camera");
         Camera->SetLocalPosition(position);
-        Camera->Target = new TSceneNode(Instance->RootNode.get(), "target");
+        Camera->Target = new TSceneNode(Instance->RootNode, "target");
         Camera->Target->SetLocalPosition(target);
         Instance->RootNode->UpdateWorld(true);
         Instance->SetCamera(Camera);
@@ -96,5 +97,6 @@ protected:
     TApplication App;
     std::unique_ptr<TPlatformWindow> Window;
     std::unique_ptr<TEngine> Instance;
+    std::unique_ptr<TSceneNode> SceneRoot;  // the engine's scene slot only borrows it
     TCamera* Camera = nullptr;
 };

@@ -59,12 +59,14 @@ protected:
         EngineObject = std::make_unique<TEngine>(World.Path("Engine.ini"));
         EngineObject->Initialize(Window.get());
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
-        Scene = new TGameScene;
-        EngineObject->RootNode.reset(Scene);
+        SceneObject = std::make_unique<TGameScene>();
+        Scene = SceneObject.get();
+        EngineObject->RootNode = Scene;
     }
 
     void TearDown() override
     {
+        SceneObject.reset();
         EngineObject.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
@@ -89,7 +91,8 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
-    TGameScene* Scene = nullptr;  // in the engine's scene slot
+    std::unique_ptr<TGameScene> SceneObject;  // the engine's scene slot only borrows it
+    TGameScene* Scene = nullptr;
 };
 
 TEST_F(TBoatTest, TakesOnlyAPowerboatBody)

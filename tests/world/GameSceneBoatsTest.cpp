@@ -82,13 +82,15 @@ protected:
         EngineObject->Initialize(Window.get());
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
         SetEnvironmentProgressHook([this](const std::string& step) { Steps.push_back(step); });
-        Scene = new TGameScene;
-        EngineObject->RootNode.reset(Scene);
+        SceneObject = std::make_unique<TGameScene>();
+        Scene = SceneObject.get();
+        EngineObject->RootNode = Scene;
     }
 
     void TearDown() override
     {
         SetEnvironmentProgressHook(nullptr);
+        SceneObject.reset();
         EngineObject.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
@@ -132,7 +134,8 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
-    TGameScene* Scene = nullptr;  // in the engine's scene slot
+    std::unique_ptr<TGameScene> SceneObject;  // the engine's scene slot only borrows it
+    TGameScene* Scene = nullptr;
     std::vector<std::string> Steps;
 };
 

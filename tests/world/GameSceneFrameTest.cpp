@@ -74,8 +74,10 @@ TEST(TGameSceneFrame, TheFreeRideSeenThroughItsGameCamera)
     TDemoWorldCopy world("island-frame");
     TRoot root(world.RootPath());
     root.Startup();
-    auto* scene = new TGameScene;
-    Engine->RootNode.reset(scene);
+    // Freed before the root's engine, which only borrows it.
+    const auto owned = std::make_unique<TGameScene>();
+    TGameScene* scene = owned.get();
+    Engine->RootNode = scene;
     scene->Load("Island", "free");
     auto* camera = dynamic_cast<TGameCamera*>(scene->FindChild("FreeRideCamera", false));
     ASSERT_NE(nullptr, camera);
@@ -138,8 +140,10 @@ TEST(TGameSceneFrame, TheLocationMarkersTurnAtTheirSpots)
     TDemoWorldCopy world("island-locations");
     TRoot root(world.RootPath());
     root.Startup();
-    auto* scene = new TGameScene;
-    Engine->RootNode.reset(scene);
+    // Freed before the root's engine, which only borrows it.
+    const auto owned = std::make_unique<TGameScene>();
+    TGameScene* scene = owned.get();
+    Engine->RootNode = scene;
     scene->Load("Island", "free");
     TCamera camera(nullptr, "bay");
     camera.SetFovy(50);

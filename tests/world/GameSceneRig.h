@@ -55,13 +55,15 @@ protected:
         EngineObject->Initialize(Window.get());
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
         DataBase.LoadDataSet("GameWorld.xml");
-        Scene = new TGameScene;
+        SceneObject = std::make_unique<TGameScene>();
+        Scene = SceneObject.get();
         Scene->Session = &Session;
-        EngineObject->RootNode.reset(Scene);
+        EngineObject->RootNode = Scene;
     }
 
     void TearDown() override
     {
+        SceneObject.reset();
         EngineObject.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
@@ -88,6 +90,7 @@ protected:
     std::unique_ptr<TEngine> EngineObject;
     TGameDataBase DataBase;
     TTestSession Session;
-    TGameScene* Scene = nullptr;  // in the engine's scene slot
+    std::unique_ptr<TGameScene> SceneObject;  // the engine's scene slot only borrows it
+    TGameScene* Scene = nullptr;
     std::vector<std::string> Lines;
 };

@@ -45,13 +45,15 @@ protected:
         // The map's locations join their spots with the world's data.
         DataBase.LoadDataSet("GameWorld.xml");
         SetEnvironmentProgressHook([this](const std::string& step) { Steps.push_back(step); });
-        Scene = new TGameScene;
-        EngineObject->RootNode.reset(Scene);
+        SceneObject = std::make_unique<TGameScene>();
+        Scene = SceneObject.get();
+        EngineObject->RootNode = Scene;
     }
 
     void TearDown() override
     {
         SetEnvironmentProgressHook(nullptr);
+        SceneObject.reset();
         EngineObject.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
@@ -80,7 +82,8 @@ protected:
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
     TGameDataBase DataBase;
-    TGameScene* Scene = nullptr;  // in the engine's scene slot
+    std::unique_ptr<TGameScene> SceneObject;  // the engine's scene slot only borrows it
+    TGameScene* Scene = nullptr;
     std::vector<std::string> Steps;
 };
 

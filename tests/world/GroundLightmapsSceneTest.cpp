@@ -80,6 +80,7 @@ protected:
     void TearDown() override
     {
         SetEnvironmentProgressHook(nullptr);
+        SceneObject.reset();
         EngineObject.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
@@ -89,11 +90,12 @@ protected:
     TGameScene& LoadFreeRide()
     {
         EngineObject->SetCamera(nullptr);
+        SceneObject.reset();
         EngineObject->ClearScene();
-        auto* scene = new TGameScene;
-        EngineObject->RootNode.reset(scene);
-        scene->Load("Island", "free");
-        return *scene;
+        SceneObject = std::make_unique<TGameScene>();
+        EngineObject->RootNode = SceneObject.get();
+        SceneObject->Load("Island", "free");
+        return *SceneObject;
     }
 
     std::unique_ptr<TImageFileData> Frame()
@@ -109,6 +111,7 @@ protected:
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
     TGameDataBase DataBase;
+    std::unique_ptr<TGameScene> SceneObject;  // the engine's scene slot only borrows it
     std::vector<std::string> Steps;
     TCamera Camera{nullptr, "camera"};
     TSceneNode Target{"target"};

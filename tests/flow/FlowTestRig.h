@@ -15,6 +15,7 @@
 #include "flow/GameMenu.h"
 #include "flow/GameSession.h"
 #include "flow/SessionFeatures.h"
+#include "flow/SessionServices.h"
 #include "gui/FontManager.h"
 #include "gui/GuiClassRegistry.h"
 #include "platform/Application.h"
@@ -94,7 +95,10 @@ inline std::string ReadWhole(const std::string& path)
 }
 
 // The data sets; boats and maps as given.
-inline std::string DataSets(const std::string& boats, const std::string& maps, const std::string& pondRaces)
+inline const char* const OneTrack = R"(<Str Val="One.ogg"/>)";
+
+inline std::string DataSets(const std::string& boats, const std::string& maps, const std::string& pondRaces,
+                            const std::string& tracks = OneTrack)
 {
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <DataSet ReadOnly="True">
@@ -118,7 +122,8 @@ inline std::string DataSets(const std::string& boats, const std::string& maps, c
     </List>
   </Entity>
   <Entity Instance="Music" ClassName="TMusic">
-    <List Attrib="Tracks"><Str Val="One.ogg"/></List>
+    <List Attrib="Tracks">)" +
+           tracks + R"(</List>
   </Entity>
 </DataSet>
 )";
@@ -131,6 +136,19 @@ inline const char* const RacedBoats = R"(
 inline const char* const PondMaps = R"(<Str Attrib="Pond" Val="The Pond"/><Str Attrib="Lake" Val="The Lake"/>)";
 inline const char* const PondRace = R"(
       <Entity Instance="race1"><Int Attrib="Laps" Val="2"/><Int Attrib="MaxRacers" Val="3"/><Int Attrib="Rating" Val="3"/></Entity>)";
+
+// Sessions made while it lives get no window manager (the window layouts
+// are not in the flow's test world); the maker is put back when it goes.
+class TNoSessionWindows {
+public:
+    TNoSessionWindows() : Saved(SessionWindowsMaker) { SessionWindowsMaker = nullptr; }
+    ~TNoSessionWindows() { SessionWindowsMaker = Saved; }
+    TNoSessionWindows(const TNoSessionWindows&) = delete;
+    TNoSessionWindows& operator=(const TNoSessionWindows&) = delete;
+
+private:
+    TSessionWindowsMaker Saved;
+};
 
 class TFlowRig {
 public:
@@ -194,6 +212,7 @@ public:
     // A new profile from the template, selected.
     void SelectNewProfile() const { Manager->SelectProfile(Manager->NewProfile()); }
 
+    TNoSessionWindows NoWindows;
     TTempFolder Folder;
     TApplication App;
     TLines Lines;

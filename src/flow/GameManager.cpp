@@ -75,7 +75,6 @@ TGameManager::~TGameManager()
     if (Initialized) {
         if (Engine != nullptr) Engine->OnUpdate = nullptr;
         if (Console != nullptr) Console->UnregisterListener(this);
-        SetEnvironmentProgressHook({});
     }
     // The session borrows the scene and the game state: it goes first.
     SessionObject.reset();
@@ -96,7 +95,6 @@ void TGameManager::Init()
 {
     ENGINE_ASSERT(Engine != nullptr, "TGameManager.Init: no engine");
     Engine->OnUpdate = [this](TEngine& engine, double step) { UpdateGame(engine, step); };
-    SetEnvironmentProgressHook([this](const std::string& step) { ReportLoadingProgress(step); });
     Initialized = true;
     LoadProfiles();
     SelectProfile(-1);
@@ -266,8 +264,18 @@ void TGameManager::LoadSession()
     // 1-3: the menu goes, the old session with it (its resources stay locked).
     if (FlowState == TFlowState::Menu && GameMenu != nullptr) GameMenu->Hide();
     StopSession(true);
-    // 4-5
+    // 4-5. While the load runs, the builders report their steps here; scenes
+    // built outside a load (the menu's picture, tools) report to nobody.
     FlowState = TFlowState::Loading;
+    struct TProgressHook {
+        explicit TProgressHook(TGameManager& manager)
+        {
+            SetEnvironmentProgressHook([&manager](const std::string& step) { manager.ReportLoadingProgress(step); });
+        }
+        ~TProgressHook() { SetEnvironmentProgressHook({}); }
+        TProgressHook(const TProgressHook&) = delete;
+        TProgressHook& operator=(const TProgressHook&) = delete;
+    } progressHook(*this);
     Log("Loading session");
     ShowLoadingScreen();
     StepFrame();

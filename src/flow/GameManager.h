@@ -4,13 +4,13 @@
 //
 // One instance, created by the root after the engine (through the root's game
 // makers) and reached through the global GameManager, and by app as GameFlow;
-// Init makes it the engine's update event, the console listener "GameManager"
-// and the environment and scene builders' progress hook until it is
-// destroyed. It owns the lobby, the network service once "setnetplay" made
-// it, the game state of the selected profile, the running session, the game
-// scene of that session, the loading screen's framework and the next session
-// features (a network race's belong to the lobby). The menu is reached
-// through flow's GameMenu.
+// Init makes it the engine's update event and the console listener
+// "GameManager" until it is destroyed; each load makes it the environment and
+// scene builders' progress hook while it runs. It owns the lobby, the
+// network service once "setnetplay" made it, the game state of the selected
+// profile, the running session, the game scene of that session, the loading
+// screen's framework and the next session features (a network race's belong
+// to the lobby). The menu is reached through flow's GameMenu.
 //
 // The sessions of a free ride, a single race and a network race come with
 // the game flow's later work: until then SessionMaker builds the session for
@@ -64,8 +64,8 @@ public:
     TGameManager();
     ~TGameManager() override;
 
-    // Becomes the engine's update event, the console listener "GameManager"
-    // and the loading progress hook; loads the profiles; selects no profile.
+    // Becomes the engine's update event and the console listener
+    // "GameManager"; loads the profiles; selects no profile.
     void Init() override;
 
     // The engine's update event. A step that is not a number (a load is

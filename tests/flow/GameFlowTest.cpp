@@ -2,6 +2,7 @@
 // its progress, the states a finished session leads to, quick races and the
 // NaN step of a pending load, the profile operations and the console.
 #include "core/MessageBoxHook.h"
+#include "environment/EnvironmentBuilder.h"
 #include "flow/FlowTestRig.h"
 #include "flow/GameState.h"
 #include "flow/NetPlay.h"
@@ -147,6 +148,8 @@ TEST(TGameManagerFlow, AFinishedSessionLeadsToTheMenuOrTheFreeRide)
             rig.Manager->StartSingleRace(std::move(race));
         }
         ASSERT_TRUE(rig.RunPendingLoad());
+        // Scenes built after the load report to nobody.
+        EXPECT_NO_THROW(ReportEnvironmentProgress("later"));
         EXPECT_EQ(rig.Menu.Hides, 1);
         ASSERT_NE(rig.Session(), nullptr);
         EXPECT_EQ(rig.Manager->FlowState, TFlowState::Session);

@@ -97,7 +97,7 @@ void TGameSession::Create()
     // are none to make.
     if (SessionWindowsMaker && FileServices != nullptr) Windows = SessionWindowsMaker(this);
     HUD = std::make_unique<THUD>();
-    Music = MakeStandInMusic();
+    Music = MakeSessionMusic();
     Music->SetGain(ProfileMusicGain());
     CurrentMusicTrack = -1;
     if (Music->IsEnabled() && Engine != nullptr && Engine->SoundEnvironment != nullptr &&

@@ -6,9 +6,9 @@
 // windows). The session owns what the maker gives.
 //
 // Music: ISessionMusic is the music source as the session plays tracks on
-// it. The stand-in (MakeStandInMusic) plays nothing but keeps the state the
-// session relies on: playing from Play to Stop, its gain and loop flag; the
-// hand-over to the music thread does nothing. Main thread only.
+// it: the sound manager's (MakeSessionMusic), or without a sound manager a
+// stand-in that plays nothing but keeps the state the session relies on
+// (playing from Play to Stop). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -50,4 +50,5 @@ public:
     virtual void TakeFromThread() = 0;
 };
 
+std::unique_ptr<ISessionMusic> MakeSessionMusic();
 std::unique_ptr<ISessionMusic> MakeStandInMusic();

@@ -261,7 +261,9 @@ TEST(TGameSessionMusic, TheTrackOfTheSceneAndUseWithTheBestWeight)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TFlowRig rig(DataSets(RacedBoats, PondMaps, PondRace, tracks));
-        for (const char* file : {"A.ogg", "B.ogg", "C.ogg", "D.ogg"}) rig.Folder.Write(std::string("Data/") + file);
+        const std::string tune = ReadWhole(std::string(SEAWAY_DEMO_DIR) + "/Data/Music/Harbour.ogg");
+        for (const char* file : {"A.ogg", "B.ogg", "C.ogg", "D.ogg"})
+            rig.Folder.Write(std::string("Data/") + file, tune);
         rig.SelectNewProfile();
         for (int track = 0; track < 4; ++track)
             for (int n = 0; n < c.Plays[static_cast<size_t>(track)]; ++n) GameState->Stats().AddTrackPlay(track);
@@ -281,4 +283,23 @@ TEST(TGameSessionMusic, TheTrackOfTheSceneAndUseWithTheBestWeight)
         session.ChooseNextTrack();
         EXPECT_EQ(next, c.Randoms.size());
     }
+}
+
+TEST(TGameSessionMusic, TheConsolePlaysAFileAndStopsTheTrack)
+{
+    TFlowRig rig;
+    rig.Folder.Write("Data/Tune.ogg", ReadWhole(std::string(SEAWAY_DEMO_DIR) + "/Data/Music/Harbour.ogg"));
+    TGameSession session;
+    const auto run = [&](std::vector<std::string> tokens) {
+        rig.Lines.Lines.clear();
+        session.ConsoleInput(tokens);
+        return rig.Lines.Lines;
+    };
+    EXPECT_EQ(run({"play", "Missing.ogg"}), std::vector<std::string>{"- Bad file name or other error"});
+    EXPECT_EQ(run({"play", "Tune.ogg"}), std::vector<std::string>{"- Playing requested file"});
+    EXPECT_TRUE(session.Music->IsPlaying());
+    CurrentMusicTrack = 0;
+    EXPECT_EQ(run({"stoptrack"}), std::vector<std::string>{"- Track stopped"});
+    EXPECT_FALSE(session.Music->IsPlaying());
+    CurrentMusicTrack = -1;
 }

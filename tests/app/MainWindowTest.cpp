@@ -93,7 +93,7 @@ struct TDemoInput : IInputEventListener {
     }
 
     static constexpr int SessionGroup = 2;
-    static constexpr int MapReader = 9;  // "sMap" on M
+    static constexpr int ComputerReader = 11;  // "sComputer" on C
     TInputManager Manager;
     std::vector<std::string> Events;
 };
@@ -254,10 +254,10 @@ TEST(TGameForm, MinimiseAndRestoreComeThroughTheApplication)
     rig.Form.FocusedControl = [](const TPlatformEvent&) {};
     TWindowMessage keyDown;
     keyDown.Message = WM_KEYDOWN;
-    keyDown.WParam = 'M';
+    keyDown.WParam = 'C';
     keyDown.LParam = 1;
     input.Manager.HandleMessage(keyDown);
-    ASSERT_TRUE(input.Manager.IsPressed(TDemoInput::MapReader));
+    ASSERT_TRUE(input.Manager.IsPressed(TDemoInput::ComputerReader));
     rig.Application.OnMinimize();
     EXPECT_TRUE(rig.Engine.Paused);
     EXPECT_FALSE(rig.Form.Active);
@@ -267,7 +267,7 @@ TEST(TGameForm, MinimiseAndRestoreComeThroughTheApplication)
     // No control keeps the focus over an activation, and the key released
     // meanwhile is not held any more.
     EXPECT_FALSE(rig.Form.FocusedControl);
-    EXPECT_FALSE(input.Manager.IsPressed(TDemoInput::MapReader));
+    EXPECT_FALSE(input.Manager.IsPressed(TDemoInput::ComputerReader));
 }
 
 TEST(TGameForm, KeysReachAFocusedControlOnlyInTheMenu)
@@ -304,11 +304,11 @@ TEST(TGameForm, KeysReachAFocusedControlOnlyInTheMenu)
             rig.Form.FocusedControl = nullptr;
 
         DiscardPendingEvents();
-        PushKeyDown(SDL_SCANCODE_M, SDLK_m);
+        PushKeyDown(SDL_SCANCODE_C, SDLK_c);
         rig.Application.ProcessMessages();
         // The input manager always gets the key; the control only in the menu.
-        EXPECT_EQ(input.Events, std::vector<std::string>{"sMap down"});
-        EXPECT_EQ(received, c.ControlGetsKey ? std::vector<std::uint32_t>{'M'} : std::vector<std::uint32_t>{});
+        EXPECT_EQ(input.Events, std::vector<std::string>{"sComputer down"});
+        EXPECT_EQ(received, c.ControlGetsKey ? std::vector<std::uint32_t>{'C'} : std::vector<std::uint32_t>{});
         input.Manager.ClearPressed();
     }
 

@@ -1,5 +1,6 @@
 // The session base: finishing times, race progress and ranking, the score,
 // screenshots, the pause and the music choice.
+#include "app/InputManager.h"
 #include "core/SceneNode.h"
 #include "engine/Engine.h"
 #include "flow/FlowTestRig.h"
@@ -7,9 +8,12 @@
 #include "flow/GameStats.h"
 #include "flow/SessionServices.h"
 #include "physics/PhysicalEnvironment.h"
+#include "platform/KeyCodes.h"
+#include "platform/PlatformWindow.h"
 #include "support/ErrorOf.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
+#include "world/SessionHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -302,4 +306,42 @@ TEST(TGameSessionMusic, TheConsolePlaysAFileAndStopsTheTrack)
     EXPECT_EQ(run({"stoptrack"}), std::vector<std::string>{"- Track stopped"});
     EXPECT_FALSE(session.Music->IsPlaying());
     CurrentMusicTrack = -1;
+}
+
+TEST(TGameSessionInput, TheDemoKeysReachTheSessionsReaders)
+{
+    TFlowRig rig;
+    TRecordingWindows* windows = nullptr;
+    SessionWindowsMaker = [&](IInputEventListener*) {
+        auto made = std::make_unique<TRecordingWindows>();
+        windows = made.get();
+        return made;
+    };
+    TInputManager input;
+    input.LoadDefinition(std::string(SEAWAY_DEMO_DIR) + "/Data/InputDefinition.xml");
+    input.ApplyScheme(std::string(SEAWAY_DEMO_DIR) + "/Data/InputSchemes.xml", "default");
+    TGameSession session;
+    SessionWindowsMaker = nullptr;
+    session.Start();
+    const auto press = [&](int key) {
+        for (const bool down : {true, false}) {
+            TWindowMessage message;
+            message.Message = down ? WM_KEYDOWN : WM_KEYUP;
+            message.WParam = static_cast<uint32_t>(key);
+            message.LParam = 1u | (down ? 0u : KeyPreviouslyDownBit | KeyTransitionBit);
+            input.HandleMessage(message);
+        }
+    };
+    press('Q');
+    EXPECT_TRUE(session.HUD->QuickMenuOpen);
+    press(VK_ESCAPE);
+    EXPECT_FALSE(session.HUD->QuickMenuOpen);
+    press(VK_F1);
+    EXPECT_EQ(windows->Opened, std::vector<int>{WindowKeyboardHelp});
+    windows->Opened.clear();
+    press('P');
+    EXPECT_TRUE(session.PhotoLab->IsActive());
+    press(VK_F12);
+    EXPECT_EQ(session.ScreenshotCounter, 1);
+    EXPECT_TRUE(rig.Folder.Exists("Screen0.jpg"));
 }

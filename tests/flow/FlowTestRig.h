@@ -169,6 +169,9 @@ public:
         for (const char* name : {"loading.xml", "loading.jpg", "loadingmp.jpg"})
             Folder.Write(std::string("Data/Gui/") + name, ReadWhole(demo + "Data/Gui/" + name));
         Folder.Write("Data/interface.sound", ReadWhole(demo + "Data/interface.sound"));
+        // The ground lightmaps' programs, in the engine's material folder.
+        for (const char* name : {"GroundShadowMap.vs", "GroundShadowMap.fs", "Ground.vs", "Ground.fs"})
+            Folder.Write(name, ReadWhole(demo + "Data/" + name));
         std::string profile = ReadWhole(demo + "Data/NewProfile.xml");
         for (size_t at = profile.find("\"Island\""); at != std::string::npos; at = profile.find("\"Island\""))
             profile.replace(at, 8, "\"Pond\"");

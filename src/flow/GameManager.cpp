@@ -287,7 +287,10 @@ void TGameManager::LoadSession()
     Engine->ParticleManager->LoadEffectTextures();
     // 9
     SceneObject = std::make_unique<TGameScene>();
-    SceneObject->Load(NextSession->MapName, NextSession->RaceName);
+    if (SceneLoader)
+        SceneLoader(*SceneObject, NextSession->MapName, NextSession->RaceName);
+    else
+        SceneObject->Load(NextSession->MapName, NextSession->RaceName);
     Engine->RootNode = SceneObject.get();
     // 10
     ReportLoadingProgress("game session");

@@ -55,6 +55,8 @@ inline constexpr int NetworkRoomScreen = 14;
 class TGameManager : public TNonRefInterfacedObject, public IConsoleInListener, public IGameFlow {
 public:
     using TSessionMaker = std::function<std::unique_ptr<TGameSession>(TSessionFeatures& features)>;
+    // Loads the new game scene with the map and race; empty: TGameScene::Load.
+    using TSceneLoader = std::function<void(TGameScene& scene, const std::string& map, const std::string& race)>;
     // Uniform in [0, 1).
     using TRandom = std::function<double()>;
     // Milliseconds of a monotonic clock.
@@ -145,6 +147,7 @@ public:
     TFlowState FlowState = TFlowState::None;
     int SelectedProfile = -1;  // index into the profiles, -1 when none is selected
     TSessionMaker SessionMaker;
+    TSceneLoader SceneLoader;
     TRandom Random;
     TTickCount TickCount;
 

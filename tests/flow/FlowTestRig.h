@@ -22,6 +22,7 @@
 #include "platform/PlatformWindow.h"
 #include "support/GLContext.h"
 #include "support/TempFolder.h"
+#include "world/GameScene.h"
 
 #include <cmath>
 #include <filesystem>
@@ -189,6 +190,12 @@ public:
         Data->LoadDataSet("Sets.xml");
         Manager = std::make_unique<TGameManager>();
         Manager->SessionMaker = [](TSessionFeatures& features) { return std::make_unique<TTestSession>(features); };
+        // The flow's tables need a scene, not a map: the island's own load is
+        // the scene test's.
+        Manager->SceneLoader = [](TGameScene& scene, const std::string& map, const std::string& race) {
+            scene.MapName = map;
+            scene.RaceName = race;
+        };
         Manager->Init();
     }
 

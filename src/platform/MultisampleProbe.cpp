@@ -37,6 +37,9 @@ bool WindowWithSamples(int samples)
 std::optional<std::vector<int>> ProbeMultisampleCounts()
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    // Loaded once for all the windows: SDL would otherwise unload the GL
+    // driver with each last window, and reload it for the next.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return std::nullopt;
     std::vector<int> counts;
     bool multisampled = false;
     for (int samples = 0; samples < 32; ++samples) {
@@ -45,7 +48,8 @@ std::optional<std::vector<int>> ProbeMultisampleCounts()
         multisampled = multisampled || samples > 0;
     }
     SDL_GL_ResetAttributes();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video and the driver stay up: unloading the driver would take the
+    // names off its own allocations in the leak checker's report.
     if (!multisampled) return std::nullopt;
     return counts;
 }

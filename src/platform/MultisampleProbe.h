@@ -4,8 +4,8 @@
 // (8 bits each of red, green, blue and alpha, 24 depth and 8 stencil bits,
 // double buffered, accelerated) and n samples, n = 0..31, and keeps each n for
 // which a window with a context can be made. It brings SDL's video up for
-// itself and takes it down again, so it runs in a program that has no SDL
-// window of its own (the launcher).
+// itself, so it runs in a program that has no SDL window of its own (the
+// launcher), and leaves it up for the rest of the program.
 #pragma once
 
 #include <optional>

@@ -1,0 +1,107 @@
+// The launcher's window: a picture on the left, the tabs General, Video,
+// Sound and My Album on the right, the upload status and the default button
+// Run below them.
+//
+// TMainForm owns its widgets and the settings logic (TLauncherSettings); the
+// window thread owns every widget. Each control carries its name
+// (Gtk::Widget::set_name), which the language table addresses. A handler
+// copies its control's new state into the settings, runs the settings' handler
+// of the same name and shows every state again; while the states are shown
+// the controls' signals are ignored.
+//
+// The message boxes and the start of the game go through hooks, so a test can
+// watch them; by default the boxes are GTK dialogs and the game is started by
+// full path through the platform layer.
+#pragma once
+
+#include "launcher/Language.h"
+#include "launcher/LauncherSettings.h"
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct TMainFormHooks {
+    std::function<void(const std::string& title, const std::string& text)> ShowMessage;
+    // Starts the program at the full path with no arguments; raises with the
+    // cause when it cannot.
+    std::function<void(const std::string& fullPath)> StartGame;
+};
+
+class TMainForm final : public Gtk::Window {
+public:
+    // Both folders end in a separator. setupVariant: the first argument was
+    // "/x". Runs the start-up (FormCreate); an error of the language table is
+    // shown and the window opens without its settings.
+    TMainForm(std::string programFolder, std::string dataFolder, bool setupVariant, TLauncherProviders providers,
+              TMainFormHooks hooks = {});
+    ~TMainForm() override;
+
+    void Localize();
+    void LoadAll();
+    void btnRunClick();
+
+    TLauncherSettings& Settings() { return *Model; }
+    // The widget of that name in the window, nullptr when there is none.
+    Gtk::Widget* FindControl(const std::string& name);
+
+protected:
+    bool on_delete_event(GdkEventAny* event) override;
+
+private:
+    void BuildWidgets();
+    void ConnectHandlers();
+    // Pushes every control state of the settings into the widgets.
+    void ShowState();
+    void cbLanguageChange();
+    void ShowError(const std::exception& error);
+    // Runs a handler of the settings after copying its control's state in.
+    void Handle(const std::function<void()>& copyIn, void (TLauncherSettings::*handler)());
+
+    std::string ProgramFolder;
+    bool SetupVariant;
+    TMainFormHooks Hooks;
+    std::unique_ptr<TLauncherSettings> Model;
+    std::unique_ptr<launcher::TLanguage> Table;
+    bool Showing = false;  // while ShowState runs
+
+    // The tab sheets' captions carry the sheets' names. Declared before the
+    // tabs, so that the tabs let go of them before they are destroyed.
+    Gtk::Label tsGeneral{"General"}, tsVideo{"Video"}, tsSound{"Sound"}, tsAlbum{"My Album"};
+    Gtk::Box Layout{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Image Picture;
+    Gtk::Box RightSide{Gtk::ORIENTATION_VERTICAL};
+    Gtk::Notebook Pages;
+    Gtk::Box Bottom{Gtk::ORIENTATION_HORIZONTAL};
+
+    Gtk::Box GeneralPage{Gtk::ORIENTATION_VERTICAL}, VideoPage{Gtk::ORIENTATION_VERTICAL};
+    Gtk::Box SoundPage{Gtk::ORIENTATION_VERTICAL}, AlbumPage{Gtk::ORIENTATION_VERTICAL};
+
+    Gtk::Frame gbLanguage{"Language"}, gbVideo{"Video"}, gbAlbumSetting{"Album"};
+    Gtk::Frame gbGeometry{"Details"}, gbEffects{"Effects"}, gbOpenGL{"OpenGL"};
+    Gtk::Frame gbSoundEngineSettings{"Sound engine"}, gbSoundVolume{"Volume"}, gbSound{"Sound"};
+    Gtk::Grid LanguageGrid, VideoGrid, AlbumGrid, GeometryGrid, EffectsGrid, OpenGLGrid, EngineGrid, VolumeGrid,
+        SoundGrid;
+
+    Gtk::ComboBoxText cbLanguage, cbVideoQuality, cbAntiAliasing, cbScreenResolution, cbFullScreenFreq;
+    Gtk::ComboBoxText cbGeometryDetails, cbTerrainDetails, cbWaterDetails, cbShadowsDetails;
+    Gtk::ComboBoxText cbSoundDevice, cbMaxSoundSources, cbSoundFrequency;
+    Gtk::CheckButton cbFullscreen{"Full screen"}, cbWaitVerticalBlank{"Vertical sync"};
+    Gtk::CheckButton cbAlbumUpdates{"Album updates"}, cbPostProcessingEffects{"Post-processing"};
+    Gtk::CheckButton cbBloom{"Bloom"}, cbAnisotropicTextureFiltering{"Anisotropic filtering"};
+    Gtk::CheckButton cbTextureCompression{"Texture compression"}, cbSoundDisabled{"Sound disabled"};
+    Gtk::Scale tbTotalVolume{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Label lblVideoQuality{"Quality"}, lblAntiAliasing{"Anti-aliasing"}, lblScreenResolution{"Resolution"};
+    Gtk::Label lblFullScreenFreq{"Refresh rate"}, lblGeometryDetails{"Objects"}, lblTerrainDetails{"Terrain"};
+    Gtk::Label lblWaterDetails{"Water"}, lblShadowsDetails{"Shadows"}, lblSoundDevice{"Device"};
+    Gtk::Label lblMaxSoundSources{"Sources"}, lblSoundFrequency{"Frequency"}, lblTotalVolume{"Volume"};
+    Gtk::Label lUploadState;
+    Gtk::Button btnRun{"Run"};
+};
+
+// For every widget of the tree under root: the text of "launcher_" followed
+// by its name, when not empty, becomes a label's text or a button's, check
+// box's or group box's caption. Widgets without a text keep theirs.
+void LocalizeComponents(Gtk::Widget& root, const launcher::TLanguage& language);

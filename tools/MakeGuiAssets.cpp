@@ -13,6 +13,7 @@
 // - loading.jpg and loadingmp.jpg: the loading screen's pictures, the island
 //   by day with a race buoy (career and quick races), and two boats racing
 //   at dusk (network races).
+// - Launcher.jpg: the launcher window's picture.
 // Everything is computed (the font from the system's DejaVu Serif through
 // FreeType), so the output is the same on every run.
 #include "core/EngineError.h"
@@ -97,7 +98,7 @@ struct TCanvas {
                 p[2] = Byte(c.R);
                 if (alpha) p[3] = Byte(c.A);
             }
-        image.SaveTGA(fileName);
+        return image;
     }
 };
 
@@ -449,6 +450,52 @@ void MakeLoadingPicture(const std::string& fileName, bool network)
     canvas.SaveJpeg(fileName);
 }
 
+// The launcher's picture beside its tabs, 180 x 400: a tall evening sky over
+// the sea, the sun low behind a lighthouse on a headland and a motor boat
+// with its wake in the foreground.
+void MakeLauncherPicture(const std::string& fileName)
+{
+    constexpr int W = 180, H = 400;
+    constexpr float Horizon = 250;
+    TCanvas canvas(W, H);
+    const TColour zenith{0.10f, 0.16f, 0.38f}, glow{0.98f, 0.62f, 0.30f};
+    const TColour deep{0.03f, 0.14f, 0.26f}, shine{0.55f, 0.42f, 0.36f};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float fx = float(x), fy = float(y);
+            TColour c;
+            if (fy < Horizon) {
+                c = Mix(zenith, glow, SmoothStep(0, Horizon, fy));
+                const float sun = std::hypot(fx - 120, fy - 226);
+                c = Mix(c, TColour{1.0f, 0.90f, 0.62f}, 1 - SmoothStep(14, 16, sun));
+                c = Mix(c, glow, 0.35f * (1 - SmoothStep(16, 70, sun)));
+                // The headland and the lighthouse against the sky.
+                const float land = Horizon - 22 * SmoothStep(60, 0, fx) - 6 * Noise(fx / 9, 1);
+                const bool tower = fx > 22 && fx < 30 && fy > Horizon - 62;
+                const bool lamp = fx > 20 && fx < 32 && fy > Horizon - 70 && fy <= Horizon - 62;
+                if (fy > land || tower) c = TColour{0.08f, 0.07f, 0.10f};
+                if (lamp) c = TColour{1.0f, 0.95f, 0.70f};
+            } else {
+                const float depth = (fy - Horizon) / (H - Horizon);
+                c = Mix(shine, deep, SmoothStep(0, 0.6f, depth));
+                // The sun's path on the water, broken by ripples.
+                const float ripple = Noise(fx / 6, fy / 1.5f);
+                const float path = (1 - SmoothStep(4, 30 + 40 * depth, std::abs(fx - 120))) * (1 - depth);
+                c = Mix(c, TColour{1.0f, 0.78f, 0.45f}, path * SmoothStep(0.45f, 0.8f, ripple));
+            }
+            // The boat: a dark hull with a white cabin and its wake behind.
+            const float hull = RoundedRect(fx - 40, fy - 318, 90, 18, 8) * (fy > 318 ? 1.0f : 0.0f);
+            const float cabin = RoundedRect(fx - 62, fy - 302, 38, 18, 4);
+            const float wake = (1 - SmoothStep(0, 10, std::abs(fy - 332 - (40 - fx) * 0.25f))) *
+                               (fx < 44 ? 1.0f : 0.0f) * SmoothStep(0.3f, 0.7f, Noise(fx / 4, fy / 3));
+            c = Mix(c, TColour{0.92f, 0.95f, 0.98f}, wake);
+            c = Mix(c, TColour{0.85f, 0.15f, 0.12f}, hull);
+            c = Mix(c, TColour{0.95f, 0.95f, 0.92f}, cabin);
+            canvas.At(x, y) = c;
+        }
+    canvas.SaveJpeg(fileName);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -466,6 +513,7 @@ int main(int argc, char** argv)
         MakeTitleFont(folder);
         MakeLoadingPicture(folder + "/loading.jpg", false);
         MakeLoadingPicture(folder + "/loadingmp.jpg", true);
+        MakeLauncherPicture(folder + "/Launcher.jpg");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
         return 1;

@@ -1,0 +1,133 @@
+// End to end: the built Launcher on an X server of the test's own, its Run
+// button pressed with the mouse; the real Run starts in the size the launcher
+// chose and ends on SIGTERM with exit code 0.
+#include "core/IniFile.h"
+#include "launcher/GtkDisplay.h"
+#include "support/DemoWorldCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The output of a shell command line of the test's own (xdotool calls).
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The id of the first child of this process whose command is `name`, or 0.
+pid_t ChildNamed(const std::string& name)
+{
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        if (parent == ::getpid() && line.substr(open + 1, close - open - 1) == name && state != 'Z')
+            return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+    }
+    return 0;
+}
+
+// "WIDTHxHEIGHT" of the window xdotool finds by that name, "" when none.
+std::string WindowSize(const std::string& title)
+{
+    const std::string id = Output("xdotool search --name '^" + title + "$' 2>/dev/null | head -n1");
+    if (id.empty()) return {};
+    const std::string geometry = Output("xdotool getwindowgeometry " + id + " 2>/dev/null");
+    const size_t at = geometry.find("Geometry: ");
+    return at == std::string::npos ? std::string() : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
+}
+
+}  // namespace
+
+TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
+{
+    if (!GtkDisplayReady()) GTEST_SKIP() << "no Xvfb here";
+    if (Output("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool here";
+    TDemoWorldCopy world("launcher-e2e", /*withProgram*/ true);
+    // The copy holds everything built into the demo folder, Launcher too.
+    ASSERT_TRUE(fs::exists(world.Path("Launcher")));
+    // The game ends up a child of the test when the launcher has gone.
+    ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
+
+    // Both programs on the X server, without a sound device.
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        const std::string name = text.substr(0, text.find('='));
+        if (name == "SDL_VIDEODRIVER" || name == "ALSOFT_DRIVERS" || name == "SDL_AUDIODRIVER") continue;
+        variables.push_back(text);
+    }
+    variables.insert(variables.end(), {"SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"});
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    std::string program = world.Path("Launcher");
+    char* arguments[] = {program.data(), nullptr};
+    pid_t launcher = 0;
+    ASSERT_EQ(0, ::posix_spawn(&launcher, program.c_str(), nullptr, nullptr, arguments, environment.data()));
+
+    // The screen offers its own size alone, so that is the size chosen.
+    std::string size;
+    ASSERT_TRUE(WaitFor([&] { return !(size = WindowSize("Seaway Launcher")).empty(); })) << "no launcher window";
+    const std::string id = Output("xdotool search --name '^Seaway Launcher$' | head -n1");
+    const int width = std::stoi(size.substr(0, size.find('x')));
+    const int height = std::stoi(size.substr(size.find('x') + 1));
+    // The Run button sits in the window's lower right corner.
+    Output("xdotool mousemove --window " + id.substr(0, id.size() - 1) + " " + std::to_string(width - 38) + " " +
+           std::to_string(height - 26) + " click 1");
+
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(launcher, &status, WNOHANG) == launcher; })) << "the launcher stays";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const TIniFile system(world.UserPath() + "System.ini");
+    EXPECT_EQ(1024, system.ReadInteger("WindowSettings", "Width", 0));
+    EXPECT_EQ(768, system.ReadInteger("WindowSettings", "Height", 0));
+    EXPECT_TRUE(fs::exists(world.UserPath() + "Engine.ini"));
+
+    pid_t game = 0;
+    ASSERT_TRUE(WaitFor([&] { return (game = ChildNamed("Run")) != 0; }, std::chrono::seconds(10))) << "no Run";
+    ASSERT_TRUE(WaitFor([&] { return world.Log().find("MainMenu: Shown") != std::string::npos; })) << world.Log();
+    EXPECT_EQ("1024x768", WindowSize("Seaway"));
+    ::kill(game, SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(game, &status, WNOHANG) == game; })) << "Run stays";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 extern char** environ;
@@ -53,16 +54,35 @@ private:
     pid_t Pid = -1;
 };
 
+// True once a client can connect to the display: a server started in
+// parallel by another test may have raced this one for the number and gone.
+bool Accepts(const std::string& display)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (GdkDisplay* opened = gdk_display_manager_open_display(gdk_display_manager_get(), display.c_str())) {
+            gdk_display_close(opened);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 }  // namespace
 
 bool GtkDisplayReady()
 {
-    static TXvfb server;
+    static std::unique_ptr<TXvfb> server;
     static bool ready = [] {
-        if (server.Display.empty()) return false;
-        ::setenv("DISPLAY", server.Display.c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("GDK_BACKEND", "x11", 1);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            server = std::make_unique<TXvfb>();
+            if (!server->Display.empty() && Accepts(server->Display)) break;
+            server.reset();
+        }
+        if (!server) return false;
+        ::setenv("DISPLAY", server->Display.c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
         // No accessibility bus on a bare server.
         ::setenv("NO_AT_BRIDGE", "1", 1);
         static Glib::RefPtr<Gtk::Application> application =

@@ -75,6 +75,17 @@ std::string WindowSize(const std::string& title)
     return at == std::string::npos ? std::string() : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
 }
 
+// Ends what the test started if an assertion leaves early.
+struct TProcessGuard {
+    pid_t* Pid;
+    ~TProcessGuard()
+    {
+        if (*Pid <= 0) return;
+        ::kill(*Pid, SIGKILL);
+        ::waitpid(*Pid, nullptr, 0);
+    }
+};
+
 }  // namespace
 
 TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
@@ -102,6 +113,8 @@ TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
     std::string program = world.Path("Launcher");
     char* arguments[] = {program.data(), nullptr};
     pid_t launcher = 0;
+    pid_t game = 0;
+    const TProcessGuard launcherGuard{&launcher}, gameGuard{&game};
     ASSERT_EQ(0, ::posix_spawn(&launcher, program.c_str(), nullptr, nullptr, arguments, environment.data()));
 
     // The screen offers its own size alone, so that is the size chosen.
@@ -116,18 +129,19 @@ TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
 
     int status = 0;
     ASSERT_TRUE(WaitFor([&] { return ::waitpid(launcher, &status, WNOHANG) == launcher; })) << "the launcher stays";
+    launcher = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const TIniFile system(world.UserPath() + "System.ini");
     EXPECT_EQ(1024, system.ReadInteger("WindowSettings", "Width", 0));
     EXPECT_EQ(768, system.ReadInteger("WindowSettings", "Height", 0));
     EXPECT_TRUE(fs::exists(world.UserPath() + "Engine.ini"));
 
-    pid_t game = 0;
     ASSERT_TRUE(WaitFor([&] { return (game = ChildNamed("Run")) != 0; }, std::chrono::seconds(10))) << "no Run";
     ASSERT_TRUE(WaitFor([&] { return world.Log().find("MainMenu: Shown") != std::string::npos; })) << world.Log();
     EXPECT_EQ("1024x768", WindowSize("Seaway"));
     ::kill(game, SIGTERM);
     ASSERT_TRUE(WaitFor([&] { return ::waitpid(game, &status, WNOHANG) == game; })) << "Run stays";
+    game = 0;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
 }

@@ -363,15 +363,17 @@ void TMainForm::cbLanguageChange()
 
 void TMainForm::ShowError(const std::exception& error) { Hooks.ShowMessage(get_title(), error.what()); }
 
-bool TMainForm::on_delete_event(GdkEventAny*)
+bool TMainForm::FormCloseQuery()
 {
     try {
         Model->WriteFiles();
     } catch (const EEngineError& error) {
         ShowError(error);
     }
-    return false;
+    return true;
 }
+
+bool TMainForm::on_delete_event(GdkEventAny*) { return !FormCloseQuery(); }
 
 void TMainForm::btnRunClick()
 {
@@ -380,7 +382,10 @@ void TMainForm::btnRunClick()
     } catch (const EEngineError& error) {
         ShowError(error);
     }
-    close();
+    // The close query runs here, not from a delete event that GTK delivers
+    // later: that would rewrite the files while the game reads them.
+    if (!FormCloseQuery()) return;
+    hide();
     if (SetupVariant) return;
     try {
         Hooks.StartGame(ProgramFolder + "Run");

@@ -56,6 +56,8 @@ private:
     // Pushes every control state of the settings into the widgets.
     void ShowState();
     void cbLanguageChange();
+    // Writes both INI files; true when the window may close.
+    bool FormCloseQuery();
     void ShowError(const std::exception& error);
     // Runs a handler of the settings after copying its control's state in.
     void Handle(const std::function<void()>& copyIn, void (TLauncherSettings::*handler)());

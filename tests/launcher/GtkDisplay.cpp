@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -54,42 +57,56 @@ private:
     pid_t Pid = -1;
 };
 
-// True once a client can connect to the display: a server started in
-// parallel by another test may have raced this one for the number and gone.
-bool Accepts(const std::string& display)
+// The display opened as GDK's default, or nullptr. A server started in
+// parallel by another test may have raced this one for the number, and a
+// number that another server on the machine answers for refuses us: both
+// fail here rather than in GTK's start, which would end the program.
+GdkDisplay* OpenDefaultDisplay(const std::string& name)
 {
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (GdkDisplay* opened = gdk_display_manager_open_display(gdk_display_manager_get(), display.c_str())) {
-            gdk_display_close(opened);
-            return true;
+        if (GdkDisplay* display = gdk_display_open(name.c_str())) {
+            gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
+            return display;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
 
 bool GtkDisplayReady()
 {
-    static std::unique_ptr<TXvfb> server;
+    // A server that does not take us stays up until the end, so that the
+    // next one is given another number.
+    static std::vector<std::unique_ptr<TXvfb>> servers;
     static bool ready = [] {
         ::setenv("GDK_BACKEND", "x11", 1);
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            server = std::make_unique<TXvfb>();
-            if (!server->Display.empty() && Accepts(server->Display)) break;
-            server.reset();
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            servers.push_back(std::make_unique<TXvfb>());
+            const std::string& display = servers.back()->Display;
+            if (display.empty()) continue;
+            ::setenv("DISPLAY", display.c_str(), 1);
+            if (OpenDefaultDisplay(display) != nullptr) return true;
         }
-        if (!server) return false;
-        ::setenv("DISPLAY", server->Display.c_str(), 1);
+        return false;
+    }();
+    if (!ready) return false;
+    static bool toolkit = [] {
         ::unsetenv("WAYLAND_DISPLAY");
         // No accessibility bus on a bare server.
         ::setenv("NO_AT_BRIDGE", "1", 1);
-        static Glib::RefPtr<Gtk::Application> application =
-            Gtk::Application::create("org.seaway.launcher.tests", Gio::APPLICATION_NON_UNIQUE);
-        return application->register_application();
+        // GTK alone, without an application object: that would look for a
+        // session bus, which a test machine need not have.
+        static int argc = 0;
+        static char** argv = nullptr;
+        static Gtk::Main toolkit(argc, argv);
+        // A test that ends the program early (a lost X connection) still
+        // shows what it had printed.
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        return true;
     }();
-    return ready;
+    return toolkit;
 }
 
 void PumpEvents()

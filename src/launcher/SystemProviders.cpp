@@ -1,7 +1,7 @@
 #include "launcher/LauncherProviders.h"
 
 #include "platform/MultisampleProbe.h"
-#include "sound/AudioDeviceList.h"
+#include "sound/SoundManager.h"
 
 #include <SDL.h>
 
@@ -30,7 +30,9 @@ public:
 
 class TOpenAlDevices final : public ISoundDevices {
 public:
-    std::optional<std::vector<std::string>> DeviceNames() override { return ListAudioDevices(); }
+    // The sound manager's listing is empty without the enumeration
+    // extension: either way the list stays empty and DeviceName unchanged.
+    std::optional<std::vector<std::string>> DeviceNames() override { return ListSoundDevices(); }
 };
 
 }  // namespace

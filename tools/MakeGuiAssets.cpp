@@ -12,7 +12,7 @@
 //   small letters with a dark outline, and its description file;
 // - loading.jpg and loadingmp.jpg: the loading screen's pictures, the island
 //   by day with a race buoy (career and quick races), and two boats racing
-//   at dusk (network races).
+//   at dusk (network races);
 // - Launcher.jpg: the launcher window's picture.
 // Everything is computed (the font from the system's DejaVu Serif through
 // FreeType), so the output is the same on every run.
@@ -98,7 +98,7 @@ struct TCanvas {
                 p[2] = Byte(c.R);
                 if (alpha) p[3] = Byte(c.A);
             }
-        return image;
+        image.SaveTGA(fileName);
     }
 };
 

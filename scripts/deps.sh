@@ -23,7 +23,7 @@ PACKAGES=(
   # text in SDL's message boxes on a plain X server (core X fonts)
   xfonts-base
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth locales
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth locales xdotool
   # benchmarks only: the reference rigid-body engine of bench/RigidBodyVsBulletBench.cpp
   libbullet-dev
 )

@@ -2,16 +2,14 @@
 // scripts/deps.sh installs; skipped where it cannot start). Xlib is opened at
 // run time, so the test program needs no link to it.
 #include "platform/MessageBox.h"
+#include "support/Xvfb.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros (None, Bool, Status) would hit.
 #include <X11/Xlib.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,47 +18,7 @@
 #include <string>
 #include <thread>
 
-extern char** environ;
-
 namespace {
-
-// A virtual X server on a display number it picks itself.
-class TXvfb {
-public:
-    TXvfb()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* arguments[] = {"Xvfb",    "-displayfd", fd.c_str(),   "-nolisten", "tcp",
-                                   "-screen", "0",          "640x480x24", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&Pid, "Xvfb", &actions, nullptr, const_cast<char**>(arguments), environ) != 0) Pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        // The server writes its display number once it accepts clients.
-        pollfd ready{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (Pid > 0 && ::poll(&ready, 1, 20000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0 &&
-            number[0] >= '0' && number[0] <= '9')
-            Display = ":" + std::to_string(std::strtoul(number, nullptr, 10));
-        ::close(fds[0]);
-    }
-    ~TXvfb()
-    {
-        if (Pid <= 0) return;
-        ::kill(Pid, SIGTERM);
-        ::waitpid(Pid, nullptr, 0);
-    }
-
-    std::string Display;  // empty when the server did not start
-
-private:
-    pid_t Pid = -1;
-};
 
 // The few Xlib calls the test makes.
 struct TXlib {
@@ -156,7 +114,7 @@ TEST(ShowMessageBox, ShowsOnAPlainXServerBeforeAnyWindowExists)
 {
     TXlib xlib;
     if (!xlib.Loaded()) GTEST_SKIP() << "no Xlib";
-    TXvfb server;
+    TXvfb server("640x480x24");
     if (server.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
     TDisplayEnvironment environment(server.Display);
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);  // no window, no video: the start of the program

@@ -122,6 +122,7 @@ TGameScene::~TGameScene()
     GameScene = nullptr;
     GameObjects.clear();
     CheckPoints.clear();
+    PickUps.clear();
     if (Engine != nullptr && Engine->RootNode == this) Engine->RootNode = nullptr;
 }
 
@@ -400,6 +401,7 @@ void TGameScene::LoadCharacter()
 void TGameScene::Settle()
 {
     for (const std::unique_ptr<TFunky>& funky : Funkies) funky->Reset();
+    ResetPickUps();
     UpdateWorld(true);
     if (PhysicsSolver != nullptr)
         for (int i = 0; i < 81; ++i) PhysicsSolver->Step(0.0125);
@@ -409,6 +411,7 @@ void TGameScene::Settle()
 
 void TGameScene::Update(float dt)
 {
+    if (IsRace()) RefreshPickUps();
     NoticeBoard->Expire();
     Traffic->Update(dt);
     if (IsRace()) return;

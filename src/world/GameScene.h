@@ -40,6 +40,7 @@ class TBoat;
 class TCollisionApprox;
 class TGameObject;
 class TGraphicObjectAbstract;
+class TPickUp;
 class TRigidBody;
 class TSceneObject;
 
@@ -93,6 +94,8 @@ public:
     // Queries.
     int GetGameObjectCount() const { return static_cast<int>(GameObjects.size()); }
     TGameObject* GetGameObject(int index) const { return GameObjects[static_cast<size_t>(index)]; }
+    int GetPickUpCount() const { return static_cast<int>(PickUps.size()); }
+    TPickUp* GetPickUp(int index) const { return PickUps[static_cast<size_t>(index)]; }
     int GetPickUpSpotCount() const { return static_cast<int>(PickUpSpots.size()); }
     TPickUpSpot* GetPickUpSpot(int index) const { return PickUpSpots[static_cast<size_t>(index)].get(); }
     int GetLocationCount() const { return static_cast<int>(Locations.size()); }
@@ -123,6 +126,17 @@ public:
     // next one, or its start slot while the next gate is below 2; in the free
     // ride its boat's position.
     TVec3 RespawnReference(int nextCheckPoint, int startSlot, const TVec3& boatPosition) const;
+
+    // The crates of a race (GameScenePickUps.cpp). Reset frees every crate
+    // and, in a race, puts one at every spot. Refresh frees the taken crates
+    // and fills each free spot emptied more than 2.3 s of session time ago.
+    // Outside a race nothing spawns.
+    void ResetPickUps();
+    void RefreshPickUps();
+    // Frees the crates a boat has taken (TPickUp::Take).
+    void FreeTakenPickUps();
+    // The water ring at the position's x and y.
+    void Splash(const TVec3& position);
 
     // on: each location's UpdateMarker(true); off: each hides.
     void SetLocationsActive(bool on);
@@ -183,6 +197,7 @@ public:
     int CheckPointCount = 0;
     std::vector<std::unique_ptr<TRespawnPoint>> RespawnPoints;
     std::unique_ptr<TImageFileData> RespawnMap;
+    std::vector<TPickUp*> PickUps;  // crates afloat or spinning; nodes of the tree
     std::vector<std::unique_ptr<TPickUpSpot>> PickUpSpots;
     std::vector<std::unique_ptr<TLocation>> Locations;
     std::vector<std::unique_ptr<TFunky>> Funkies;             // in the order the files named them

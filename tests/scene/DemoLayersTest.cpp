@@ -224,9 +224,9 @@ TEST_F(TDemoLayersTest, TheRaceCheckpointsAreNumberedOneToNAndPassedOnAKnownSide
     EXPECT_EQ(*indices.begin(), 1);
     EXPECT_EQ(*indices.rbegin(), points.Count());
     // The map and free layers leave the race's table alone; the map has its
-    // six harbour slots.
+    // eight harbour slots, a race's start grid.
     EXPECT_EQ(LoadGameScene(MapFile("Island.gs")).Root.CheckPoints().Count(), 0);
-    EXPECT_EQ(LoadGameScene(MapFile("Island.gs")).Root.Harbour().Count(), 6);
+    EXPECT_EQ(LoadGameScene(MapFile("Island.gs")).Root.Harbour().Count(), 8);
 }
 
 TEST_F(TDemoLayersTest, EveryShotsCameraAndEveryLocationCameraIsInALayersCameras)

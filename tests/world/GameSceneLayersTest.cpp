@@ -35,9 +35,9 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     EXPECT_LT(at("=== BuildScene Island.xml"), at("=== BuildScene Island.race1.xml"));
 
     const float water = EngineObject->GetWaterHeight();
-    ASSERT_EQ(6u, Scene->HarbourSlots.size());
+    ASSERT_EQ(8u, Scene->HarbourSlots.size());
     const TMat4& first = Scene->GetBoatSlot(0);
-    EXPECT_FLOAT_EQ(970, first.m[3][0]);
+    EXPECT_FLOAT_EQ(930, first.m[3][0]);
     EXPECT_FLOAT_EQ(540, first.m[3][1]);
     EXPECT_FLOAT_EQ(water, first.m[3][2]);
     // Turned as a scene file turns a node by -90 degrees about Z.
@@ -46,7 +46,7 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(turned.LocalMatrix().m[r][c], first.m[r][c], 1e-6) << r << c;
     EXPECT_EQ(3, Scene->RaceLaneCount);
-    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(6); }));
+    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));
 
     ASSERT_EQ(8, Scene->CheckPointCount);
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(i, Scene->GetCheckPoint(i)->Index);
@@ -63,6 +63,11 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     const int kinds[] = {1, 1, 1, 2, 2, 2};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(kinds[i], Scene->GetPickUpSpot(i)->Kind) << i;
     EXPECT_TRUE(Scene->GetPickUpSpot(5)->Static);
+    // The static crate stands on the rock in the bay's offing, above the water.
+    const TSceneNode* rock = Scene->FindChild("OffingRock", false);
+    ASSERT_NE(nullptr, rock);
+    EXPECT_LT(Vec3DistanceXY(rock->GetWorldPosition(), Scene->GetPickUpSpot(5)->Position), 1);
+    EXPECT_GT(Scene->GetPickUpSpot(5)->Position.z, water);
 
     ASSERT_EQ(5, Scene->GetLocationCount());
     EXPECT_NE(nullptr, dynamic_cast<TPort*>(Scene->GetLocation(0)));

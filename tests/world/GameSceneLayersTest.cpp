@@ -95,7 +95,10 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     ASSERT_EQ(2u, Scene->Traffic->Files.size());
     EXPECT_FALSE(Scene->Traffic->Files[0].Active);
     EXPECT_TRUE(Scene->Traffic->Files[1].Active);
-    EXPECT_EQ("race1", Scene->Navigation->RaceName);
+    // The map's civil loop and the race's three lanes.
+    EXPECT_NE(nullptr, Scene->Navigation->FindCivilTrack("harbourloop"));
+    ASSERT_EQ(4, Scene->Navigation->GetRaceTrackCount());
+    for (int lane = 1; lane <= 3; ++lane) EXPECT_NE(nullptr, Scene->Navigation->GetRaceTrack(lane)) << lane;
 
     Scene->Settle();
     int floating = 0;

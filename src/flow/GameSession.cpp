@@ -21,6 +21,7 @@
 #include "sound/SoundEnvironment.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSceneBuilder.h"
+#include "world/Boat.h"
 #include "world/CameraManager.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
@@ -80,8 +81,8 @@ TGameSession::TGameSession(const TSessionFeatures& features) : BackToMenu(featur
     Create();
     if (const auto* race = dynamic_cast<const TRaceFeatures*>(&features)) {
         Laps = race->Laps;
-        if (dynamic_cast<const TSingleRaceFeatures*>(race) != nullptr)
-            Ranking.assign(static_cast<size_t>(race->OpponentCount() + 1), 0);
+        SingleRace = dynamic_cast<const TSingleRaceFeatures*>(race) != nullptr;
+        if (SingleRace) Ranking.assign(static_cast<size_t>(race->OpponentCount() + 1), 0);
     }
 }
 
@@ -141,6 +142,7 @@ TGuiFramework* TGameSession::HudGui() const { return HUD != nullptr ? HUD->GetGu
 
 TPlayer* TGameSession::AddPlayer(std::unique_ptr<TPlayer> player)
 {
+    player->Session = this;
     Players.push_back(std::move(player));
     if (Players.size() == 1) HumanPlayer = dynamic_cast<THumanPlayer*>(Players.front().get());
     return Players.back().get();
@@ -276,8 +278,8 @@ void TGameSession::InputEvent(const TInputReader& reader, uint8_t event)
     default: break;
     }
     if (event == InputEventMessage && HumanPlayer != nullptr) {
-        if (code == MessageControlsOff) HumanPlayer->EnableControls(false);
-        if (code == MessageControlsOn && !windowsOpen && !HUD->QuickMenuOpen) HumanPlayer->EnableControls(true);
+        if (code == MessageControlsOff) HumanPlayer->SetControlsEnabled(false);
+        if (code == MessageControlsOn && !windowsOpen && !HUD->QuickMenuOpen) HumanPlayer->SetControlsEnabled(true);
     }
 }
 
@@ -346,6 +348,13 @@ const TCheckPointMark* TGameSession::AdvanceCheckPoint(TPlayer* player)
     return player->TargetCheckPoint;
 }
 
+int TGameSession::CountPickUp(int itemType)
+{
+    if (GameState == nullptr || itemType < 0 || itemType >= PickUpTypeCount) return 0;
+    GameState->Stats().AddPickup(itemType);
+    return GameState->Stats().ItemPickups(itemType);
+}
+
 void TGameSession::FinishPlayer(TPlayer* player)
 {
     if (player->Finished) return;
@@ -354,7 +363,8 @@ void TGameSession::FinishPlayer(TPlayer* player)
     Finalists.push_back(std::move(finalist));
     player->Finished = true;
     player->SetThrottle(0);
-    if (player->Body != nullptr) player->Body->VelocityDamping = 0.995f;
+    if (player->Boat != nullptr && player->Boat->GetPhysic() != nullptr)
+        player->Boat->GetPhysic()->VelocityDamping = 0.995f;
 }
 
 int TGameSession::UpdateRanking()

@@ -18,7 +18,8 @@
 #include "core/Console.h"
 #include "core/NonRefInterfacedObject.h"
 #include "core/VectorMath.h"
-#include "world/Player.h"
+#include "world/HumanPlayer.h"
+#include "world/PlayerSession.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,7 +65,8 @@ extern int CurrentMusicTrack;
 class TGameSession : public TNonRefInterfacedObject,
                      public IConsoleInListener,
                      public IInputEventListener,
-                     public IPausableSession {
+                     public IPausableSession,
+                     public IPlayerSession {
 public:
     // Uniform in [0, 1).
     using TRandom = std::function<double()>;
@@ -88,7 +90,7 @@ public:
     // number changes nothing.
     virtual void Update(double step);
     virtual void ShowHint() {}
-    virtual int ChooseItem(TPlayer* /*player*/) { return 0; }
+    int ChooseItem(TPlayer* /*player*/) override { return 0; }
 
     void ExecuteCommand(const std::vector<std::string>& tokens) override { ConsoleInput(tokens); }
     void OnInputEvent(const TInputReader& reader, uint8_t event) override { InputEvent(reader, event); }
@@ -97,12 +99,19 @@ public:
     bool IsPaused() const override { return Paused; }
     bool IsPauseLocked() const override { return PauseLock; }
 
+    // IPlayerSession: what the players ask.
+    float GetSessionClock() const override { return SessionClock; }
+    bool IsRaceSession() const override { return IsRace; }
+    bool IsSingleRaceSession() const override { return SingleRace; }
+    int CountPickUp(int itemType) override;
+
     // The framework the engine shows while the session runs: the HUD's.
     TGuiFramework* HudGui() const;
 
     TPlayer* Player(int index) const { return Players.at(static_cast<size_t>(index)).get(); }
     int PlayerCount() const { return static_cast<int>(Players.size()); }
-    // Takes the player; the first one added is the human.
+    // Takes the player and becomes its session; the first one added is the
+    // human.
     TPlayer* AddPlayer(std::unique_ptr<TPlayer> player);
     // 1-based; the ranking's length + 1 when the player is not ranked.
     int RacePosition(const TPlayer* player) const;
@@ -113,7 +122,7 @@ public:
     int HitsThisSession() const;
 
     // The player's new target checkpoint after passing its target.
-    const TCheckPointMark* AdvanceCheckPoint(TPlayer* player);
+    const TCheckPointMark* AdvanceCheckPoint(TPlayer* player) override;
     void FinishPlayer(TPlayer* player);
     // The number of ranked players.
     int UpdateRanking();
@@ -130,6 +139,7 @@ public:
     std::vector<std::unique_ptr<TRaceFinalist>> Finalists;
     int Laps = 0;
     bool IsRace = false;
+    bool SingleRace = false;  // made from single-race features
     bool MusicRequest = false;
     bool Paused = false;
     bool BackToMenu = false;

@@ -11,8 +11,10 @@
 #include "platform/KeyCodes.h"
 #include "platform/PlatformWindow.h"
 #include "support/ErrorOf.h"
+#include "world/Boat.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
+#include "world/MachinePlayer.h"
 #include "world/SessionHelpers.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +27,19 @@ using namespace FlowTest;
 namespace {
 
 // A player whose boat node stands at (x, y).
-TPlayer* AddRacer(TGameSession& session, std::vector<std::unique_ptr<TSceneNode>>& boats, const std::string& name,
-                  float x, float y, bool human = false)
+TPlayer* AddRacer(TGameSession& session, std::vector<std::unique_ptr<TBoat>>& boats, const std::string& name, float x,
+                  float y, bool human = false)
 {
-    boats.push_back(std::make_unique<TSceneNode>(nullptr, name));
+    boats.push_back(std::make_unique<TBoat>(nullptr, TBoatSetup{name, 0, -1, 0}, false));
     boats.back()->SetLocalPosition(TVec3{x, y, 0});
     boats.back()->UpdateWorld(true);
+    const int slot = session.PlayerCount();
     std::unique_ptr<TPlayer> player;
     if (human)
-        player = std::make_unique<THumanPlayer>(name);
+        player = std::make_unique<THumanPlayer>(slot);
     else
-        player = std::make_unique<TPlayer>(name);
+        player = std::make_unique<TMachinePlayer>(slot);
+    player->Name = name;
     player->Boat = boats.back().get();
     return session.AddPlayer(std::move(player));
 }
@@ -67,7 +71,7 @@ TEST(TGameSessionRace, RankingByLapsCheckpointAndHorizontalDistance)
     TGameSession session;
     session.Laps = 2;
     session.CheckPoints = {{1, {0, 0, 0}}, {2, {100, 0, 0}}, {3, {100, 100, 50}}};
-    std::vector<std::unique_ptr<TSceneNode>> boats;
+    std::vector<std::unique_ptr<TBoat>> boats;
     TPlayer* human = AddRacer(session, boats, "human", 90, 0, true);
     TPlayer* near = AddRacer(session, boats, "near", 95, 0);
     TPlayer* ahead = AddRacer(session, boats, "ahead", 0, 0);
@@ -96,7 +100,7 @@ TEST(TGameSessionRace, CheckpointsWrapIntoLapsAndAFinalistIsAddedOnce)
     TGameSession session;
     session.Laps = 2;
     session.CheckPoints = {{1, {0, 0, 0}}, {2, {10, 0, 0}}, {3, {20, 0, 0}}};
-    std::vector<std::unique_ptr<TSceneNode>> boats;
+    std::vector<std::unique_ptr<TBoat>> boats;
     TPlayer* racer = AddRacer(session, boats, "racer", 0, 0, true);
     std::vector<int> targets;
     std::vector<int> laps;
@@ -118,7 +122,7 @@ TEST(TGameSessionRace, TheScoreByKindFreezesOnceTheHumanHasFinished)
     TNoSessionWindows noWindows;
     TGameSession session;
     session.IsRace = true;
-    std::vector<std::unique_ptr<TSceneNode>> boats;
+    std::vector<std::unique_ptr<TBoat>> boats;
     TPlayer* human = AddRacer(session, boats, "human", 0, 0, true);
     const std::pair<int, int> kinds[] = {{0, 1000}, {1, 200}, {2, 400}, {3, 150}, {4, 300},
                                          {5, 400},  {6, 500}, {7, 50},  {8, 250}, {9, 0}};
@@ -138,7 +142,7 @@ TEST(TGameSessionRace, AFinishedBoatCoastsAndTheSplashIsScaled)
 {
     TFlowRig rig;
     TGameSession session;
-    std::vector<std::unique_ptr<TSceneNode>> boats;
+    std::vector<std::unique_ptr<TBoat>> boats;
     TPlayer* human = AddRacer(session, boats, "human", 0, 0, true);
     TRigidBody* body = reinterpret_cast<TRigidBody*>(0x10);  // only passed on
     std::vector<TVec3> impacts;
@@ -157,7 +161,7 @@ TEST(TGameSessionRace, AFinishedBoatCoastsAndTheSplashIsScaled)
               std::string::npos);
     human->SetThrottle(1);
     session.FinishPlayer(human);
-    EXPECT_EQ(human->Throttle, 0);
+    EXPECT_EQ(human->GetThrottle(), 0);
 }
 
 TEST(TGameSessionInput, AScreenshotTakesTheFirstFreeNumber)

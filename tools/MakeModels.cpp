@@ -1,7 +1,8 @@
 // Writes the demo world's models into the folder given as the only argument:
 // Cube.am/.obo (a unit cube), Boat.ent/.bob (a procedural motor boat with hull
 // skin, deck with cabin and glass, in two levels of detail), Boat2.ent/.bob
-// (the second boat, with the nodes of its seats, rudder and propeller),
+// (the second boat; both carry the nodes of their seats, rudder and
+// propeller),
 // passenger1.am/.obo (the mascot) and Rock.am/.obo
 // (a low island rock) and SkyDome.am/.obo (the sky: a dome of radius 50 seen
 // from inside, one sub-mesh with SkyDome.tga), the game's markers (see
@@ -234,6 +235,7 @@ void MakeBoat(const std::string& folder)
         lod.push_back({"Deck", "", "BoatDeck", {}, true, r.DeckFirst, r.DeckEnd});
         lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
     }
+    AddBoatNodes(model.TopNode);
     WriteBrinovaleDescription(folder + "/Boat.ent", model);
 }
 

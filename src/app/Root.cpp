@@ -105,10 +105,11 @@ TRoot::TRoot(const std::string& rootPath)
 TRoot::~TRoot()
 {
     if (Listening && Console != nullptr) Console->UnregisterListener(this);
-    // The engine borrows the window, the menu's framework and the game
-    // manager's update event: it goes first.
-    EngineObject.reset();
+    // A running session and its scene hold GL resources and the engine's
+    // callbacks: the game manager frees them while the engine still lives.
+    // The engine borrows the window and the menu's framework: it goes next.
     GameManagerObject.reset();
+    EngineObject.reset();
     MainWindowObject.reset();
     MainMenuObject.reset();
     InputManagerObject.reset();
@@ -159,7 +160,12 @@ void TRoot::Run()
     Engine->Run(false);
 }
 
-void TRoot::FreeEngine() { EngineObject.reset(); }
+void TRoot::FreeEngine()
+{
+    // The session and its scene go first, while the GL context is there.
+    GameManagerObject.reset();
+    EngineObject.reset();
+}
 
 void TRoot::Shutdown()
 {

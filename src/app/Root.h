@@ -10,9 +10,10 @@
 // window and loads the global data; Run hands control to the engine's frame
 // loop until the message loop ends.
 //
-// The root owns every object it creates. The program entry frees the engine
-// first (FreeEngine); the destructor frees the rest after it, the main window
-// after the engine that borrows it. Other code reaches these objects through
+// The root owns every object it creates. The program entry frees the game
+// manager, with any session still running, and then the engine (FreeEngine);
+// the destructor frees the rest after them, the main window after the engine
+// that borrows it. Other code reaches these objects through
 // their globals and must not keep them past the root.
 #pragma once
 
@@ -71,8 +72,9 @@ public:
     // The intro unless "nomenu" switched it off, then the frame loop until
     // the message loop ends.
     void Run();
-    // Frees the engine and everything it owns; the program entry calls it
-    // once Run has returned.
+    // Frees the game manager (a running session with its scene) and then the
+    // engine and everything it owns; the program entry calls it once Run has
+    // returned.
     void FreeEngine();
 
     // A partial save when a profile is selected, then the message loop is

@@ -137,3 +137,47 @@ TEST(TGameManagerScene, TheIslandsRaceLoadsWithItsProgressAndStopsClean)
     }
     Engine->OnAfterFrame = nullptr;
 }
+
+namespace {
+
+// Notes whether the engine was still there when it was freed.
+class TShutdownSession final : public TGameSession {
+public:
+    TShutdownSession(const TSessionFeatures& features, bool& engineAtEnd)
+        : TGameSession(features), EngineAtEnd(engineAtEnd)
+    {
+    }
+    ~TShutdownSession() override { EngineAtEnd = Engine != nullptr && Engine->Window != nullptr; }
+    bool& EngineAtEnd;
+};
+
+}  // namespace
+
+TEST(TGameManagerScene, ASessionRunningAtTheEndIsFreedBeforeTheEngine)
+{
+    for (const bool freeEngineFirst : {true, false}) {
+        SCOPED_TRACE(freeEngineFirst);
+        TDemoWorldCopy world("flow-shutdown");
+        bool engineAtEnd = false;
+        {
+            TRoot root(world.RootPath());
+            root.Startup();
+            GameManager->SessionMaker = [&](TSessionFeatures& features) {
+                return std::make_unique<TShutdownSession>(features, engineAtEnd);
+            };
+            GameManager->SceneLoader = [](TGameScene& scene, const std::string& map, const std::string& race) {
+                scene.MapName = map;
+                scene.RaceName = race;
+            };
+            GameManager->ReturnToMenu();
+            GameManager->StartSingleRace(Race1());
+            bool done = false;
+            Engine->RunLoadEvent(done);
+            ASSERT_NE(GameManager->Session(), nullptr);
+            // The program's end frees the engine first; a test's root only
+            // goes out of scope.
+            if (freeEngineFirst) root.FreeEngine();
+        }
+        EXPECT_TRUE(engineAtEnd);
+    }
+}

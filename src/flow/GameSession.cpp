@@ -174,6 +174,13 @@ void TGameSession::Start()
     SessionClock = 0;
     if (Music->IsPlaying()) Music->FadeOut(5.0f);
     HUD->Activate();
+    // The listener starts where the camera is, not where the last session
+    // left it; the sources the sound scenes marked as playing start now.
+    if (SoundManager != nullptr) {
+        SoundManager->ResetListenerMotion();
+        SoundManager->UpdateListener(0.025f);
+    }
+    StartQueuedSounds();
     if (Engine != nullptr) {
         if (Engine->PhysicsSolver->GetCollisionLayerCount() > 0) {
             TCollisionLayer* layer = Engine->PhysicsSolver->GetCollisionLayer(0);
@@ -472,6 +479,7 @@ void TGameSession::OnPhysicsStep(double step)
         CameraManager->UpdateManualControl(dt);
         CameraManager->Update(dt);
     }
+    if (SoundManager != nullptr) SoundManager->UpdateListener(dt);
 }
 
 void TGameSession::OnWaterContact(TRigidBody* body, float speed, const TVec3& position)

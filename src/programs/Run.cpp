@@ -6,7 +6,7 @@
 // division by zero gives an infinity and never traps, which is the mode the
 // physics relies on. The GUI classes and the bitmap-font manager start with
 // the root, which makes the game manager and the main menu through the makers
-// installed first; the dolphin space joins the start when its subsystem exists.
+// installed first; the game manager keeps the dolphin space.
 //
 // An exception that leaves Startup or Run is not caught: it reaches the
 // console's hooks, which log it, copy the log to ExceptionLog.txt and end the

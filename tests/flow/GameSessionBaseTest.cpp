@@ -10,6 +10,9 @@
 #include "physics/PhysicalEnvironment.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformWindow.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSceneBuilder.h"
+#include "sound/SoundSource.h"
 #include "support/ErrorOf.h"
 #include "world/Boat.h"
 #include "world/GameScene.h"
@@ -18,6 +21,8 @@
 #include "world/SessionHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include "../../tools/WavWriter.h"
 
 #include <cmath>
 #include <limits>
@@ -348,4 +353,37 @@ TEST(TGameSessionInput, TheDemoKeysReachTheSessionsReaders)
     press(VK_F12);
     EXPECT_EQ(session.ScreenshotCounter, 1);
     EXPECT_TRUE(rig.Folder.Exists("Screen0.jpg"));
+}
+
+TEST(TGameSessionSound, TheStartPlaysTheQueuedSourcesAndTheListenerFollowsEachPhysicsStep)
+{
+    TFlowRig rig;
+    TWavDescription wav;
+    wav.Samples = Sine(440, 0.5, wav.Rate, 1);
+    const std::vector<uint8_t> bytes = WriteWav(wav);
+    rig.Folder.Write("tick.wav", std::string(bytes.begin(), bytes.end()));
+    rig.Folder.Write("Deck.sound", "<SoundScene><SampleSource Sample=\"" + rig.Folder.Path("tick.wav") +
+                                       "\" Playing=\"True\" Looping=\"True\"/></SoundScene>");
+    TSceneNode deck(nullptr, "deck");
+    CreateSoundScene(rig.Folder.Path("Deck.sound"), &deck);
+    ASSERT_EQ(deck.GetAttachedCount(), 1);
+    auto* source = dynamic_cast<TBasicSoundSource*>(deck.GetAttached(0));
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(IsSoundQueued(source));
+
+    TSceneNode ear(nullptr, "ear");
+    ear.SetLocalPosition(TVec3{100, 0, 0});
+    ear.UpdateWorld(true);
+    SoundManager->SetListenerNode(&ear);
+    TGameSession session;
+    session.Start();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_FALSE(IsSoundQueued(source));
+    EXPECT_FLOAT_EQ(SoundManager->GetLastListenerPosition().x, 100);
+
+    ear.SetLocalPosition(TVec3{101, 0, 0});
+    ear.UpdateWorld(true);
+    session.OnPhysicsStep(0.025);
+    EXPECT_FLOAT_EQ(SoundManager->GetLastListenerPosition().x, 101);
+    SoundManager->SetListenerNode(nullptr);
 }

@@ -253,7 +253,7 @@ int main(int argc, char** argv)
         WriteRgb(folder + "/FrictionReflection.tga", 256, FrictionReflectionColour);
         WriteRgb(folder + "/Bushes.tga", 256, BushColour);
         WriteRespawnZones(folder + "/respawn.tga", 150);
-        WriteRespawnZones(folder + "/respawn_race1.tga", 250);
+        WriteRespawnZones(folder + "/respawn_race1.tga", 20);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

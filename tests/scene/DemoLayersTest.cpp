@@ -223,10 +223,14 @@ TEST_F(TDemoLayersTest, TheRaceCheckpointsAreNumberedOneToNAndPassedOnAKnownSide
     EXPECT_EQ(int(indices.size()), points.Count());
     EXPECT_EQ(*indices.begin(), 1);
     EXPECT_EQ(*indices.rbegin(), points.Count());
-    // The map and free layers leave the race's table alone; the map has its
-    // eight harbour slots, a race's start grid.
+    // The map and free layers leave the race's table alone; the free ride
+    // has the bay's eight harbour slots, the race its grid of eight and the
+    // map none, which would come first in either.
     EXPECT_EQ(LoadGameScene(MapFile("Island.gs")).Root.CheckPoints().Count(), 0);
-    EXPECT_EQ(LoadGameScene(MapFile("Island.gs")).Root.Harbour().Count(), 8);
+    EXPECT_EQ(LoadGameScene(MapFile("Island.free.gs")).Root.CheckPoints().Count(), 0);
+    EXPECT_EQ(LoadGameScene(MapFile("Island.gs")).Root.Harbour().Count(), 0);
+    EXPECT_EQ(LoadGameScene(MapFile("Island.free.gs")).Root.Harbour().Count(), 8);
+    EXPECT_EQ(file.Root.Harbour().Count(), 8);
 }
 
 TEST_F(TDemoLayersTest, EveryShotsCameraAndEveryLocationCameraIsInALayersCameras)
@@ -255,7 +259,7 @@ TEST_F(TDemoLayersTest, EveryLocationSpotMatchesOneLocationsEntryOfTheMap)
         EXPECT_TRUE(facilities.emplace(entry.Name, entry.GetAttrib("Facility").AsString()).second) << entry.Name;
     }
     std::set<std::string> kinds;
-    const TGameSceneDocument file = LoadGameScene(MapFile("Island.gs"));
+    const TGameSceneDocument file = LoadGameScene(MapFile("Island.free.gs"));
     const XMLGameScenes::TXMLLocationSpotsType spots = file.Root.LocationSpots();
     for (int i = 0; i < spots.Count(); ++i) {
         const auto entry = facilities.find(spots.Item(i).LocName());

@@ -249,15 +249,19 @@ TEST_F(TNavTracksAndTrafficDemoTest, LanesGoRoundTheCheckpointsAndTrafficKeepsCl
             EXPECT_GT(DistanceToRing(position, lane.Points), Clearance) << lane.Name << ", checkpoint " << index + 1;
         }
 
-    // The start grid (the map's "_" entries run in races too) and what the
-    // scene files put in the water or on its shores.
+    // The harbour slots of the free ride and the race's grid (the map's "_"
+    // entries run in races too) and what the scene files put in the water or
+    // on its shores.
     std::vector<std::pair<std::string, TVec2>> obstacles;
-    const TGameSceneDocument map = LoadGameScene(Files->FindFile("Island.gs"));
-    const XMLGameScenes::TXMLHarbourType slots = map.Root.Harbour();
-    ASSERT_GT(slots.Count(), 0);
-    for (int index = 0; index < slots.Count(); ++index)
-        obstacles.emplace_back("slot " + std::to_string(index),
-                               TVec2{slots.Item(index).Pos().X(), slots.Item(index).Pos().Y()});
+    int slotCount = 0;
+    for (const char* layer : {"Island.free.gs", "Island.race1.gs"}) {
+        const TGameSceneDocument file = LoadGameScene(Files->FindFile(layer));
+        const XMLGameScenes::TXMLHarbourType slots = file.Root.Harbour();
+        ASSERT_GT(slots.Count(), 0) << layer;
+        for (int index = 0; index < slots.Count(); ++index, ++slotCount)
+            obstacles.emplace_back(std::string(layer) + " slot " + std::to_string(index),
+                                   TVec2{slots.Item(index).Pos().X(), slots.Item(index).Pos().Y()});
+    }
     for (const char* name : {"Island.xml", "Island.free.xml", "Island.race1.xml"}) {
         const TSceneDocument scene = LoadScene(Files->FindFile(name));
         const auto add = [&](const XMLScenes::TXMLNodeType& node) {
@@ -268,7 +272,7 @@ TEST_F(TNavTracksAndTrafficDemoTest, LanesGoRoundTheCheckpointsAndTrafficKeepsCl
         for (const auto& node : scene.Root.Root().Node()) add(node);
         for (const auto& node : scene.Root.Root().GameObject()) add(node);
     }
-    ASSERT_GT(obstacles.size(), size_t(slots.Count()));
+    ASSERT_GT(obstacles.size(), size_t(slotCount));
     for (const std::string& session : Sessions)
         for (const auto& [name, position] : obstacles) {
             for (const TTrack& track : CivilTracks(session))

@@ -35,26 +35,23 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     EXPECT_LT(at("=== BuildScene Island.xml"), at("=== BuildScene Island.race1.xml"));
 
     const float water = EngineObject->GetWaterHeight();
+    // The race's grid, facing east behind the start line; the bay's slots
+    // are the free ride's.
     ASSERT_EQ(8u, Scene->HarbourSlots.size());
     const TMat4& first = Scene->GetBoatSlot(0);
-    EXPECT_FLOAT_EQ(930, first.m[3][0]);
-    EXPECT_FLOAT_EQ(540, first.m[3][1]);
+    EXPECT_FLOAT_EQ(1018, first.m[3][0]);
+    EXPECT_FLOAT_EQ(207, first.m[3][1]);
     EXPECT_FLOAT_EQ(water, first.m[3][2]);
-    // Turned as a scene file turns a node by -90 degrees about Z.
-    TSceneNode turned("turned");
-    turned.RotateAboutAxis({0, 0, 1}, -std::numbers::pi_v<float> / 2);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(turned.LocalMatrix().m[r][c], first.m[r][c], 1e-6) << r << c;
+    EXPECT_FLOAT_EQ(1, first.m[0][0]);
     EXPECT_EQ(3, Scene->RaceLaneCount);
     EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));
 
-    ASSERT_EQ(8, Scene->CheckPointCount);
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(i, Scene->GetCheckPoint(i)->Index);
-    EXPECT_EQ(Scene->GetCheckPoint(8), Scene->GetCheckPoint(0));
-    EXPECT_EQ(Scene->GetCheckPoint(1), Scene->GetCheckPoint(9));
-    EXPECT_TRUE(Scene->GetCheckPoint(1)->PassRight);
-    EXPECT_FALSE(Scene->GetCheckPoint(2)->PassRight);
-    EXPECT_FALSE(Scene->GetCheckPoint(8)->Visible);
+    ASSERT_EQ(5, Scene->CheckPointCount);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(i, Scene->GetCheckPoint(i)->Index);
+    EXPECT_EQ(Scene->GetCheckPoint(5), Scene->GetCheckPoint(0));
+    EXPECT_EQ(Scene->GetCheckPoint(1), Scene->GetCheckPoint(6));
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(Scene->GetCheckPoint(i)->PassRight);
+    EXPECT_FALSE(Scene->GetCheckPoint(5)->Visible);
     EXPECT_FLOAT_EQ(water, Scene->GetCheckPoint(1)->GetWorldPosition().z);
     EXPECT_EQ(Scene->FindChild("CP_3", false), Scene->GetCheckPoint(3));
 
@@ -69,19 +66,8 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     EXPECT_LT(Vec3DistanceXY(rock->GetWorldPosition(), Scene->GetPickUpSpot(5)->Position), 1);
     EXPECT_GT(Scene->GetPickUpSpot(5)->Position.z, water);
 
-    ASSERT_EQ(5, Scene->GetLocationCount());
-    EXPECT_NE(nullptr, dynamic_cast<TPort*>(Scene->GetLocation(0)));
-    EXPECT_NE(nullptr, dynamic_cast<THotel*>(Scene->GetLocation(1)));
-    EXPECT_NE(nullptr, dynamic_cast<TBoatShop*>(Scene->GetLocation(2)));
-    EXPECT_NE(nullptr, dynamic_cast<TAirport*>(Scene->GetLocation(3)));
-    EXPECT_NE(nullptr, dynamic_cast<TTaxiSpot*>(Scene->GetLocation(4)));
-    EXPECT_EQ(Scene->GetLocation(4), Scene->FindLocationByType(TLocation::ftTaxi));
-    EXPECT_EQ(Scene->GetLocation(1), Scene->FindLocationByName("Harbour Hotel"));
-    EXPECT_EQ(nullptr, Scene->FindLocationByName("harbour hotel"));
-    const TSceneNode* marker = Scene->FindChild("Harbour Hotel", false);
-    ASSERT_NE(nullptr, marker);
-    EXPECT_FLOAT_EQ(water, marker->GetWorldPosition().z);
-    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(5); }));
+    // A race shows no locations.
+    EXPECT_EQ(0, Scene->GetLocationCount());
 
     // The race layer's cameras know it; the others do not.
     bool raceCamera = false, otherCamera = false;
@@ -107,8 +93,9 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
         if (body == nullptr) continue;
         ++floating;
         SCOPED_TRACE(Scene->GetGameObject(i)->GetName());
-        // Riding the waves, no longer falling or drifting.
-        EXPECT_LT(Vec3Length(body->LinearVelocity), 1.0f);
+        // Riding the waves, no longer falling or drifting; the gates out in
+        // the open sea ride a longer swell than the floats by the shore.
+        EXPECT_LT(Vec3Length(body->LinearVelocity), 1.5f);
         EXPECT_NEAR(water, Scene->GetGameObject(i)->GetWorldPosition().z, 1.0f);
     }
     EXPECT_GT(floating, 0);
@@ -119,10 +106,41 @@ TEST_F(TGameSceneLayers, WithoutARaceTheMapLoadsAloneOnTheFreeRideData)
 {
     Scene->Load("Island", "");
     EXPECT_EQ(0, Scene->CheckPointCount);
-    EXPECT_EQ(5, Scene->GetLocationCount());
     EXPECT_NE(nullptr, Scene->RespawnMap);
     ASSERT_EQ(1u, Scene->Traffic->Files.size());
     EXPECT_TRUE(Scene->Traffic->Files[0].Active);
+}
+
+TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
+{
+    Scene->Load("Island", "free");
+    const float water = EngineObject->GetWaterHeight();
+    ASSERT_EQ(8u, Scene->HarbourSlots.size());
+    const TMat4& first = Scene->GetBoatSlot(0);
+    EXPECT_FLOAT_EQ(930, first.m[3][0]);
+    EXPECT_FLOAT_EQ(540, first.m[3][1]);
+    EXPECT_FLOAT_EQ(water, first.m[3][2]);
+    // Turned as a scene file turns a node by -90 degrees about Z.
+    TSceneNode turned("turned");
+    turned.RotateAboutAxis({0, 0, 1}, -std::numbers::pi_v<float> / 2);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(turned.LocalMatrix().m[r][c], first.m[r][c], 1e-6) << r << c;
+    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));
+    EXPECT_EQ(0, Scene->CheckPointCount);
+
+    ASSERT_EQ(5, Scene->GetLocationCount());
+    EXPECT_NE(nullptr, dynamic_cast<TPort*>(Scene->GetLocation(0)));
+    EXPECT_NE(nullptr, dynamic_cast<THotel*>(Scene->GetLocation(1)));
+    EXPECT_NE(nullptr, dynamic_cast<TBoatShop*>(Scene->GetLocation(2)));
+    EXPECT_NE(nullptr, dynamic_cast<TAirport*>(Scene->GetLocation(3)));
+    EXPECT_NE(nullptr, dynamic_cast<TTaxiSpot*>(Scene->GetLocation(4)));
+    EXPECT_EQ(Scene->GetLocation(4), Scene->FindLocationByType(TLocation::ftTaxi));
+    EXPECT_EQ(Scene->GetLocation(1), Scene->FindLocationByName("Harbour Hotel"));
+    EXPECT_EQ(nullptr, Scene->FindLocationByName("harbour hotel"));
+    const TSceneNode* marker = Scene->FindChild("Harbour Hotel", false);
+    ASSERT_NE(nullptr, marker);
+    EXPECT_FLOAT_EQ(water, marker->GetWorldPosition().z);
+    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(5); }));
 }
 
 TEST_F(TGameSceneLayers, RespawnZonesFollowRedThenGreenAndAnythingOffTheImageIsForbidden)

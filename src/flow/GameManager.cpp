@@ -16,6 +16,7 @@
 #include "flow/NetPlay.h"
 #include "flow/SaveFileAlbum.h"
 #include "flow/SessionFeatures.h"
+#include "flow/SingleRace.h"
 #include "gui/GuiFramework.h"
 #include "gui/GuiLayoutFile.h"
 #include "gui/Sprite.h"
@@ -24,6 +25,7 @@
 #include "render/TextureManager.h"
 #include "sound/SoundEnvironment.h"
 #include "sound/SoundSceneBuilder.h"
+#include "world/DolphinSpace.h"
 #include "world/GameScene.h"
 
 #include <algorithm>
@@ -58,6 +60,7 @@ TGameManager::TGameManager()
 {
     ENGINE_ASSERT(GameManager == nullptr, "Only one instance of TGameManager allowed");
     LobbyObject = std::make_unique<TNetPlayManager>();
+    DolphinSpaceObject = std::make_unique<TDolphinSpace>();
     Random = [engine = std::make_shared<std::mt19937>(std::random_device{}())] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(*engine);
     };
@@ -76,6 +79,9 @@ TGameManager::~TGameManager()
         if (Engine != nullptr) Engine->OnUpdate = nullptr;
         if (Console != nullptr) Console->UnregisterListener(this);
     }
+    // A session still running goes as any other stop does, while the
+    // engine and its GL context are there.
+    if (Engine != nullptr) StopSession(false);
     // The session borrows the scene and the game state: it goes first.
     SessionObject.reset();
     SceneObject.reset();
@@ -87,6 +93,7 @@ TGameManager::~TGameManager()
     NextSession = nullptr;
     ServiceObject.reset();
     LobbyObject.reset();
+    DolphinSpaceObject.reset();
     if (GameFlow == this) GameFlow = nullptr;
     if (GameManager == this) GameManager = nullptr;
 }
@@ -294,14 +301,14 @@ void TGameManager::LoadSession()
     Engine->RootNode = SceneObject.get();
     // 10
     ReportLoadingProgress("game session");
-    if (!SessionMaker) throw EEngineError("TGameManager.LoadSession: no session class for map " + NextSession->MapName);
-    SessionObject = SessionMaker(*NextSession);
+    SessionObject = SessionMaker ? SessionMaker(*NextSession) : MakeSession(*NextSession);
     ENGINE_ASSERT(SessionObject != nullptr, "TGameManager.LoadSession: no session made");
     // 11
     if (Engine->SoundEnvironment != nullptr && !Engine->SoundEnvironment->HasSoundBank("interface"))
         CreateSoundScene(FileServices->FindFile("interface.sound"), nullptr);
-    // 12: the dolphin space comes with the game world's animals.
+    // 12
     ReportLoadingProgress("traffic");
+    DolphinSpaceObject->Populate();
     SceneObject->Settle();
     // 13
     Engine->TextureManager->Unlock();
@@ -322,6 +329,12 @@ void TGameManager::LoadSession()
     NextSession = nullptr;
     // 16
     Engine->OnUpdate = [this](TEngine& engine, double step) { UpdateGame(engine, step); };
+}
+
+std::unique_ptr<TGameSession> TGameManager::MakeSession(TSessionFeatures& features)
+{
+    if (auto* race = dynamic_cast<TSingleRaceFeatures*>(&features)) return std::make_unique<TSingleRace>(*race);
+    throw EEngineError("TGameManager.LoadSession: no session class for map " + features.MapName);
 }
 
 void TGameManager::OpenLoadingFile(const std::string& map, const std::string& race)
@@ -401,6 +414,7 @@ void TGameManager::StopSession(bool keepResources)
     ENGINE_ASSERT(Engine != nullptr, "TGameManager.StopSession: no engine");
     Engine->TextureManager->Lock();
     Engine->MeshManager->Lock();
+    DolphinSpaceObject->Clear();
     // The session borrows the scene: it goes first, then the scene (which
     // leaves the engine's scene slot as it goes).
     SessionObject.reset();
@@ -513,7 +527,7 @@ void TGameManager::ExecuteCommand(const std::vector<std::string>& tokens)
         DeleteAllProfiles();
         Reply("- Profiles deleted");
     } else if (command == "startrace") {
-        // Career races come with the game state's career progression.
+        if (GameStateObject != nullptr) GameStateObject->StartCareerRace(StrToInt(argument(1)), StrToBool(argument(2)));
         Reply("- Race started");
     } else if (command == "arrival") {
         if (GameStateObject != nullptr) StartFreeRide(GameStateObject->FreeRideFeatures());

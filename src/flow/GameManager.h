@@ -7,14 +7,15 @@
 // Init makes it the engine's update event and the console listener
 // "GameManager" until it is destroyed; each load makes it the environment and
 // scene builders' progress hook while it runs. It owns the lobby, the
-// network service once "setnetplay" made it, the game state of the selected
-// profile, the running session, the game scene of that session, the loading
-// screen's framework and the next session features (a network race's belong
-// to the lobby). The menu is reached through flow's GameMenu.
+// network service once "setnetplay" made it, the dolphin space, the game
+// state of the selected profile, the running session, the game scene of that
+// session, the loading screen's framework and the next session features (a
+// network race's belong to the lobby). The menu is reached through flow's
+// GameMenu.
 //
-// The sessions of a free ride, a single race and a network race come with
-// the game flow's later work: until then SessionMaker builds the session for
-// the features, and without one a load ends in an error.
+// A load makes the session of the features' class (the single race; the
+// free ride and the network race come with later work, and a load of them
+// ends in an error until then); a test may hand in its own SessionMaker.
 #pragma once
 
 #include "app/GameFlow.h"
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class TDolphinSpace;
 class TEngine;
 class TGameScene;
 class TGameSession;
@@ -155,6 +157,8 @@ private:
     void UpdateIntro();
     void RequestLoad();
     void SetNextFeatures(std::unique_ptr<TSessionFeatures> features);
+    // The session class of the features.
+    static std::unique_ptr<TGameSession> MakeSession(TSessionFeatures& features);
     void StepFrame();
     void ConsoleSetNetPlay(const std::vector<std::string>& tokens);
     int RandomIndex(int count);
@@ -164,6 +168,7 @@ private:
     std::unique_ptr<TGameState> GameStateObject;
     std::unique_ptr<TNetPlayManager> LobbyObject;
     std::unique_ptr<TNetPlayService> ServiceObject;
+    std::unique_ptr<TDolphinSpace> DolphinSpaceObject;  // the program's one, outliving every session
     std::unique_ptr<TGameScene> SceneObject;
     std::unique_ptr<TGameSession> SessionObject;
     std::unique_ptr<TGuiFramework> LoadingGui;

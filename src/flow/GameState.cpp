@@ -5,6 +5,7 @@
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "flow/Album.h"
+#include "flow/GameManager.h"
 #include "flow/GameStats.h"
 #include "flow/ProfileSettings.h"
 #include "flow/SaveFileAlbum.h"
@@ -69,6 +70,29 @@ std::unique_ptr<TSingleFreeRideFeatures> TGameState::FreeRideFeatures() const
         features->Skin = boat->Skin;
     }
     return features;
+}
+
+void TGameState::StartCareerRace(int race, bool withOpponents)
+{
+    auto features = std::make_unique<TSingleRaceFeatures>();
+    features->MapName = Record.CurrentDestination;
+    features->SetRace(race);
+    const TBoatFeatures* boat = CurrentBoat();
+    if (boat == nullptr && !Boats.empty()) boat = &Boats.front();
+    if (boat != nullptr) {
+        features->BoatAssembly = boat->Assembly;
+        features->Skin = boat->Skin;
+    }
+    if (withOpponents) features->ChooseOpponents(Record.Character);
+    CurrentRaceIndex = race;
+    if (GameManager != nullptr) GameManager->StartSingleRace(std::move(features));
+}
+
+void TGameState::RecordRaceResult(int place, int /*score*/)
+{
+    if (place > 0) StatsObject->AddFinishedRace(place);
+    Returning = true;
+    CurrentRaceIndex = -1;
 }
 
 void TGameState::TravelTo(const std::string& scene)

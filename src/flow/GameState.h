@@ -11,6 +11,7 @@
 // yet; the loading screen shows only its picture and title.
 #pragma once
 
+#include "core/VectorMath.h"
 #include "flow/SaveFileRecords.h"
 #include "flow/SessionFeatures.h"
 
@@ -55,6 +56,21 @@ public:
     int UnlockedDestinationCount() const;
     int ResidenceCount() const;
 
+    // Career races, stand-in: the race of the current destination becomes
+    // the current race and loads (with the computer opponents unless told
+    // otherwise); its result books the statistics and sets the returning
+    // flag. The prizes, popularity and unlocks come with the career.
+    void StartCareerRace(int race, bool withOpponents);
+    // place 0: the race was not finished.
+    void RecordRaceResult(int place, int score);
+    int CurrentRace() const { return CurrentRaceIndex; }
+    // The next free ride resumes where the boat was left (a return from a
+    // race); EnterLocation stores that place.
+    bool IsReturning() const { return Returning; }
+    void SetReturning(bool returning) { Returning = returning; }
+    const TMat4& StoredBoatMatrix() const { return BoatMatrix; }
+    void StoreBoatMatrix(const TMat4& matrix) { BoatMatrix = matrix; }
+
     TGameStats& Stats() const { return *StatsObject; }
     TProfileSettings& Settings() const { return *SettingsObject; }
     TAlbum& Album() const { return *AlbumObject; }
@@ -70,6 +86,9 @@ private:
     std::unique_ptr<TGameStats> StatsObject;
     std::unique_ptr<TProfileSettings> SettingsObject;
     std::unique_ptr<TAlbum> AlbumObject;
+    int CurrentRaceIndex = -1;  // of the current destination's "Races"; -1 none
+    bool Returning = false;
+    TMat4 BoatMatrix{};
 };
 
 extern TGameState* GameState;

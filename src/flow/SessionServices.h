@@ -28,6 +28,13 @@ public:
     virtual void OpenWindow(uint8_t kind) = 0;
     virtual bool IsComputerOpen() const = 0;
     virtual void ToggleComputer() = 0;
+    // The session's start: the computer with WindowFlagComputer (0x20000).
+    virtual void Init(uint32_t /*flags*/) {}
+    // The top window's kind; -1 without an open window.
+    virtual int TopWindowKind() const { return -1; }
+    // The top window fills itself again from the session (the race results
+    // from the finalists).
+    virtual void RefreshTopWindow() {}
 };
 
 using TSessionWindowsMaker = std::function<std::unique_ptr<ISessionWindows>(IInputEventListener* session)>;

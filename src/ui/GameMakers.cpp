@@ -3,7 +3,9 @@
 #include "app/Root.h"
 #include "flow/GameManager.h"
 #include "flow/SessionServices.h"
+#include "ui/GeneralWindow.h"
 #include "ui/MainMenu.h"
+#include "ui/SessionWindowStandIns.h"
 #include "ui/WindowManager.h"
 
 #include <memory>
@@ -22,6 +24,16 @@ public:
         return Manager.GetComputerMenu() != nullptr && Manager.IsOpen(Manager.GetComputerMenu());
     }
     void ToggleComputer() override { Manager.ToggleComputer(); }
+    void Init(uint32_t flags) override { Manager.Init(flags); }
+    int TopWindowKind() const override
+    {
+        const TGeneralWindow* top = Manager.GetTopWindow();
+        return top != nullptr ? top->Kind : -1;
+    }
+    void RefreshTopWindow() override
+    {
+        if (auto* results = dynamic_cast<TRaceResultsStandIn*>(Manager.GetTopWindow())) results->Refill();
+    }
 
 private:
     TWindowManager Manager;

@@ -7,6 +7,9 @@
 #include "core/FileServices.h"
 #include "core/SceneNode.h"
 #include "engine/Engine.h"
+#include "flow/GameManager.h"
+#include "flow/GameState.h"
+#include "gui/GuiEdit.h"
 #include "gui/GuiFramework.h"
 #include "gui/GuiLayoutFile.h"
 #include "sound/SoundBuffer.h"
@@ -44,6 +47,7 @@ TMainMenu::~TMainMenu()
     // The engine's slot must not keep a framework that is gone.
     if (Engine != nullptr && GuiFramework != nullptr && Engine->GuiFramework == GuiFramework.get())
         Engine->GuiFramework = nullptr;
+    if (InputManager != nullptr) InputManager->UnbindListener(this);
     GuiFramework.reset();
     if (GameMenu == this) GameMenu = nullptr;
     if (MainMenu == this) MainMenu = nullptr;
@@ -74,12 +78,29 @@ void TMainMenu::Show(int screen)
         SoundManager->SetThreadedMusic(true);
         SoundManager->FadeOutMusic(2.0f);
     }
+    if (InputManager != nullptr) InputManager->BindListener(1, this);
     Log("Shown on screen " + std::to_string(screen));
+}
+
+void TMainMenu::OnInputEvent(const TInputReader& reader, uint8_t event)
+{
+    if (event != InputEventDown || reader.Index != 5 || CurrentScreen == 0 || GameManager == nullptr) return;
+    if (GameManager->ProfileCount() == 0) {
+        GameManager->SelectProfile(GameManager->NewProfile());
+        TGuiComponent* frame = GuiFramework != nullptr ? GuiFramework->GetActiveFrame() : nullptr;
+        auto* name = frame != nullptr ? dynamic_cast<TGuiEdit*>(frame->FindComponent("SkipperName")) : nullptr;
+        if (GameState != nullptr && name != nullptr && !name->GetText().empty())
+            GameState->SetPlayerName(name->GetText());
+        GameManager->SaveProfiles(false);
+    }
+    GameManager->SelectProfile(0);
+    GameManager->StartQuickRace();
 }
 
 void TMainMenu::Hide()
 {
     CurrentScreen = 0;
+    if (InputManager != nullptr) InputManager->UnbindListener(this);
     if (Engine != nullptr && GuiFramework != nullptr && Engine->GuiFramework == GuiFramework.get())
         Engine->SetGuiFramework(nullptr);
     Log("Hidden");

@@ -12,13 +12,14 @@
 #pragma once
 
 #include "app/GameFlow.h"
+#include "app/InputManager.h"
 #include "flow/GameMenu.h"
 
 #include <memory>
 
 class TGuiFramework;
 
-class TMainMenu : public IStartupMenu, public IGameMenu {
+class TMainMenu : public IStartupMenu, public IGameMenu, public IInputEventListener {
 public:
     TMainMenu();
     ~TMainMenu() override;
@@ -39,6 +40,11 @@ public:
     void Update(double dt) override;
 
     TGuiFramework* GetGuiFramework() const { return GuiFramework.get(); }
+
+    // Until the menu's screens exist, Enter (menu group 1) on the shown
+    // menu selects the first profile (a new one named from the name box when
+    // there is none, saved) and starts a quick race.
+    void OnInputEvent(const TInputReader& reader, uint8_t event) override;
 
 private:
     std::unique_ptr<TGuiFramework> GuiFramework;  // made by LoadGui

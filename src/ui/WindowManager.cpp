@@ -11,6 +11,7 @@
 #include "sound/SoundSceneBuilder.h"
 #include "ui/DialogueWindow.h"
 #include "ui/GeneralWindow.h"
+#include "ui/SessionWindowStandIns.h"
 
 #include <algorithm>
 
@@ -29,6 +30,19 @@ std::unique_ptr<TGeneralWindow> MakeStandIn(IInputEventListener* owner, const TW
     window->Kind = kind.Code;
     window->SetCaption(kind.SpriteName);
     window->SetText("");
+    return window;
+}
+
+std::unique_ptr<TGeneralWindow> MakeWindow(IInputEventListener* owner, const TWindowKind& kind)
+{
+    std::unique_ptr<TGeneralWindow> window;
+    switch (kind.Code) {
+    case 7: window = std::make_unique<THomeMenuStandIn>(owner); break;
+    case 9: window = std::make_unique<TRaceResultsStandIn>(owner); break;
+    case 18: window = std::make_unique<TGameMenuStandIn>(owner); break;
+    default: return MakeStandIn(owner, kind);
+    }
+    window->Kind = kind.Code;
     return window;
 }
 
@@ -103,7 +117,7 @@ TGeneralWindow* TWindowManager::OpenWindow(uint8_t kind, IInputEventListener* ow
     for (const TWindowKind& candidate : WindowKinds)
         if (candidate.Code == kind && kind != ComputerKind) entry = &candidate;
     if (entry == nullptr) AssertionFailed("WindowManager: Unknown window class", __FILE__, __LINE__);
-    Windows.push_back(MakeStandIn(owner, *entry));
+    Windows.push_back(MakeWindow(owner, *entry));
     TGeneralWindow* window = Windows.back().get();
     if (focus) {
         Focus(window);

@@ -8,6 +8,7 @@
 #include "core/ImageFileData.h"
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
+#include "flow/SessionFeatures.h"
 #include "gui/GuiButton.h"
 #include "gui/GuiEdit.h"
 #include "gui/GuiFramework.h"
@@ -180,4 +181,30 @@ TEST(TMainMenu, TypingReachesTheFocusedNameBox)
     PushTextInput("x");
     Application->ProcessMessages();
     EXPECT_EQ(skipper->GetText(), "Playea");
+}
+
+TEST(TMainMenu, EnterOnTheShownMenuMakesTheFirstProfileAndAsksForAQuickRace)
+{
+    TWorldCopy world;
+    TRoot root(world.RootPath());
+    root.Startup();
+    GameManager->StartIntro();
+    GameManager->UpdateGame(*Engine, TEngine::UpdateStep);
+    ASSERT_EQ(GameManager->FlowState, TFlowState::Menu);
+    ASSERT_EQ(GameManager->ProfileCount(), 0);
+    auto* skipper =
+        dynamic_cast<TGuiEdit*>(MainMenu->GetGuiFramework()->GetActiveFrame()->FindComponent("SkipperName"));
+    ASSERT_NE(skipper, nullptr);
+    skipper->SetText("Skipper Jo");
+
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushKeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    Application->ProcessMessages();
+    ASSERT_EQ(GameManager->ProfileCount(), 1);
+    EXPECT_EQ(GameManager->SelectedProfile, 0);
+    EXPECT_NE(world.UserRead("Game/Profiles.xml").find("Skipper Jo"), std::string::npos);
+    ASSERT_NE(GameManager->NextFeatures(), nullptr);
+    EXPECT_TRUE(GameManager->NextFeatures()->BackToMenu);
+    EXPECT_TRUE(Engine->OnLoadEvent);
 }

@@ -240,6 +240,8 @@ TEST_F(TWindowManagerTest, KindsWithoutTheirWindowsYetOpenAnInformationStandIn)
     for (int i = 0; i < WindowKindCount; ++i) {
         const TWindowKind& kind = WindowKinds[i];
         if (kind.Code == 17) continue;  // the computer is made by Init only
+        // The home menu, race results and game menu have stand-ins of their own.
+        if (kind.Code == 7 || kind.Code == 9 || kind.Code == 18) continue;
         SCOPED_TRACE(kind.SpriteName);
         owner.Received.clear();
         TGeneralWindow* window = Manager->OpenWindow(kind.Code, &owner, true);

@@ -198,3 +198,28 @@ TEST_F(TSingleRaceScene, RestartingACareerRaceRecordsPlaceZeroAndStartsTheSameRa
     ASSERT_TRUE(RunPendingLoad());
     EXPECT_TRUE(Race()->CareerRace);
 }
+
+TEST_F(TSingleRaceScene, TheGameMenuLeavesTheRaceOnYes)
+{
+    GameManager->StartQuickRace();
+    ASSERT_TRUE(RunPendingLoad());
+    TInputReader back;
+    back.Index = ReaderBack;
+    GameSession->InputEvent(back, InputEventDown);
+    ASSERT_NE(WindowManager->GetTopWindow(), nullptr);
+    EXPECT_EQ(WindowManager->GetTopWindow()->Kind, WindowGameMenu);
+    Step();
+    // The menu pauses the race; "No" goes back to it.
+    EXPECT_TRUE(Race()->Paused);
+    Press(CodeNext);
+    Press(CodeSelect);
+    Step();
+    EXPECT_FALSE(Race()->Paused);
+    EXPECT_FALSE(Race()->Finished);
+
+    GameSession->InputEvent(back, InputEventDown);
+    Press(CodeSelect);  // "Yes"
+    Step();
+    EXPECT_EQ(GameManager->Session(), nullptr);
+    EXPECT_EQ(GameManager->FlowState, TFlowState::Menu);
+}

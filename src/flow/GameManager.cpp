@@ -16,6 +16,7 @@
 #include "flow/NetPlay.h"
 #include "flow/SaveFileAlbum.h"
 #include "flow/SessionFeatures.h"
+#include "flow/SingleFreeRide.h"
 #include "flow/SingleRace.h"
 #include "gui/GuiFramework.h"
 #include "gui/GuiLayoutFile.h"
@@ -334,6 +335,7 @@ void TGameManager::LoadSession()
 std::unique_ptr<TGameSession> TGameManager::MakeSession(TSessionFeatures& features)
 {
     if (auto* race = dynamic_cast<TSingleRaceFeatures*>(&features)) return std::make_unique<TSingleRace>(*race);
+    if (auto* ride = dynamic_cast<TSingleFreeRideFeatures*>(&features)) return std::make_unique<TSingleFreeRide>(*ride);
     throw EEngineError("TGameManager.LoadSession: no session class for map " + features.MapName);
 }
 

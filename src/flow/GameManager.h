@@ -13,9 +13,9 @@
 // network race's belong to the lobby). The menu is reached through flow's
 // GameMenu.
 //
-// A load makes the session of the features' class (the single race; the
-// free ride and the network race come with later work, and a load of them
-// ends in an error until then); a test may hand in its own SessionMaker.
+// A load makes the session of the features' class (the free ride and the
+// single race; the network race comes with later work, and its load ends in
+// an error until then); a test may hand in its own SessionMaker.
 #pragma once
 
 #include "app/GameFlow.h"

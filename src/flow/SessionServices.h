@@ -17,6 +17,7 @@
 #include <string>
 
 class IInputEventListener;
+class TLocation;
 
 class ISessionWindows {
 public:
@@ -35,6 +36,10 @@ public:
     // The top window fills itself again from the session (the race results
     // from the finalists).
     virtual void RefreshTopWindow() {}
+    // The window of that kind as the menu of a location (nullptr: without
+    // one, such as the home menu at the start of a ride).
+    virtual void OpenLocationMenu(uint8_t kind, const TLocation* /*location*/) { OpenWindow(kind); }
+    virtual bool IsTopWindowLocationMenu() const { return false; }
 };
 
 using TSessionWindowsMaker = std::function<std::unique_ptr<ISessionWindows>(IInputEventListener* session)>;

@@ -16,7 +16,13 @@ namespace {
 class TSessionWindowManager final : public ISessionWindows {
 public:
     explicit TSessionWindowManager(IInputEventListener* session) : Manager(session) {}
-    void Update() override { Manager.Update(); }
+    void Update() override
+    {
+        Manager.Update();
+        // Windows are freed only here: a closed location menu is forgotten
+        // before its address can be taken again.
+        if (LocationMenu != nullptr && !Manager.IsOpen(LocationMenu)) LocationMenu = nullptr;
+    }
     bool HasOpenWindows() const override { return Manager.HasOpenWindows(); }
     void OpenWindow(uint8_t kind) override { Manager.OpenWindow(kind, nullptr, true); }
     bool IsComputerOpen() const override
@@ -34,9 +40,24 @@ public:
     {
         if (auto* results = dynamic_cast<TRaceResultsStandIn*>(Manager.GetTopWindow())) results->Refill();
     }
+    void OpenLocationMenu(uint8_t kind, const TLocation* /*location*/) override
+    {
+        // The location menus' own classes read the location; their stand-ins
+        // only need to be known as location menus, from the moment their
+        // owner hears that they are on top.
+        Opening = true;
+        LocationMenu = Manager.OpenWindow(kind, nullptr, true);
+        Opening = false;
+    }
+    bool IsTopWindowLocationMenu() const override
+    {
+        return Opening || (LocationMenu != nullptr && Manager.GetTopWindow() == LocationMenu);
+    }
 
 private:
     TWindowManager Manager;
+    const TGeneralWindow* LocationMenu = nullptr;  // while it is open
+    bool Opening = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/EngineError.h"
 #include "flow/GameSession.h"
+#include "flow/SingleFreeRide.h"
 #include "gui/TextSprite.h"
 
 #include <string>
@@ -84,9 +85,9 @@ THomeMenuStandIn::THomeMenuStandIn(IInputEventListener* owner) : TGeneralWindow(
 void THomeMenuStandIn::SetState(uint8_t state)
 {
     TGeneralWindow::SetState(state);
-    // Shown on top: the choice is made at once.
+    // Shown on top: the garage's current boat is chosen at once.
     if (state == WindowShown) {
-        Send(Listener, "mUseBoat");
+        if (SingleFreeRide != nullptr) SingleFreeRide->UseGarageBoat();
         TGeneralWindow::SetState(WindowClosing);
     }
 }

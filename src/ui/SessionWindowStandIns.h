@@ -6,8 +6,9 @@
 //   refilled on request, with "Restart" and "Exit" sending the owner the
 //   messages "mRestart" and "mExit".
 // - TGameMenuStandIn (kind 18): a question whose "Yes" finishes the session.
-// - THomeMenuStandIn (kind 7): hands the owner the message "mUseBoat" (the
-//   home menu's choice of the garage's current boat) and closes.
+// - THomeMenuStandIn (kind 7): gives the running free ride's player the
+//   garage's current boat at its harbour slot, as choosing a boat in the
+//   home menu does, and closes.
 //
 // Made and owned by the window manager like every window; the owner and the
 // session are borrowed.

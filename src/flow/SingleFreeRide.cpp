@@ -1,0 +1,453 @@
+#include "flow/SingleFreeRide.h"
+
+#include "app/GameDataBase.h"
+#include "app/Language.h"
+#include "core/EngineError.h"
+#include "engine/Engine.h"
+#include "flow/GameState.h"
+#include "flow/SessionFeatures.h"
+#include "flow/SessionServices.h"
+#include "physics/PowerBoat.h"
+#include "render/MeshManager.h"
+#include "render/TextureManager.h"
+#include "sound/SoundManager.h"
+#include "world/Boat.h"
+#include "world/BoatOrder.h"
+#include "world/CameraManager.h"
+#include "world/GameScene.h"
+#include "world/HUD.h"
+#include "world/Location.h"
+#include "world/SessionHelpers.h"
+
+#include <memory>
+#include <stdexcept>
+
+TSingleFreeRide* SingleFreeRide = nullptr;
+
+namespace {
+
+void Reply(const std::string& text)
+{
+    if (Console != nullptr) Console->WriteLine(text);
+}
+
+constexpr int HudBoat = 3;
+constexpr int HudLocation = 8;
+constexpr int HudPlane = 9;
+constexpr int ReaderRespawn = 14;
+constexpr int ReaderComputer = 11;
+constexpr uint32_t WindowFlags = 0x20002;
+constexpr uint8_t WindowHomeMenu = 7;
+constexpr float HintSeconds = 10;
+constexpr float AboutTurn = 3.14f;
+
+std::string LanguageLine(int index)
+{
+    std::vector<std::string> lines;
+    try {
+        if (Language != nullptr) Language->GetLinesByIndex(index, lines);
+    } catch (const std::out_of_range&) {
+    }
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "|") + line;
+    return text;
+}
+
+TBoatOrder OrderOf(const TBoatFeatures& boat)
+{
+    ENGINE_ASSERT(GameDataBase != nullptr, "TSingleFreeRide: no game data");
+    const TDataEntity& entry = GameDataBase->FindBoatByAssembly(boat.Assembly);
+    TBoatOrder order;
+    order.Assembly = boat.Assembly;
+    order.Name = !boat.Name.empty()        ? boat.Name
+                 : entry.HasAttrib("Name") ? entry.GetAttrib("Name").AsString()
+                                           : entry.Name;
+    order.Skin = boat.Skin;
+    order.Entity = &entry;
+    if (entry.HasAttrib("Seats")) order.Seats = entry.GetAttrib("Seats").AsInt();
+    if (entry.HasAttrib("Nitros")) order.NitroSlots = entry.GetAttrib("Nitros").AsInt();
+    order.MotorUpgrade = boat.MotorUpgrade;
+    order.RudderUpgrade = boat.RudderUpgrade;
+    return order;
+}
+
+// The index of the game state's current boat in its garage; -1 without one.
+int CurrentGarageIndex()
+{
+    if (GameState == nullptr || GameState->CurrentBoat() == nullptr) return -1;
+    return static_cast<int>(GameState->CurrentBoat() - GameState->Garage().data());
+}
+
+void StartEngines(TBoat* boat)
+{
+    if (boat != nullptr && boat->GetPowerBoat() != nullptr) boat->GetPowerBoat()->StartEnginesRevved();
+}
+
+}  // namespace
+
+// Life ----------------------------------------------------------------------------------
+
+TSingleFreeRide::TSingleFreeRide(const TSingleFreeRideFeatures& features) : TGameSession(features)
+{
+    ENGINE_ASSERT(SingleFreeRide == nullptr, "Only one instance of TSingleFreeRide allowed");
+    ENGINE_ASSERT(GameScene != nullptr, "TSingleFreeRide: no game scene");
+    SingleFreeRide = this;
+    BackToMenu = false;
+    GameScene->Session = this;
+    AddPlayer(std::make_unique<THumanPlayer>(GameState != nullptr ? GameState->PlayerName() : std::string()));
+
+    Resumed = GameState != nullptr && GameState->IsReturning() && GameState->CurrentBoat() != nullptr;
+    const int current = CurrentGarageIndex();
+    if (GameState != nullptr) {
+        const std::vector<TBoatFeatures>& garage = GameState->Garage();
+        for (int i = 0; i < static_cast<int>(garage.size()); ++i) {
+            const bool driven = Resumed && i == current;
+            TBoat* boat = GameScene->CreateBoat(OrderOf(garage[static_cast<size_t>(i)]), driven ? -1 : 0);
+            GarageBoats.push_back(boat);
+            if (driven) {
+                HumanPlayer->Boat = boat;
+                HumanPlayer->Body = boat->GetPhysic();
+            } else if (i < static_cast<int>(GameScene->HarbourSlots.size())) {
+                boat->LocalMatrix() = GameScene->GetBoatSlot(i);
+                boat->UpdateWorld(true);
+                boat->ResetMotion();
+            }
+        }
+    }
+}
+
+TSingleFreeRide::~TSingleFreeRide()
+{
+    if (Listening && Console != nullptr) Console->UnregisterListener(this);
+    if (GameScene != nullptr && GameScene->Session == this) GameScene->Session = nullptr;
+    if (SingleFreeRide == this) SingleFreeRide = nullptr;
+}
+
+TBoat* TSingleFreeRide::HumanBoat() const
+{
+    return HumanPlayer != nullptr ? dynamic_cast<TBoat*>(HumanPlayer->Boat) : nullptr;
+}
+
+TGameObject* TSingleFreeRide::GetHumanBoat() const { return HumanBoat(); }
+
+bool TSingleFreeRide::PlayerOwnsResidence() const
+{
+    if (GameState == nullptr) return false;
+    const TDestinationRecord* destination = GameState->Destination(GameState->CurrentDestination());
+    return destination != nullptr && destination->OwnsResidence;
+}
+
+double TSingleFreeRide::GetPlayerCash() const { return GameState != nullptr ? GameState->Cash() : 0; }
+
+int TSingleFreeRide::GetCharacterNumber() const { return GameState != nullptr ? GameState->Character() : 1; }
+
+void TSingleFreeRide::FollowBoat(TBoat* boat)
+{
+    CameraManager->SetFollowed(boat);
+    CameraManager->Update(0);
+    if (Engine != nullptr) Engine->SetCamera(CameraManager->GetCamera());
+}
+
+void TSingleFreeRide::SetLocationMarkers(bool on)
+{
+    if (GameScene != nullptr) GameScene->SetLocationsActive(on);
+}
+
+// The slots ----------------------------------------------------------------------------------
+
+void TSingleFreeRide::Start()
+{
+    TGameSession::Start();
+    HomeMenuState = 1;
+    if (Windows != nullptr) Windows->Init(WindowFlags);
+    if (Console != nullptr && !Listening) {
+        Console->RegisterListener("SingleFreeRide", this);
+        Listening = true;
+    }
+    if (TBoat* boat = Resumed ? HumanBoat() : nullptr) {
+        boat->LocalMatrix() = GameState->StoredBoatMatrix();
+        boat->UpdateWorld(true);
+        boat->ResetMotion();
+        StartEngines(boat);
+        FollowBoat(boat);
+        HumanPlayer->EnableControls(true);
+        HUD->SetHudMode(HudBoat);
+        // The race the player came back from triggers again only once the
+        // boat has left it.
+        for (int i = 0; i < GameScene->GetLocationCount(); ++i)
+            if (GameScene->GetLocation(i)->Facility == TLocation::ftRace) GameScene->GetLocation(i)->SetInside(true);
+        GameState->SetReturning(false);
+    } else {
+        HumanPlayer->EnableControls(false);
+        if (!GarageBoats.empty() && GarageBoats.front() != nullptr) FollowBoat(GarageBoats.front());
+        if (Windows != nullptr) Windows->OpenLocationMenu(WindowHomeMenu, nullptr);
+    }
+    HomeMenuState = 2;
+}
+
+void TSingleFreeRide::Update(double step)
+{
+    if (std::isnan(step)) return;
+    LastStep = step;
+    TGameSession::Update(step);
+    if (Windows != nullptr && Windows->HasOpenWindows()) return;
+    // The challenges and the players' own steps come with their work.
+    if (Paused) return;
+    if (PendingLocation != nullptr) {
+        const float frame = Engine != nullptr ? static_cast<float>(Engine->FrameTime) : 0.0f;
+        if (SessionClock > PendingTime + frame) {
+            TLocation* location = PendingLocation;
+            PendingLocation = nullptr;
+            EnterLocation(location);
+        }
+    } else if (TLocation* location = LocationInReach()) {
+        PendingLocation = location;
+        const uint8_t facility = location->Facility;
+        if (facility == TLocation::ftResidence || facility == TLocation::ftHotel || facility == TLocation::ftDrydock) {
+            HUD->ShowPaused(true, LanguageLine(132));
+            PendingTime = SessionClock;
+        } else {
+            PendingTime = 0;
+        }
+    }
+}
+
+TLocation* TSingleFreeRide::LocationInReach()
+{
+    if (VideoDirector->InVideoMode() || GameScene == nullptr) return nullptr;
+    for (int i = 0; i < GameScene->GetLocationCount(); ++i) {
+        TLocation* location = GameScene->GetLocation(i);
+        const bool wasInside = location->Inside;
+        if (location->CheckPlayerInside() && !wasInside) return location;
+    }
+    return nullptr;
+}
+
+int TSingleFreeRide::LocationWindow(const TLocation& location)
+{
+    if (Challenge == ckTaxi && location.JobTarget) return 14;
+    if (Challenge == ckRescue && location.Facility == TLocation::ftPort) return 15;
+    if (Challenge == ckSailor && location.Facility == TLocation::ftPort) {
+        EndChallenge();
+        return 0;
+    }
+    switch (location.Facility) {
+    case TLocation::ftAirport: {
+        const bool aid = location.Entity != nullptr && location.Entity->HasAttrib("Quest") &&
+                         location.Entity->GetAttrib("Quest").AsString() == "humanaid";
+        return aid ? 12 : 11;
+    }
+    case TLocation::ftResidence: return PlayerOwnsResidence() ? 7 : 16;
+    case TLocation::ftHotel: return 7;
+    case TLocation::ftRace: return 8;
+    case TLocation::ftShop: return 2;
+    case TLocation::ftDrydock: return 3;
+    case TLocation::ftSponsor: return 5;
+    case TLocation::ftPort: return 13;
+    case TLocation::ftTaxi: return 14;
+    case TLocation::ftRescue: return 15;
+    default: return 0;
+    }
+}
+
+void TSingleFreeRide::EnterLocation(TLocation* location)
+{
+    const int kind = LocationWindow(*location);
+    if (GameState != nullptr && HumanBoat() != nullptr) GameState->StoreBoatMatrix(HumanBoat()->LocalMatrix());
+    if (kind != 0 && Windows != nullptr) Windows->OpenLocationMenu(static_cast<uint8_t>(kind), location);
+}
+
+void TSingleFreeRide::InputEvent(const TInputReader& reader, uint8_t event)
+{
+    const int32_t code = reader.Index;
+    if (event == InputEventMessage) {
+        if (code == MessageControlsOff) {
+            if (Windows != nullptr && Windows->IsTopWindowLocationMenu()) {
+                HUD->ShowPaused(false, "");
+                HUD->SetHudMode(HudLocation);
+            }
+            // The boat shop, the drydock and the home menu keep the world running.
+            const int top = Windows != nullptr ? Windows->TopWindowKind() : -1;
+            if (top != 2 && top != 3 && top != WindowHomeMenu) SetPause(true);
+        } else if (code == MessageControlsOn) {
+            if (Windows == nullptr || !Windows->HasOpenWindows()) {
+                SetPause(false);
+                HUD->SetHudMode(IsFlying() ? HudPlane : HudBoat);
+            }
+        }
+    } else if (event == InputEventDown) {
+        if (code == ReaderComputer && Windows != nullptr) {
+            if (Windows->IsComputerOpen() || !Windows->HasOpenWindows()) Windows->ToggleComputer();
+        } else if (code == ReaderRespawn && !VideoDirector->InVideoMode()) {
+            // The respawn itself comes with the players.
+            ++Respawns;
+        }
+    }
+    TGameSession::InputEvent(reader, event);
+}
+
+void TSingleFreeRide::ConsoleInput(const std::vector<std::string>& tokens)
+{
+    TGameSession::ConsoleInput(tokens);
+    if (tokens.empty()) return;
+    const std::string& command = tokens[0];
+    const std::string argument = tokens.size() > 1 ? tokens[1] : std::string();
+    const auto open = [this](uint8_t kind, TLocation* location) {
+        if (Windows != nullptr) Windows->OpenLocationMenu(kind, location);
+    };
+    if (command == "go" && argument == "boatshop") {
+        TLocation* shop = GameScene->FindLocationByType(TLocation::ftShop);
+        if (shop != nullptr) open(2, shop);
+        Reply(shop != nullptr ? "- Boatshop menu invoked" : "- No boatshop in this scene");
+    } else if (command == "go" && argument == "drydock") {
+        TLocation* drydock = GameScene->FindLocationByType(TLocation::ftDrydock);
+        if (drydock != nullptr) open(3, drydock);
+        Reply(drydock != nullptr ? "- Drydock menu invoked" : "- No drydock in this scene");
+    } else if (command == "go" && argument == "sponsors") {
+        if (Windows != nullptr) Windows->OpenWindow(4);
+        Reply("- Sponsor menu invoked");
+    } else if (command == "sponsordialog") {
+        open(5, nullptr);
+        Reply("- Sponsor menu invoked");
+    } else if (command == "togglerole") {
+        SetFlying(!IsFlying());
+        Reply("- User role changed");
+    }
+}
+
+void TSingleFreeRide::ShowHint()
+{
+    // A running challenge shows its own introduction once challenges exist.
+    if (!HasChallenge()) HUD->ShowKeyboardHint(LanguageLine(94), HintSeconds);
+}
+
+// Boats and roles ------------------------------------------------------------------------
+
+void TSingleFreeRide::LeaveBoat()
+{
+    if (ParkedBoat != nullptr || HumanBoat() == nullptr) return;
+    ParkedBoat = HumanBoat();
+    ParkedBoat->ResetMotion();
+    if (ParkedBoat->GetPowerBoat() != nullptr) ParkedBoat->GetPowerBoat()->StopEngines();
+    ParkedBoat->SetDriverVisible(false);
+}
+
+void TSingleFreeRide::ReturnToBoat()
+{
+    if (ParkedBoat == nullptr) return;
+    TBoat* boat = ParkedBoat;
+    boat->SetDriverVisible(true);
+    HumanPlayer->Boat = boat;
+    HumanPlayer->Body = boat->GetPhysic();
+    StartEngines(boat);
+    boat->RotateAboutAxis(TVec3{0, 0, 1}, AboutTurn);
+    boat->UpdateWorld(true);
+    if (boat->GetPowerBoat() != nullptr) boat->GetPowerBoat()->SetRudder(0);
+    FollowBoat(boat);
+    ParkedBoat = nullptr;
+}
+
+void TSingleFreeRide::UseGarageBoat()
+{
+    const int index = std::max(CurrentGarageIndex(), 0);
+    if (index >= static_cast<int>(GarageBoats.size())) return;
+    TBoat* boat = GarageBoats[static_cast<size_t>(index)];
+    if (boat == nullptr || boat == HumanBoat()) return;
+    if (boat->GetSeatCount() > 0 && boat->GetFreeSeatCount() == boat->GetSeatCount()) boat->SeatDriver(-1);
+    HumanPlayer->Boat = boat;
+    HumanPlayer->Body = boat->GetPhysic();
+    boat->ResetMotion();
+    StartEngines(boat);
+    FollowBoat(boat);
+    HumanPlayer->EnableControls(true);
+    HUD->SetHudMode(HudBoat);
+}
+
+void TSingleFreeRide::ReplaceBoat()
+{
+    if (GameState == nullptr || GameState->CurrentBoat() == nullptr)
+        AssertionFailed("SingleFreeRide: UsedBoat not set", __FILE__, __LINE__);
+    if (SoundManager != nullptr) SoundManager->SetThreadedMusic(true);
+    Engine->TextureManager->Lock();
+    Engine->MeshManager->Lock();
+    TBoat* old = HumanBoat();
+    TMat4 matrix = old != nullptr ? old->LocalMatrix() : GameScene->GetBoatSlot(0);
+    for (TBoat*& entry : GarageBoats)
+        if (entry == old) entry = nullptr;
+    HumanPlayer->Boat = nullptr;
+    HumanPlayer->Body = nullptr;
+    delete old;
+    TBoat* boat = GameScene->CreateBoat(OrderOf(*GameState->CurrentBoat()), -1);
+    const int index = CurrentGarageIndex();
+    if (index >= 0 && index < static_cast<int>(GarageBoats.size())) {
+        if (GarageBoats[static_cast<size_t>(index)] != nullptr) delete GarageBoats[static_cast<size_t>(index)];
+        GarageBoats[static_cast<size_t>(index)] = boat;
+    }
+    boat->LocalMatrix() = matrix;
+    boat->UpdateWorld(true);
+    boat->ResetMotion();
+    HumanPlayer->Boat = boat;
+    HumanPlayer->Body = boat->GetPhysic();
+    StartEngines(boat);
+    ParkedBoat = nullptr;
+    Engine->TextureManager->Unlock();
+    Engine->MeshManager->Unlock();
+    FollowBoat(boat);
+}
+
+void TSingleFreeRide::SetFlying(bool flying)
+{
+    if (flying) {
+        LeaveBoat();
+        SetLocationMarkers(false);
+        if (Plane == nullptr) AssertionFailed("GameSession: No plane to fly with", __FILE__, __LINE__);
+        HumanPlayer->EnableControls(false);
+        PilotActive = true;
+        CameraManager->SetFollowed(Plane);
+        HUD->SetHudMode(HudPlane);
+    } else {
+        PilotActive = false;
+        HumanPlayer->EnableControls(true);
+        ReturnToBoat();
+        SetLocationMarkers(true);
+        HUD->SetHudMode(HudBoat);
+    }
+}
+
+void TSingleFreeRide::UsePortBoat(bool on)
+{
+    TLocation* port = GameScene->FindLocationByType(TLocation::ftPort);
+    if (on) {
+        // The ports' own boats come with the locations' work.
+        if (Console != nullptr) Console->Log("@#! SingleFreeRide", "UsePortBoat: the port has no boat to lend");
+        return;
+    }
+    if (!PortBoatInUse) return;
+    PortBoatInUse = false;
+    ReturnToBoat();
+    SetLocationMarkers(true);
+    if (port != nullptr) port->SetInside(true);
+}
+
+void TSingleFreeRide::StartChallenge(int kind)
+{
+    EndChallenge();
+    if (kind < ckHumanitarianAid || kind > ckAirDrops) AssertionFailed("Unknown challenge", __FILE__, __LINE__);
+    // Each kind comes with its challenge class.
+    if (Console != nullptr)
+        Console->Log("@#! SingleFreeRide",
+                     "StartChallenge: challenge kind " + std::to_string(kind) + " is not available yet");
+}
+
+void TSingleFreeRide::EndChallenge()
+{
+    if (!HasChallenge()) return;
+    Challenge = ckNoChallenge;
+}
+
+void TSingleFreeRide::OpenHomeMenu()
+{
+    TLocation* home =
+        GameScene->FindLocationByType(PlayerOwnsResidence() ? TLocation::ftResidence : TLocation::ftHotel);
+    if (Windows != nullptr) Windows->OpenLocationMenu(WindowHomeMenu, home);
+}

@@ -94,7 +94,9 @@ TSingleFreeRide::TSingleFreeRide(const TSingleFreeRideFeatures& features) : TGam
     SingleFreeRide = this;
     BackToMenu = false;
     GameScene->Session = this;
-    AddPlayer(std::make_unique<THumanPlayer>(GameState != nullptr ? GameState->PlayerName() : std::string()));
+    auto human = std::make_unique<THumanPlayer>(0);
+    human->Name = GameState != nullptr ? GameState->PlayerName() : std::string();
+    AddPlayer(std::move(human));
 
     Resumed = GameState != nullptr && GameState->IsReturning() && GameState->CurrentBoat() != nullptr;
     const int current = CurrentGarageIndex();
@@ -106,7 +108,6 @@ TSingleFreeRide::TSingleFreeRide(const TSingleFreeRideFeatures& features) : TGam
             GarageBoats.push_back(boat);
             if (driven) {
                 HumanPlayer->Boat = boat;
-                HumanPlayer->Body = boat->GetPhysic();
             } else if (i < static_cast<int>(GameScene->HarbourSlots.size())) {
                 boat->LocalMatrix() = GameScene->GetBoatSlot(i);
                 boat->UpdateWorld(true);
@@ -123,10 +124,7 @@ TSingleFreeRide::~TSingleFreeRide()
     if (SingleFreeRide == this) SingleFreeRide = nullptr;
 }
 
-TBoat* TSingleFreeRide::HumanBoat() const
-{
-    return HumanPlayer != nullptr ? dynamic_cast<TBoat*>(HumanPlayer->Boat) : nullptr;
-}
+TBoat* TSingleFreeRide::HumanBoat() const { return HumanPlayer != nullptr ? HumanPlayer->Boat : nullptr; }
 
 TGameObject* TSingleFreeRide::GetHumanBoat() const { return HumanBoat(); }
 
@@ -170,7 +168,7 @@ void TSingleFreeRide::Start()
         boat->ResetMotion();
         StartEngines(boat);
         FollowBoat(boat);
-        HumanPlayer->EnableControls(true);
+        HumanPlayer->SetControlsEnabled(true);
         HUD->SetHudMode(HudBoat);
         // The race the player came back from triggers again only once the
         // boat has left it.
@@ -178,7 +176,7 @@ void TSingleFreeRide::Start()
             if (GameScene->GetLocation(i)->Facility == TLocation::ftRace) GameScene->GetLocation(i)->SetInside(true);
         GameState->SetReturning(false);
     } else {
-        HumanPlayer->EnableControls(false);
+        HumanPlayer->SetControlsEnabled(false);
         if (!GarageBoats.empty() && GarageBoats.front() != nullptr) FollowBoat(GarageBoats.front());
         if (Windows != nullptr) Windows->OpenLocationMenu(WindowHomeMenu, nullptr);
     }
@@ -191,8 +189,9 @@ void TSingleFreeRide::Update(double step)
     LastStep = step;
     TGameSession::Update(step);
     if (Windows != nullptr && Windows->HasOpenWindows()) return;
-    // The challenges and the players' own steps come with their work.
+    // The challenges come with their work; so does the pilot's flight.
     if (Paused) return;
+    if (!IsFlying() && HumanBoat() != nullptr) HumanPlayer->Update(static_cast<float>(step));
     if (PendingLocation != nullptr) {
         const float frame = Engine != nullptr ? static_cast<float>(Engine->FrameTime) : 0.0f;
         if (SessionClock > PendingTime + frame) {
@@ -279,8 +278,9 @@ void TSingleFreeRide::InputEvent(const TInputReader& reader, uint8_t event)
         if (code == ReaderComputer && Windows != nullptr) {
             if (Windows->IsComputerOpen() || !Windows->HasOpenWindows()) Windows->ToggleComputer();
         } else if (code == ReaderRespawn && !VideoDirector->InVideoMode()) {
-            // The respawn itself comes with the players.
+            // The plane's respawn in the air comes with the seaplane.
             ++Respawns;
+            if (!IsFlying() && HumanBoat() != nullptr) HumanPlayer->Respawn();
         }
     }
     TGameSession::InputEvent(reader, event);
@@ -338,7 +338,6 @@ void TSingleFreeRide::ReturnToBoat()
     TBoat* boat = ParkedBoat;
     boat->SetDriverVisible(true);
     HumanPlayer->Boat = boat;
-    HumanPlayer->Body = boat->GetPhysic();
     StartEngines(boat);
     boat->RotateAboutAxis(TVec3{0, 0, 1}, AboutTurn);
     boat->UpdateWorld(true);
@@ -355,11 +354,10 @@ void TSingleFreeRide::UseGarageBoat()
     if (boat == nullptr || boat == HumanBoat()) return;
     if (boat->GetSeatCount() > 0 && boat->GetFreeSeatCount() == boat->GetSeatCount()) boat->SeatDriver(-1);
     HumanPlayer->Boat = boat;
-    HumanPlayer->Body = boat->GetPhysic();
     boat->ResetMotion();
     StartEngines(boat);
     FollowBoat(boat);
-    HumanPlayer->EnableControls(true);
+    HumanPlayer->SetControlsEnabled(true);
     HUD->SetHudMode(HudBoat);
 }
 
@@ -375,7 +373,6 @@ void TSingleFreeRide::ReplaceBoat()
     for (TBoat*& entry : GarageBoats)
         if (entry == old) entry = nullptr;
     HumanPlayer->Boat = nullptr;
-    HumanPlayer->Body = nullptr;
     delete old;
     TBoat* boat = GameScene->CreateBoat(OrderOf(*GameState->CurrentBoat()), -1);
     const int index = CurrentGarageIndex();
@@ -387,7 +384,6 @@ void TSingleFreeRide::ReplaceBoat()
     boat->UpdateWorld(true);
     boat->ResetMotion();
     HumanPlayer->Boat = boat;
-    HumanPlayer->Body = boat->GetPhysic();
     StartEngines(boat);
     ParkedBoat = nullptr;
     Engine->TextureManager->Unlock();
@@ -401,13 +397,13 @@ void TSingleFreeRide::SetFlying(bool flying)
         LeaveBoat();
         SetLocationMarkers(false);
         if (Plane == nullptr) AssertionFailed("GameSession: No plane to fly with", __FILE__, __LINE__);
-        HumanPlayer->EnableControls(false);
+        HumanPlayer->SetControlsEnabled(false);
         PilotActive = true;
         CameraManager->SetFollowed(Plane);
         HUD->SetHudMode(HudPlane);
     } else {
         PilotActive = false;
-        HumanPlayer->EnableControls(true);
+        HumanPlayer->SetControlsEnabled(true);
         ReturnToBoat();
         SetLocationMarkers(true);
         HUD->SetHudMode(HudBoat);

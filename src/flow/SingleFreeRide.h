@@ -24,6 +24,7 @@
 
 class TBoat;
 class TLocation;
+class TSceneNode;
 class TSingleFreeRideFeatures;
 
 class TSingleFreeRide : public TGameSession, public ISceneSession {

@@ -15,6 +15,7 @@
 #include "world/CheckPoint.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
+#include "world/MachinePlayer.h"
 #include "world/SessionHelpers.h"
 
 #include "app/Language.h"
@@ -73,31 +74,6 @@ TBoatOrder OrderOf(int assembly, int skin, bool motorUpgrade, bool rudderUpgrade
     return order;
 }
 
-// What the race asks of a player and its boat.
-TBoat* BoatOf(const TPlayer* player) { return dynamic_cast<TBoat*>(player->Boat); }
-
-void GiveBoat(TPlayer& player, TBoat* boat)
-{
-    player.Boat = boat;
-    player.Body = boat != nullptr ? boat->GetPhysic() : nullptr;
-}
-
-// Onto the harbour slot, at rest, engines running, lap and gate counts new.
-void ResetOnSlot(TPlayer& player, int slot, const TCheckPointMark* firstGate)
-{
-    if (TBoat* boat = BoatOf(&player)) {
-        boat->LocalMatrix() = GameScene->GetBoatSlot(slot);
-        boat->UpdateWorld(true);
-        boat->ResetMotion();
-        boat->UpdateWorld(true);
-        if (TPowerBoat* power = boat->GetPowerBoat()) power->StartEnginesRevved();
-    }
-    player.Finished = false;
-    player.LapCount = 0;
-    player.TargetCheckPoint = firstGate;
-    player.Throttle = 0;
-}
-
 }  // namespace
 
 // Life ----------------------------------------------------------------------------------
@@ -111,8 +87,7 @@ TSingleRace::TSingleRace(const TSingleRaceFeatures& features) : TGameSession(fea
         if (Root != nullptr) Root->FatalError(message);
         throw EEngineError(message);
     }
-    for (int i = 1; i <= GameScene->CheckPointCount; ++i)
-        CheckPoints.push_back({i, GameScene->GetCheckPoint(i)->Position});
+    CheckPoints = CheckPointMarks(*GameScene);
 
     TBoatOrder order;
     if (CareerRace && GameState != nullptr && !GameState->Garage().empty()) {
@@ -124,17 +99,19 @@ TSingleRace::TSingleRace(const TSingleRaceFeatures& features) : TGameSession(fea
         // The quick race's boat comes with every upgrade.
         order = OrderOf(features.BoatAssembly, features.Skin, true, true);
     }
-    auto human = std::make_unique<THumanPlayer>(GameState != nullptr ? GameState->PlayerName() : std::string());
-    GiveBoat(*human, GameScene->CreateBoat(order, -1));
+    auto human = std::make_unique<THumanPlayer>(0);
+    human->Name = GameState != nullptr ? GameState->PlayerName() : std::string();
+    human->Boat = GameScene->CreateBoat(order, -1);
     AddPlayer(std::move(human));
     CameraManager->SetFollowed(HumanPlayer->Boat);
 
     for (int i = 0; i < features.OpponentCount(); ++i) {
         const TOpponentFeatures& opponent = features.Opponent(i);
-        auto player = std::make_unique<TPlayer>(opponent.Name);
+        auto player = std::make_unique<TMachinePlayer>(i + 1);
+        player->Name = opponent.Name;
         const TBoatOrder boat = OrderOf(opponent.Boat.Assembly, opponent.Boat.Skin, opponent.Boat.MotorUpgrade,
                                         opponent.Boat.RudderUpgrade);
-        GiveBoat(*player, GameScene->CreateBoat(boat, opponent.CharacterNumber));
+        player->Boat = GameScene->CreateBoat(boat, opponent.CharacterNumber);
         AddPlayer(std::move(player));
     }
     Ranking.assign(Players.size(), 0);
@@ -167,10 +144,9 @@ void TSingleRace::Start()
     Phase = 1;
     if (Windows != nullptr) Windows->Init(WindowFlags);
     const std::vector<int> slots = StartSlots(PlayerCount(), Random);
-    for (int i = 0; i < PlayerCount(); ++i)
-        ResetOnSlot(*Players[static_cast<size_t>(i)], slots[static_cast<size_t>(i)], &CheckPoints.front());
+    for (int i = 0; i < PlayerCount(); ++i) Players[static_cast<size_t>(i)]->Reset(slots[static_cast<size_t>(i)]);
     std::fill(Ranking.begin(), Ranking.end(), 0);
-    if (HumanPlayer != nullptr) HumanPlayer->EnableControls(false);
+    if (HumanPlayer != nullptr) HumanPlayer->SetControlsEnabled(false);
     CameraManager->Update(0);
     if (Engine != nullptr) Engine->SetCamera(CameraManager->GetCamera());
     HUD->SetHudMode(HudRace);
@@ -189,7 +165,7 @@ void TSingleRace::Update(double step)
     if (Phase == 1) {
         if (SessionClock > StartDelay) {
             Phase = 2;
-            if (HumanPlayer != nullptr) HumanPlayer->EnableControls(true);
+            if (HumanPlayer != nullptr) HumanPlayer->SetControlsEnabled(true);
         }
         UpdateRanking();
         return;
@@ -197,32 +173,18 @@ void TSingleRace::Update(double step)
     const auto dt = static_cast<float>(step);
     RaceClock += dt;
     for (const auto& player : Players)
-        if (!player->Finished) UpdatePlayer(*player, dt);
+        if (!player->Finished) player->Update(dt);
     if (Phase == 2) {
         UpdateRanking();
         if (HumanPlayer != nullptr && HumanPlayer->Finished) {
             Phase = 3;
-            HumanPlayer->EnableControls(false);
+            HumanPlayer->SetControlsEnabled(false);
             HUD->SetHudMode(HudFinish);
             if (Windows != nullptr) Windows->OpenWindow(WindowRaceResults);
         }
     } else if (Phase == 3 && Windows != nullptr && Windows->TopWindowKind() == WindowRaceResults) {
         Windows->RefreshTopWindow();
     }
-}
-
-void TSingleRace::UpdatePlayer(TPlayer& player, float /*dt*/)
-{
-    // The gate ahead, passed on its side, counts: the session moves the
-    // target on and counts laps.
-    if (player.TargetCheckPoint == nullptr) {
-        AdvanceCheckPoint(&player);
-        return;
-    }
-    const TBoat* boat = BoatOf(&player);
-    const TCheckPoint* gate =
-        GameScene != nullptr ? GameScene->GetCheckPoint(player.TargetCheckPoint->Number) : nullptr;
-    if (boat != nullptr && gate != nullptr && gate->IsPassedBy(*boat, false)) AdvanceCheckPoint(&player);
 }
 
 void TSingleRace::InputEvent(const TInputReader& reader, uint8_t event)
@@ -250,7 +212,7 @@ void TSingleRace::InputEvent(const TInputReader& reader, uint8_t event)
         }
     } else if (event == InputEventDown) {
         if (code == ReaderUseItem) {
-            // The items come with the players' item queue.
+            if (HumanPlayer != nullptr) HumanPlayer->UseItem(0);
         } else if (code == ReaderRespawn) {
             if (RaceClock > StartDelay + RespawnDelay && !VideoDirector->InVideoMode()) RespawnHuman();
         } else if (code == ReaderComputer && Windows != nullptr) {
@@ -263,7 +225,11 @@ void TSingleRace::InputEvent(const TInputReader& reader, uint8_t event)
     TGameSession::InputEvent(reader, event);
 }
 
-void TSingleRace::RespawnHuman() { ++Respawns; }
+void TSingleRace::RespawnHuman()
+{
+    ++Respawns;
+    if (HumanPlayer != nullptr) HumanPlayer->Respawn();
+}
 
 void TSingleRace::ConsoleInput(const std::vector<std::string>& tokens)
 {

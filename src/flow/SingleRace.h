@@ -65,8 +65,6 @@ public:
     int Respawns = 0;  // of the human, granted
 
 private:
-    // One step of a player that has not finished: its gate passes.
-    void UpdatePlayer(TPlayer& player, float dt);
     void RespawnHuman();
 
     bool Listening = false;  // "RaceSession" registered

@@ -104,7 +104,7 @@ TEST_F(TFreeRideScene, TheArrivalPutsTheBoatAtItsSlotAndThePortPausesUntilClosed
     const TMat4& slot = GameScene->GetBoatSlot(0);
     EXPECT_NEAR(boat->GetWorldPosition().x, slot.m[3][0], 0.5f);
     EXPECT_NEAR(boat->GetWorldPosition().y, slot.m[3][1], 0.5f);
-    EXPECT_TRUE(ride->HumanPlayer->ControlsEnabled);
+    EXPECT_TRUE(ride->HumanPlayer->AreControlsEnabled());
     EXPECT_EQ(ride->HUD->Mode, 3);
     EXPECT_FALSE(ride->Paused);
 
@@ -244,7 +244,7 @@ TEST_F(TFreeRideScene, AResumedRideStartsAtTheStoredPlaceWithItsRaceQuiet)
     EXPECT_NEAR(boat->GetWorldPosition().x, stored.m[3][0], 0.01f);
     EXPECT_NEAR(boat->GetWorldPosition().y, stored.m[3][1], 0.01f);
     EXPECT_EQ(TopKind(), -1);  // no home menu
-    EXPECT_TRUE(ride->HumanPlayer->ControlsEnabled);
+    EXPECT_TRUE(ride->HumanPlayer->AreControlsEnabled());
     Step(3);
     EXPECT_EQ(TopKind(), -1);
     EXPECT_EQ(ride->PendingLocation, nullptr);

@@ -112,12 +112,12 @@ TEST_F(TSingleRaceScene, AQuickRaceRunsFromTheGridThroughTheFinishBackToTheMenu)
         if (race->SessionClock <= TSingleRace::StartDelay) {
             EXPECT_EQ(race->Phase, 1);
             EXPECT_EQ(race->RaceClock, 0);
-            EXPECT_FALSE(race->HumanPlayer->ControlsEnabled);
+            EXPECT_FALSE(race->HumanPlayer->AreControlsEnabled());
         }
     }
     Step(2);
     EXPECT_EQ(race->Phase, 2);
-    EXPECT_TRUE(race->HumanPlayer->ControlsEnabled);
+    EXPECT_TRUE(race->HumanPlayer->AreControlsEnabled());
     EXPECT_GT(race->RaceClock, 0);
 
     // A respawn waits for 8 s of race clock.
@@ -146,7 +146,7 @@ TEST_F(TSingleRaceScene, AQuickRaceRunsFromTheGridThroughTheFinishBackToTheMenu)
     EXPECT_EQ(race->Finalist(7).Player, race->HumanPlayer);
     Step();
     EXPECT_EQ(race->Phase, 3);
-    EXPECT_FALSE(race->HumanPlayer->ControlsEnabled);
+    EXPECT_FALSE(race->HumanPlayer->AreControlsEnabled());
     EXPECT_EQ(race->HUD->Mode, 4);
     ASSERT_NE(WindowManager->GetTopWindow(), nullptr);
     EXPECT_EQ(WindowManager->GetTopWindow()->Kind, TSingleRace::WindowRaceResults);

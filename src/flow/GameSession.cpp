@@ -91,6 +91,7 @@ void TGameSession::Create()
     ENGINE_ASSERT(GameSession == nullptr, "Only one instance of TGameSession allowed");
     GameSession = this;
     RunningSession = this;
+    if (GameScene != nullptr) GameScene->Session = this;
     CameraManager = std::make_unique<TCameraManager>(GameScene);
     VideoDirector = std::make_unique<TVideoDirector>();
     PhotoLab = std::make_unique<TPhotoLab>();
@@ -112,6 +113,8 @@ void TGameSession::Create()
 
 TGameSession::~TGameSession()
 {
+    // The scene outlives the session and must not ask it anything now.
+    if (GameScene != nullptr && GameScene->Session == this) GameScene->Session = nullptr;
     CameraManager.reset();
     Finalists.clear();
     if (InputManager != nullptr) InputManager->UnbindListener(this);
@@ -139,6 +142,8 @@ TGameSession::~TGameSession()
 }
 
 TGuiFramework* TGameSession::HudGui() const { return HUD != nullptr ? HUD->GetGuiFramework() : nullptr; }
+
+TGameObject* TGameSession::GetHumanBoat() const { return HumanPlayer != nullptr ? HumanPlayer->Boat : nullptr; }
 
 TPlayer* TGameSession::AddPlayer(std::unique_ptr<TPlayer> player)
 {

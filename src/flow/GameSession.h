@@ -20,6 +20,7 @@
 #include "core/VectorMath.h"
 #include "world/HumanPlayer.h"
 #include "world/PlayerSession.h"
+#include "world/SceneSession.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,7 +67,8 @@ class TGameSession : public TNonRefInterfacedObject,
                      public IConsoleInListener,
                      public IInputEventListener,
                      public IPausableSession,
-                     public IPlayerSession {
+                     public IPlayerSession,
+                     public ISceneSession {
 public:
     // Uniform in [0, 1).
     using TRandom = std::function<double()>;
@@ -104,6 +106,12 @@ public:
     bool IsRaceSession() const override { return IsRace; }
     bool IsSingleRaceSession() const override { return SingleRace; }
     int CountPickUp(int itemType) override;
+
+    // ISceneSession: what the game scene asks.
+    double GetSessionTime() const override { return SessionClock; }
+    TGameObject* GetHumanBoat() const override;
+    int GetPlayerCount() const override { return PlayerCount(); }
+    TPlayer* GetPlayer(int index) const override { return Player(index); }
 
     // The framework the engine shows while the session runs: the HUD's.
     TGuiFramework* HudGui() const;

@@ -411,7 +411,10 @@ void TGameScene::Settle()
 
 void TGameScene::Update(float dt)
 {
-    if (IsRace()) RefreshPickUps();
+    if (IsRace()) {
+        RefreshPickUps();
+        CollectPickUps();
+    }
     NoticeBoard->Expire();
     Traffic->Update(dt);
     if (IsRace()) return;

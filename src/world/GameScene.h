@@ -135,6 +135,10 @@ public:
     void RefreshPickUps();
     // Frees the crates a boat has taken (TPickUp::Take).
     void FreeTakenPickUps();
+    // Each crate goes to the first of the session's players whose boat's
+    // collision shape touches it, which picks it up; the crate is taken and
+    // freed. At most one player per crate and step.
+    void CollectPickUps();
     // The water ring at the position's x and y.
     void Splash(const TVec3& position);
 

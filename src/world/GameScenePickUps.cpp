@@ -3,7 +3,10 @@
 #include "world/GameScene.h"
 
 #include "environment/ParticleManager.h"
+#include "physics/CollisionApprox.h"
+#include "world/Boat.h"
 #include "world/PickUp.h"
+#include "world/Player.h"
 
 namespace {
 
@@ -43,6 +46,31 @@ void TGameScene::FreeTakenPickUps()
             delete PickUps[i];  // which takes it off the list
         else
             ++i;
+}
+
+void TGameScene::CollectPickUps()
+{
+    const ISceneSession& session = GetSession();
+    for (size_t i = 0; i < PickUps.size();) {
+        TPickUp* pickUp = PickUps[i];
+        TPlayer* taker = nullptr;
+        if (pickUp->IsAvailable() && pickUp->CollisionApprox != nullptr)
+            for (int index = 0; index < session.GetPlayerCount() && taker == nullptr; ++index) {
+                TPlayer* player = session.GetPlayer(index);
+                TCollisionApprox* hull =
+                    player != nullptr && player->Boat != nullptr ? player->Boat->CollisionApprox : nullptr;
+                if (hull == nullptr) continue;
+                hull->UpdateWorldCentre();
+                if (hull->Intersects(*pickUp->CollisionApprox)) taker = player;
+            }
+        if (taker == nullptr) {
+            ++i;
+            continue;
+        }
+        taker->PickUp(pickUp->Kind);
+        pickUp->Take(session.GetSessionTime());
+        delete pickUp;  // which takes it off the list
+    }
 }
 
 void TGameScene::Splash(const TVec3& position)

@@ -10,6 +10,7 @@
 #include <string>
 
 class TGameObject;
+class TPlayer;
 
 class ISceneSession {
 public:
@@ -19,6 +20,9 @@ public:
     // Length of one update step, seconds.
     virtual float GetStepLength() const { return 0.025f; }
     virtual TGameObject* GetHumanBoat() const { return nullptr; }
+    // The session's players in their order, the human first.
+    virtual int GetPlayerCount() const { return 0; }
+    virtual TPlayer* GetPlayer(int /*index*/) const { return nullptr; }
     virtual int GetHumanFreeSeatCount() const { return 0; }
     virtual bool PlayerOwnsResidence() const { return false; }
     virtual double GetPlayerCash() const { return 0; }

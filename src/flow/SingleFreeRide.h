@@ -27,7 +27,7 @@ class TLocation;
 class TSceneNode;
 class TSingleFreeRideFeatures;
 
-class TSingleFreeRide : public TGameSession, public ISceneSession {
+class TSingleFreeRide : public TGameSession {
 public:
     // Challenge kinds.
     enum : int { ckNoChallenge, ckHumanitarianAid, ckTaxi, ckRescue, ckSailor, ckAirDrops };
@@ -72,7 +72,8 @@ public:
 
     TBoat* HumanBoat() const;
 
-    // ISceneSession, for the scene's locations.
+    // The scene session of the base, with the free ride's answers for the
+    // scene's locations.
     double GetSessionTime() const override { return SessionClock; }
     TGameObject* GetHumanBoat() const override;
     bool PlayerOwnsResidence() const override;

@@ -215,6 +215,17 @@ void AddBoatNodes(TBrinovaleNodeDescription& top)
     node("BoatPart_Propeller0", StationX(0) + 0.1f, 0, KeelAt(0) - 0.05f);
 }
 
+// The bow camera's node above the foredeck: its Y axis (where a camera on
+// it looks) turned to the boat's heading, its X axis to starboard.
+void AddCamNode(TBrinovaleNodeDescription& top)
+{
+    TBrinovaleNodeDescription& cam = top.Nodes.emplace_back();
+    cam.Name = "Cam";
+    cam.Translation[0] = 1.6f;
+    cam.Translation[2] = 1.1f;
+    cam.RotationAngle = 90;
+}
+
 void MakeBoat(const std::string& folder)
 {
     TMeshBuilder mesh;
@@ -236,6 +247,7 @@ void MakeBoat(const std::string& folder)
         lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
     }
     AddBoatNodes(model.TopNode);
+    AddCamNode(model.TopNode);
     WriteBrinovaleDescription(folder + "/Boat.ent", model);
 }
 
@@ -260,6 +272,7 @@ void MakeBoat2(const std::string& folder)
     lod.push_back({"Deck", "", "BoatDeck", {}, true, r.DeckFirst, r.DeckEnd});
     lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
     AddBoatNodes(model.TopNode);
+    AddCamNode(model.TopNode);
     WriteBrinovaleDescription(folder + "/Boat2.ent", model);
 }
 

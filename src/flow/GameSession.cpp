@@ -10,6 +10,7 @@
 #include "environment/ParticleManager.h"
 #include "flow/GameState.h"
 #include "flow/GameStats.h"
+#include "flow/PhotoLab.h"
 #include "flow/ProfileSettings.h"
 #include "flow/SessionFeatures.h"
 #include "flow/SessionServices.h"
@@ -92,9 +93,9 @@ void TGameSession::Create()
     GameSession = this;
     RunningSession = this;
     if (GameScene != nullptr) GameScene->Session = this;
-    CameraManager = std::make_unique<TCameraManager>(GameScene);
+    CameraManager = std::make_unique<TCameraManager>(GameScene, this);
     VideoDirector = std::make_unique<TVideoDirector>();
-    PhotoLab = std::make_unique<TPhotoLab>();
+    PhotoLab = std::make_unique<TPhotoLab>(*this);
     // The windows' layouts come from the data: without file services there
     // are none to make.
     if (SessionWindowsMaker && FileServices != nullptr) Windows = SessionWindowsMaker(this);
@@ -139,6 +140,18 @@ TGameSession::~TGameSession()
     Players.clear();
     if (RunningSession == this) RunningSession = nullptr;
     if (GameSession == this) GameSession = nullptr;
+}
+
+bool TGameSession::HasOpenWindows() const { return Windows != nullptr && Windows->HasOpenWindows(); }
+bool TGameSession::InPhotoMode() const { return PhotoLab != nullptr && PhotoLab->IsActive(); }
+void TGameSession::PhotoCameraChanged()
+{
+    if (PhotoLab != nullptr) PhotoLab->PlaceTrackingCamera(false);
+}
+bool TGameSession::VideoRunning() const { return VideoDirector != nullptr && VideoDirector->InVideoMode(); }
+void TGameSession::StopVideo()
+{
+    if (VideoDirector != nullptr) VideoDirector->LeaveVideoMode();
 }
 
 TGuiFramework* TGameSession::HudGui() const { return HUD != nullptr ? HUD->GetGuiFramework() : nullptr; }

@@ -18,6 +18,7 @@
 #include "core/Console.h"
 #include "core/NonRefInterfacedObject.h"
 #include "core/VectorMath.h"
+#include "world/CameraManager.h"
 #include "world/HumanPlayer.h"
 #include "world/PlayerSession.h"
 #include "world/SceneSession.h"
@@ -30,7 +31,6 @@
 
 class ISessionMusic;
 class ISessionWindows;
-class TCameraManager;
 class TGuiFramework;
 class THUD;
 class TPhotoLab;
@@ -68,7 +68,8 @@ class TGameSession : public TNonRefInterfacedObject,
                      public IInputEventListener,
                      public IPausableSession,
                      public IPlayerSession,
-                     public ISceneSession {
+                     public ISceneSession,
+                     public ICameraManagerHost {
 public:
     // Uniform in [0, 1).
     using TRandom = std::function<double()>;
@@ -101,7 +102,8 @@ public:
     bool IsPaused() const override { return Paused; }
     bool IsPauseLocked() const override { return PauseLock; }
 
-    // IPlayerSession: what the players ask.
+    // IPlayerSession: what the players ask; the clock is the camera
+    // manager's too.
     float GetSessionClock() const override { return SessionClock; }
     bool IsRaceSession() const override { return IsRace; }
     bool IsSingleRaceSession() const override { return SingleRace; }
@@ -112,6 +114,13 @@ public:
     TGameObject* GetHumanBoat() const override;
     int GetPlayerCount() const override { return PlayerCount(); }
     TPlayer* GetPlayer(int index) const override { return Player(index); }
+
+    // ICameraManagerHost.
+    bool HasOpenWindows() const override;
+    bool InPhotoMode() const override;
+    void PhotoCameraChanged() override;
+    bool VideoRunning() const override;
+    void StopVideo() override;
 
     // The framework the engine shows while the session runs: the HUD's.
     TGuiFramework* HudGui() const;

@@ -2,8 +2,9 @@
 //
 // Stand-in: a framework of its own with one blank frame "HUD_game" (nothing
 // drawn), the quick menu's and the computer's open flags, the mode number,
-// the last score pop-up, keyboard hint and paused frame. The frames of "hud.xml", the instruments, the
-// panels and the quick menu itself come with the interface's work. Owned by
+// the last score pop-up, keyboard hint, paused frame and the photo frame's
+// hints. The frames of "hud.xml", the instruments, the panels and the quick
+// menu itself come with the interface's work. Owned by
 // the session; the engine only borrows its framework while the session runs.
 #pragma once
 
@@ -43,6 +44,10 @@ public:
         PausedVisible = visible;
         PausedCaption = caption;
     }
+    // The photo frame's hint line and its third line.
+    void ShowHint() { PhotoHintShown = true; }
+    void HideHint() { PhotoHintShown = false; }
+    void SetHint3Text(const std::string& text) { Hint3Text = text; }
 
     bool Active = false;
     bool QuickMenuOpen = false;
@@ -53,6 +58,8 @@ public:
     float KeyboardHintSeconds = 0;
     bool PausedVisible = false;
     std::string PausedCaption;
+    bool PhotoHintShown = false;
+    std::string Hint3Text;
 
 private:
     std::unique_ptr<TGuiFramework> Framework;

@@ -6,6 +6,7 @@
 #include "flow/FlowTestRig.h"
 #include "flow/GameState.h"
 #include "flow/GameStats.h"
+#include "flow/PhotoLab.h"
 #include "flow/SessionServices.h"
 #include "physics/PhysicalEnvironment.h"
 #include "platform/KeyCodes.h"
@@ -348,11 +349,14 @@ TEST(TGameSessionInput, TheDemoKeysReachTheSessionsReaders)
     press(VK_F1);
     EXPECT_EQ(windows->Opened, std::vector<int>{WindowKeyboardHelp});
     windows->Opened.clear();
+    press(VK_F12);
+    EXPECT_EQ(session.ScreenshotCounter, 1);
+    EXPECT_TRUE(rig.Folder.Exists("Screen0.jpg"));
+    // Photo mode takes the keys from the session.
     press('P');
     EXPECT_TRUE(session.PhotoLab->IsActive());
     press(VK_F12);
     EXPECT_EQ(session.ScreenshotCounter, 1);
-    EXPECT_TRUE(rig.Folder.Exists("Screen0.jpg"));
 }
 
 TEST(TGameSessionSound, TheStartPlaysTheQueuedSourcesAndTheListenerFollowsEachPhysicsStep)

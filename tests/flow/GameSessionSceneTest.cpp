@@ -14,6 +14,7 @@
 #include "support/DemoWorldCopy.h"
 #include "support/TempFolder.h"
 #include "world/CameraManager.h"
+#include "world/GameObject.h"
 #include "world/GameScene.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,12 @@ public:
     explicit TBuoySession(const TSessionFeatures& features) : TGameSession(features)
     {
         IsRace = true;
-        CameraManager->SetFollowed(GameScene->FindChild("StartSouthBuoy", false));
+        CameraManager->SetVehicle(dynamic_cast<TGameObject*>(GameScene->FindChild("StartSouthBuoy", false)));
     }
     void Start() override
     {
         TGameSession::Start();
         CameraManager->Update(0);
-        Engine->SetCamera(CameraManager->GetCamera());
     }
 };
 
@@ -124,7 +124,8 @@ TEST(TGameManagerScene, TheIslandsRaceLoadsWithItsProgressAndStopsClean)
         if (const std::string picture = PictureFileName("ChaseCamera.tga"); !picture.empty() && load == 0)
             frame->SaveTGA(picture);
         const TRgb top = PixelAt(*frame, frame->Width / 2, frame->Height - 10);
-        const TRgb bottom = PixelAt(*frame, frame->Width / 2, 10);
+        // Beside the buoy's mirror image, which runs down the middle.
+        const TRgb bottom = PixelAt(*frame, frame->Width / 4, 10);
         EXPECT_GT(top.B, top.R + 30);
         EXPECT_GT(bottom.B, bottom.R);
 

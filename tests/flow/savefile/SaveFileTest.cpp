@@ -365,6 +365,12 @@ TEST(SaveFileAlbum, SignaturesStayUniqueAndInsideTheAlbum)
         EXPECT_EQ(signature, c.Expected) << c.Name;
         profile.Album().SetSignature(signature);
     }
+    // "anna!" keeps its photos' names after "Anna" is gone; a new "Anna"
+    // may take the freed one.
+    root.Profiles().Delete(0);
+    EXPECT_EQ(UniqueAlbumSignature(root, 0, "anna!"), "anna2");
+    root.Profiles().Add();
+    EXPECT_EQ(UniqueAlbumSignature(root, root.Profiles().Count() - 1, "Anna!"), "anna");
     EXPECT_EQ(PhotoFileName("anna2", 3, false), "p_anna2_3.jpg");
     EXPECT_EQ(PhotoFileName("anna2", 3, true), "p_anna2_3_th.jpg");
     EXPECT_EQ(PhotoFileName("../x", 3, true), "");

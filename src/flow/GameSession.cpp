@@ -24,6 +24,7 @@
 #include "sound/SoundSceneBuilder.h"
 #include "world/Boat.h"
 #include "world/CameraManager.h"
+#include "world/GameCamera.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
 #include "world/SessionHelpers.h"
@@ -152,6 +153,20 @@ bool TGameSession::VideoRunning() const { return VideoDirector != nullptr && Vid
 void TGameSession::StopVideo()
 {
     if (VideoDirector != nullptr) VideoDirector->LeaveVideoMode();
+}
+
+void TGameSession::StartNitroEffect() { CameraManager->StartNitroEffect(); }
+void TGameSession::StopNitroEffect() { CameraManager->StopNitroEffect(); }
+void TGameSession::ResetCamera() { CameraManager->ResetCamera(); }
+
+void TGameSession::SettleCamera()
+{
+    if (TGameCamera* camera = CameraManager->GetCurrent()) camera->Update(5);
+}
+
+void TGameSession::PlaceCameraAtIdeal()
+{
+    if (TGameCamera* camera = CameraManager->GetCurrent()) camera->Snap();
 }
 
 TGuiFramework* TGameSession::HudGui() const { return HUD != nullptr ? HUD->GetGuiFramework() : nullptr; }

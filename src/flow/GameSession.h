@@ -108,6 +108,12 @@ public:
     bool IsRaceSession() const override { return IsRace; }
     bool IsSingleRaceSession() const override { return SingleRace; }
     int CountPickUp(int itemType) override;
+    void StartNitroEffect() override;
+    void StopNitroEffect() override;
+    void ResetCamera() override;
+    // The camera settles with one step of 5 s.
+    void SettleCamera() override;
+    void PlaceCameraAtIdeal() override;
 
     // ISceneSession: what the game scene asks.
     double GetSessionTime() const override { return SessionClock; }

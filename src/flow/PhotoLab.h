@@ -24,7 +24,7 @@ inline constexpr int HudModeRace = 2;
 inline constexpr int HudModeBoat = 3;
 inline constexpr int HudModePhoto = 11;
 
-class TPhotoLab : public TNonRefInterfacedObject, public IInputEventListener {
+class TPhotoLab final : public TNonRefInterfacedObject, public IInputEventListener {
 public:
     explicit TPhotoLab(TGameSession& session);
     ~TPhotoLab() override;

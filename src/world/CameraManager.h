@@ -45,7 +45,7 @@ protected:
     ~ICameraManagerHost() = default;
 };
 
-class TCameraManager : public TNonRefInterfacedObject, public IInputEventListener {
+class TCameraManager final : public TNonRefInterfacedObject, public IInputEventListener {
 public:
     // Reads the cameras under parent (none without a parent, a game data
     // base or a "CameraManager" entity), listens to group 3, finds the

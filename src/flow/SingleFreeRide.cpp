@@ -14,6 +14,7 @@
 #include "world/Boat.h"
 #include "world/BoatOrder.h"
 #include "world/CameraManager.h"
+#include "world/GameObject.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
 #include "world/Location.h"
@@ -141,9 +142,8 @@ int TSingleFreeRide::GetCharacterNumber() const { return GameState != nullptr ? 
 
 void TSingleFreeRide::FollowBoat(TBoat* boat)
 {
-    CameraManager->SetFollowed(boat);
-    CameraManager->Update(0);
-    if (Engine != nullptr) Engine->SetCamera(CameraManager->GetCamera());
+    CameraManager->SetVehicle(boat);
+    CameraManager->SelectDefaultCamera();
 }
 
 void TSingleFreeRide::SetLocationMarkers(bool on)
@@ -399,7 +399,7 @@ void TSingleFreeRide::SetFlying(bool flying)
         if (Plane == nullptr) AssertionFailed("GameSession: No plane to fly with", __FILE__, __LINE__);
         HumanPlayer->SetControlsEnabled(false);
         PilotActive = true;
-        CameraManager->SetFollowed(Plane);
+        CameraManager->SetVehicle(dynamic_cast<TGameObject*>(Plane));
         HUD->SetHudMode(HudPlane);
     } else {
         PilotActive = false;

@@ -103,7 +103,7 @@ TSingleRace::TSingleRace(const TSingleRaceFeatures& features) : TGameSession(fea
     human->Name = GameState != nullptr ? GameState->PlayerName() : std::string();
     human->Boat = GameScene->CreateBoat(order, -1);
     AddPlayer(std::move(human));
-    CameraManager->SetFollowed(HumanPlayer->Boat);
+    CameraManager->SetVehicle(HumanPlayer->Boat);
 
     for (int i = 0; i < features.OpponentCount(); ++i) {
         const TOpponentFeatures& opponent = features.Opponent(i);
@@ -147,8 +147,7 @@ void TSingleRace::Start()
     for (int i = 0; i < PlayerCount(); ++i) Players[static_cast<size_t>(i)]->Reset(slots[static_cast<size_t>(i)]);
     std::fill(Ranking.begin(), Ranking.end(), 0);
     if (HumanPlayer != nullptr) HumanPlayer->SetControlsEnabled(false);
-    CameraManager->Update(0);
-    if (Engine != nullptr) Engine->SetCamera(CameraManager->GetCamera());
+    CameraManager->SelectDefaultCamera();
     HUD->SetHudMode(HudRace);
     if (Console != nullptr && !Listening) {
         Console->RegisterListener("RaceSession", this);

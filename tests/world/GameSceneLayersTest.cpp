@@ -60,11 +60,15 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     const int kinds[] = {1, 1, 1, 2, 2, 2};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(kinds[i], Scene->GetPickUpSpot(i)->Kind) << i;
     EXPECT_TRUE(Scene->GetPickUpSpot(5)->Static);
-    // The static crate stands on the rock in the bay's offing, above the water.
-    const TSceneNode* rock = Scene->FindChild("OffingRock", false);
+    // The static crate sits on the top of the race's rock inside the loop,
+    // above the water.
+    const TSceneNode* rock = Scene->FindChild("LoopRock", false);
     ASSERT_NE(nullptr, rock);
-    EXPECT_LT(Vec3DistanceXY(rock->GetWorldPosition(), Scene->GetPickUpSpot(5)->Position), 1);
-    EXPECT_GT(Scene->GetPickUpSpot(5)->Position.z, water);
+    const TPickUpSpot& onRock = *Scene->GetPickUpSpot(5);
+    EXPECT_LT(Vec3DistanceXY(rock->GetWorldPosition(), onRock.Position), 1);
+    const float top = rock->GetWorldPosition().z + 6 * Vec3Length(rock->GetWorldZAxis());  // the model's apex
+    EXPECT_NEAR(top + 0.3f, onRock.Position.z, 0.1f) << "the crate's bottom on the apex";
+    EXPECT_GT(top, water);
 
     // A race shows no locations.
     EXPECT_EQ(0, Scene->GetLocationCount());

@@ -6,7 +6,7 @@
      grid of eight slots lies just behind it, facing east, and the first
      target is the turn ahead. Crates float on the racing line between the
      turns: three nitros and two items; one more item stands on the top of
-     the rock in the offing of the bay. -->
+     the rock inside the loop (Island.race1.xml). -->
 <GameScene Name="Island.race1" Scene="Island.race1.xml">
   <Harbour>
     <Slot Rotation="0"><Pos X="1018" Y="207" Z="0"/></Slot>
@@ -31,6 +31,6 @@
     <PickUpSpot X="850" Y="232" Z="20" Nitro="true"/>
     <PickUpSpot X="1412" Y="140" Z="20"/>
     <PickUpSpot X="688" Y="140" Z="20" Nitro="false"/>
-    <PickUpSpot X="1130" Y="440" Z="21.3" Static="true"/>
+    <PickUpSpot X="1050" Y="140" Z="21.45" Static="true"/>
   </PickUpSpots>
 </GameScene>

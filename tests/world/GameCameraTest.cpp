@@ -7,6 +7,7 @@
 #include "physics/BuoyObject.h"
 #include "physics/CollisionApprox.h"
 #include "physics/CollisionLayer.h"
+#include "scene/CameraLifter.h"
 #include "world/CameraRig.h"
 
 #include "physics/PhysicsTestSupport.h"
@@ -227,4 +228,85 @@ TEST_F(TGameCameraTest, TheDummyTargetRisesForAFarCamera)
         EXPECT_NEAR(at.z + rise * camera->DummyTargetZDistance, camera->GetDummyTarget()->GetWorldPosition().z, 1e-3f)
             << distance;
     }
+}
+
+TEST_F(TGameCameraTest, UseLiftersLetsTheScenesLiftersRaiseTheCamera)
+{
+    auto* lifter = new TCameraLifter(Scene, TVec3{0, 0, 0});
+    lifter->SetLocalPosition(TVec3{100, 100, 0});
+    lifter->UpdateWorld(true);
+    lifter->MaxHeight = 20;
+    lifter->StartDistance = 30;
+    TGameCamera* camera = MakeCamera();
+    camera->SetPositionMode(cpSelf);
+    for (const auto& [behaviours, lifted] : std::vector<std::pair<uint16_t, bool>>{{0, false}, {cbUseLifters, true}}) {
+        camera->Behaviours = behaviours;
+        camera->SetLocalPosition(TVec3{110, 100, 12});
+        camera->Update(0.025f);
+        // Linear: from the entry height towards the band's top, by nearness.
+        const float t = std::hypot(10.0f, 12.0f) / 30;
+        EXPECT_NEAR(lifted ? 20 + (12 - 20) * t : 12, camera->GetLocalPosition().z, 1e-3f) << behaviours;
+    }
+}
+
+TEST_F(TGameCameraTest, ATrackingCameraJumpsAheadOfTheBoatWhenTooFarOrTooNear)
+{
+    TBoat* boat = MakeBoat();
+    TGameCamera* camera = MakeCamera();
+    camera->SetPositionMode(cpTracking);
+    camera->SetLookAtMode(clBoat);
+    camera->SetBoat(boat);
+    camera->Random = [](int below) {
+        EXPECT_EQ(40, below);
+        return 10;
+    };
+    const TVec3 at = boat->GetWorldPosition(), x = boat->GetWorldXAxis(), y = boat->GetWorldYAxis();
+    const TVec3 jumped{at.x + x.x * 50 - y.x * 29, at.y + x.y * 50 - y.y * 29, 0};
+    struct TCase {
+        float Away;  // along the boat's Y axis
+        bool Jumps;
+    };
+    for (const TCase& c : {TCase{200, true}, TCase{1, true}, TCase{30, false}}) {
+        const TVec3 start{at.x + y.x * c.Away, at.y + y.y * c.Away, at.z + 10};
+        camera->SetLocalPosition(start);
+        camera->Update(0.025f);
+        const TVec3 p = camera->GetLocalPosition();
+        if (c.Jumps) {
+            EXPECT_NEAR(jumped.x, p.x, 1e-2f) << c.Away;
+            EXPECT_NEAR(jumped.y, p.y, 1e-2f) << c.Away;
+            EXPECT_GE(p.z, EngineObject->GetWaterHeight() + 4 - 1e-3f);
+        } else {
+            ExpectNear(start, p);
+        }
+    }
+}
+
+TEST_F(TGameCameraTest, SlidingModesMoveTowardsTheIdealPlace)
+{
+    TBoat* boat = MakeBoat();
+    TGameCamera* camera = MakeCamera();
+    camera->SetBoat(boat);
+    camera->Behaviours = cbSliding;
+    camera->ConstSpeed = 10;
+    camera->Lazy = 0.5f;
+    const TVec3 ideal = camera->ComputeIdealPosition();
+    const TVec3 start{ideal.x, ideal.y + 40, ideal.z};
+    struct TCase {
+        uint8_t Mode;
+        float Moved;  // of the 40 m, in one step of 0.1 s
+    };
+    for (const TCase& c : {TCase{csNone, 0}, TCase{csStep, 40}, TCase{csConstSpeed, 1}, TCase{csLazily, 8}}) {
+        camera->SlidingMode = c.Mode;
+        camera->SetLocalPosition(start);
+        camera->Update(0.1f);
+        EXPECT_NEAR(40 - c.Moved, Vec3Distance(ideal, camera->GetLocalPosition()), 1e-2f) << int(c.Mode);
+    }
+    // Never nearer to what it looks at than the boat's radius.
+    camera->SlidingMode = csLazily;
+    camera->Lazy = 1000;  // hardly on its way
+    camera->SetLookAtMode(clBoat);
+    const TVec3 at = boat->GetWorldPosition();
+    camera->SetLocalPosition(TVec3{at.x + 0.5f, at.y, at.z});
+    camera->Update(0.1f);
+    EXPECT_NEAR(boat->GetRadius(), Vec3Distance(boat->GetWorldPosition(), camera->GetLocalPosition()), 1e-3f);
 }

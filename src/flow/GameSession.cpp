@@ -400,6 +400,7 @@ void TGameSession::FinishPlayer(TPlayer* player)
     if (player->Finished) return;
     auto finalist = std::make_unique<TRaceFinalist>(player);
     finalist->SetTime(RaceClock);
+    Log(player->Name + " finished in " + finalist->Time);
     Finalists.push_back(std::move(finalist));
     player->Finished = true;
     player->SetThrottle(0);

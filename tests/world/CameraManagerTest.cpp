@@ -338,3 +338,32 @@ TEST_F(TCameraManagerTest, NitroWidensSupportingCamerasAndBlursOnlyThem)
     EXPECT_FLOAT_EQ(chase.FlatDistancePair.Normal, chase.BoatFlatDistance);
     EXPECT_TRUE(pass->Disabled);
 }
+
+TEST_F(TCameraManagerTest, ReloadingKeepsTheCameraByNameAndResumeNeedsACamera)
+{
+    TBoat* boat = MakeBoat();
+    LoadDemoCameras();
+    TCameraManager manager(Scene, &Host);
+    manager.SetVehicle(boat);
+    ASSERT_TRUE(manager.SelectCameraByName("Bow"));
+    const int nodes = Scene->GetChildCount();
+    DataBase->UnloadFile("Cameras.xml");
+    DataBase->LoadDataSet("Cameras.xml");
+    manager.ReloadCameras();
+    EXPECT_EQ("Bow", Current(manager));
+    EXPECT_EQ(manager.GetCurrent(), EngineObject->Camera);
+    EXPECT_EQ(boat, manager.GetCurrent()->GetBoat());
+    EXPECT_EQ(nodes, Scene->GetChildCount());  // the old cameras are gone
+
+    manager.Suspend();
+    EXPECT_EQ("none", Current(manager));
+    EXPECT_EQ(nullptr, EngineObject->Camera);
+    manager.Resume();
+    EXPECT_EQ("Bow", Current(manager));
+
+    // Without data there is nothing to resume.
+    DataBase->UnloadFile("Cameras.xml");
+    manager.ReloadCameras();
+    EXPECT_TRUE(manager.AllCameras().empty());
+    EXPECT_NE(ErrorOf<EAssertionFailed>([&] { manager.Resume(); }).find("Resume"), std::string::npos);
+}

@@ -178,6 +178,40 @@ TEST_F(TBoatTest, SeatsDriverAndPassengersUntilFull)
     EXPECT_EQ(boat->GetFreeSeatCount(), 1);
 }
 
+TEST_F(TBoatTest, ASeatedDriverShowsOnlyItsSittingPose)
+{
+    // The scene's "Character" prototype, hidden as the scene keeps it.
+    TGameScene::TResource character;
+    character.Key = "gCharacter";
+    character.Node = std::make_unique<TSceneNode>("Character");
+    auto* prototype = new TGraphicObjectAbstract(character.Node.get(), true, "character2.am");
+    prototype->SetVisible(false);
+    character.Object = prototype;
+    Scene->Resources.push_back(std::move(character));
+
+    for (const int number : {3, -1}) {
+        SCOPED_TRACE(number);
+        TBoat* boat = MakeBoat(1, false);
+        new TSceneNode(boat, "character");
+        boat->BindParts();
+        boat->SeatDriver(number);
+        auto* driver = dynamic_cast<TGraphicObjectAbstract*>(boat->Seats[0]->GetAttached(0));
+        ASSERT_NE(driver, nullptr);
+        std::vector<std::string> shown, hidden;
+        TGraphicSubObject* sub = nullptr;
+        while (driver->NextSubObject(sub)) (sub->Visible ? shown : hidden).push_back(sub->SubMesh->GetName());
+        EXPECT_EQ(shown, std::vector<std::string>{"sit"});
+        EXPECT_EQ(hidden.size(), 2u) << "stand and steer";
+        EXPECT_TRUE(driver->GetGraphicObject(0)->Visible) << "the copy of a hidden prototype shows";
+
+        boat->SetDriverVisible(false);
+        EXPECT_FALSE(driver->GetGraphicObject(0)->Visible);
+        boat->SetDriverVisible(true);
+        EXPECT_TRUE(driver->GetGraphicObject(0)->Visible);
+        delete boat;
+    }
+}
+
 TEST_F(TBoatTest, DockingSpringsShrinkOncePerPhysicsStep)
 {
     TBoat* boat = MakeBoat(1, true);

@@ -14,6 +14,9 @@
 //   by day with a race buoy (career and quick races), and two boats racing
 //   at dusk (network races);
 // - Launcher.jpg: the launcher window's picture.
+// With a second argument, the album folder, also:
+// - empty.jpg: the launcher album's picture for an album without photos, a
+//   camera drawn in grey on a pale frame.
 // Everything is computed (the font from the system's DejaVu Serif through
 // FreeType), so the output is the same on every run.
 #include "core/EngineError.h"
@@ -496,10 +499,30 @@ void MakeLauncherPicture(const std::string& fileName)
     canvas.SaveJpeg(fileName);
 }
 
+// 256 x 192, the shape of a thumbnail as the launcher shows it.
+void MakeAlbumPlaceholder(const std::string& fileName)
+{
+    constexpr int W = 256, H = 192;
+    TCanvas canvas(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float fx = float(x), fy = float(y);
+            TColour c = Mix(TColour{0.86f, 0.88f, 0.90f}, TColour{0.74f, 0.77f, 0.80f}, fy / H);
+            const TColour ink{0.50f, 0.53f, 0.57f};
+            c = Mix(c, ink, RoundedRect(fx - 78, fy - 62, 100, 66, 10));
+            c = Mix(c, ink, RoundedRect(fx - 108, fy - 52, 30, 14, 4));
+            const float lens = std::hypot(fx - 128, fy - 95);
+            c = Mix(c, TColour{0.86f, 0.88f, 0.90f}, 1 - SmoothStep(21, 22, lens));
+            c = Mix(c, ink, 1 - SmoothStep(14, 15, lens));
+            canvas.At(x, y) = c;
+        }
+    canvas.SaveJpeg(fileName);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <output folder> [album folder]\n", argv[0]);
         return 2;
     }
     try {
@@ -514,6 +537,10 @@ int main(int argc, char** argv)
         MakeLoadingPicture(folder + "/loading.jpg", false);
         MakeLoadingPicture(folder + "/loadingmp.jpg", true);
         MakeLauncherPicture(folder + "/Launcher.jpg");
+        if (argc == 3) {
+            std::filesystem::create_directories(argv[2]);
+            MakeAlbumPlaceholder(std::string(argv[2]) + "/empty.jpg");
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
         return 1;

@@ -16,6 +16,46 @@ void DefaultMessage(const std::string& title, const std::string& text)
 
 void DefaultStart(const std::string& fullPath) { StartProcess(fullPath, {"Run"}); }
 
+// A box of the window: plain text, never markup, since an answer of the album
+// server is shown in one.
+bool DefaultAsk(Gtk::Window& parent, const std::string& title, const std::string& text, bool yesNo)
+{
+    Gtk::MessageDialog dialog(parent, text, false, Gtk::MESSAGE_QUESTION,
+                              yesNo ? Gtk::BUTTONS_YES_NO : Gtk::BUTTONS_OK_CANCEL, true);
+    dialog.set_title(title);
+    const int answer = dialog.run();
+    return answer == Gtk::RESPONSE_YES || answer == Gtk::RESPONSE_OK;
+}
+
+std::optional<std::string> DefaultAskText(Gtk::Window& parent, const std::string& title, const std::string& prompt,
+                                          const std::string& initial)
+{
+    Gtk::Dialog dialog(title, parent, true);
+    Gtk::Label label(prompt);
+    Gtk::Entry entry;
+    entry.set_text(initial);
+    entry.set_activates_default(true);
+    label.set_halign(Gtk::ALIGN_START);
+    dialog.get_content_area()->set_spacing(6);
+    dialog.get_content_area()->set_border_width(8);
+    dialog.get_content_area()->pack_start(label, Gtk::PACK_SHRINK);
+    dialog.get_content_area()->pack_start(entry, Gtk::PACK_SHRINK);
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("_OK", Gtk::RESPONSE_OK);
+    dialog.set_default_response(Gtk::RESPONSE_OK);
+    dialog.show_all_children();
+    if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+    return std::string(entry.get_text());
+}
+
+void DefaultOpenAddress(Gtk::Window& parent, const std::string& address)
+{
+    // The system's handler for the address, with no shell in between.
+    GError* error = nullptr;
+    if (!gtk_show_uri_on_window(parent.gobj(), address.c_str(), GDK_CURRENT_TIME, &error) && error != nullptr)
+        g_error_free(error);
+}
+
 void ShowList(Gtk::ComboBoxText& combo, const TListState& state)
 {
     std::vector<std::string> shown;
@@ -97,9 +137,39 @@ TMainForm::TMainForm(std::string programFolder, std::string dataFolder, bool set
                      TMainFormHooks hooks)
     : ProgramFolder(std::move(programFolder)), SetupVariant(setupVariant), Hooks(std::move(hooks))
 {
+    OwnMessageBoxes = !Hooks.ShowMessage;
     if (!Hooks.ShowMessage) Hooks.ShowMessage = DefaultMessage;
     if (!Hooks.StartGame) Hooks.StartGame = DefaultStart;
+    if (!Hooks.Ask)
+        Hooks.Ask = [this](const std::string& title, const std::string& text, bool yesNo) {
+            return DefaultAsk(*this, title, text, yesNo);
+        };
+    if (!Hooks.AskText)
+        Hooks.AskText = [this](const std::string& title, const std::string& prompt, const std::string& initial) {
+            return DefaultAskText(*this, title, prompt, initial);
+        };
+    if (!Hooks.OpenAddress)
+        Hooks.OpenAddress = [this](const std::string& address) { DefaultOpenAddress(*this, address); };
     Model = std::make_unique<TLauncherSettings>(ProgramFolder, dataFolder, std::move(providers));
+
+    TAlbumDialogs dialogs;
+    dialogs.Message = [this](const std::string& title, const std::string& text, bool error) {
+        ShowAlbumMessage(title, text, error);
+    };
+    dialogs.Question = Hooks.Ask;
+    dialogs.Input = Hooks.AskText;
+    dialogs.OpenAddress = Hooks.OpenAddress;
+    AlbumTab = std::make_unique<TAlbumView>(*Model, dataFolder, std::move(dialogs), [this](std::string_view key) {
+        return Table ? Table->GetText(key) : std::string();
+    });
+    AlbumTab->InstallationAlbumFolder = ProgramFolder + "Game\\Album\\";
+    AlbumTab->Changed = [this] { ShowAlbumState(); };
+    UploadEvents.connect([this] {
+        AlbumTab->RunQueue();
+        ShowAlbumState();
+    });
+    AlbumTab->Queue().SetWake([this] { UploadEvents.emit(); });
+
     BuildWidgets();
     ConnectHandlers();
 
@@ -113,7 +183,11 @@ TMainForm::TMainForm(std::string programFolder, std::string dataFolder, bool set
     ShowState();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The album tab ends the upload threads before the dispatcher goes.
+    AlbumTab.reset();
+}
 
 void TMainForm::BuildWidgets()
 {
@@ -188,6 +262,7 @@ void TMainForm::BuildWidgets()
     SoundPage.pack_start(gbSoundEngineSettings, Gtk::PACK_SHRINK);
     SoundPage.pack_start(gbSoundVolume, Gtk::PACK_SHRINK);
     SoundPage.pack_start(gbSound, Gtk::PACK_SHRINK);
+    BuildAlbumPage();
 
     // Every control under the name the language table addresses.
     const std::pair<Gtk::Widget*, const char*> names[] = {
@@ -239,12 +314,137 @@ void TMainForm::BuildWidgets()
         {&lblMaxSoundSources, "lblMaxSoundSources"},
         {&lblSoundFrequency, "lblSoundFrequency"},
         {&lblTotalVolume, "lblTotalVolume"},
+        {&gbProfile, "gbProfile"},
+        {&gbAlbum, "gbAlbum"},
+        {&gbAlbumURL, "gbAlbumURL"},
+        {&cbProfiles, "cbProfiles"},
+        {&lProfilePrompt, "lProfilePrompt"},
+        {&iPhoto, "iPhoto"},
+        {&lPhotoNum, "lPhotoNum"},
+        {&lNoPhotos, "lNoPhotos"},
+        {&iPhotoLeft, "iPhotoLeft"},
+        {&iPhotoRight, "iPhotoRight"},
+        {&iPhotoDelete, "iPhotoDelete"},
+        {&btnAlbumSync, "btnAlbumSync"},
+        {&cbPublish, "cbPublish"},
+        {&lAlbumURL, "lAlbumURL"},
     };
     for (const auto& [widget, name] : names) widget->set_name(name);
 
     btnRun.set_can_default(true);
     set_default(btnRun);
     show_all_children();
+}
+
+void TMainForm::BuildAlbumPage()
+{
+    ProfileBox.set_spacing(4);
+    ProfileBox.set_border_width(8);
+    lProfilePrompt.set_halign(Gtk::ALIGN_START);
+    ProfileBox.pack_start(lProfilePrompt, Gtk::PACK_SHRINK);
+    ProfileBox.pack_start(cbProfiles, Gtk::PACK_SHRINK);
+    gbProfile.add(ProfileBox);
+    gbProfile.set_margin_bottom(8);
+
+    AlbumBox.set_spacing(6);
+    AlbumBox.set_border_width(8);
+    iPhoto.set_size_request(256, 192);
+    PhotoRow.set_spacing(6);
+    PhotoRow.pack_start(iPhotoLeft, Gtk::PACK_SHRINK);
+    PhotoRow.pack_start(iPhoto, Gtk::PACK_EXPAND_WIDGET);
+    PhotoRow.pack_start(iPhotoRight, Gtk::PACK_SHRINK);
+    for (Gtk::Button* arrow : {&iPhotoLeft, &iPhotoRight}) arrow->set_valign(Gtk::ALIGN_CENTER);
+    AlbumBox.pack_start(PhotoRow, Gtk::PACK_SHRINK);
+    AlbumBox.pack_start(lNoPhotos, Gtk::PACK_SHRINK);
+    AlbumButtons.set_spacing(8);
+    AlbumButtons.pack_start(lPhotoNum, Gtk::PACK_SHRINK);
+    AlbumButtons.pack_start(cbPublish, Gtk::PACK_SHRINK);
+    AlbumButtons.pack_end(iPhotoDelete, Gtk::PACK_SHRINK);
+    AlbumButtons.pack_end(btnAlbumSync, Gtk::PACK_SHRINK);
+    AlbumBox.pack_start(AlbumButtons, Gtk::PACK_SHRINK);
+    gbAlbum.add(AlbumBox);
+    gbAlbum.set_margin_bottom(8);
+
+    lAlbumURL.set_relief(Gtk::RELIEF_NONE);
+    lAlbumURL.set_border_width(4);
+    gbAlbumURL.add(lAlbumURL);
+
+    AlbumPage.pack_start(gbProfile, Gtk::PACK_SHRINK);
+    AlbumPage.pack_start(gbAlbum, Gtk::PACK_SHRINK);
+    AlbumPage.pack_start(gbAlbumURL, Gtk::PACK_SHRINK);
+}
+
+void TMainForm::ConnectAlbumHandlers()
+{
+    const auto run = [this](const std::function<void()>& handler) {
+        if (Showing) return;
+        handler();
+        ShowAlbumState();
+    };
+    cbProfiles.signal_changed().connect(
+        [this, run] { run([this] { AlbumTab->cbProfilesChange(cbProfiles.get_active_row_number()); }); });
+    iPhotoLeft.signal_clicked().connect([this, run] { run([this] { AlbumTab->btnPhotoLeftClick(); }); });
+    iPhotoRight.signal_clicked().connect([this, run] { run([this] { AlbumTab->btnPhotoRightClick(); }); });
+    iPhotoDelete.signal_clicked().connect([this, run] { run([this] { AlbumTab->btnDeletePhotoClick(); }); });
+    cbPublish.signal_toggled().connect(
+        [this, run] { run([this] { AlbumTab->cbPublishClick(cbPublish.get_active()); }); });
+    btnAlbumSync.signal_clicked().connect([this, run] { run([this] { AlbumTab->btnAlbumSyncClick(); }); });
+    lAlbumURL.signal_clicked().connect([this, run] { run([this] { AlbumTab->lAlbumURLClick(); }); });
+    cbAlbumUpdates.signal_toggled().connect(
+        [this, run] { run([this] { AlbumTab->cbAlbumUpdatesClick(cbAlbumUpdates.get_active()); }); });
+}
+
+void TMainForm::ShowAlbumState()
+{
+    const bool wasShowing = Showing;
+    Showing = true;
+    TAlbumView& album = *AlbumTab;
+    ShowList(cbProfiles, album.cbProfiles);
+    lProfilePrompt.set_text(album.ProfilePrompt);
+    lProfilePrompt.set_visible(album.cbProfiles.Selected < 0);
+    gbAlbum.set_sensitive(album.gbAlbumEnabled);
+    if (album.PhotoFile != ShownPhoto) {
+        ShownPhoto = album.PhotoFile;
+        if (Glib::file_test(ShownPhoto, Glib::FILE_TEST_IS_REGULAR)) {
+            try {
+                iPhoto.set(Gdk::Pixbuf::create_from_file(ShownPhoto, 256, 192, true));
+            } catch (const Glib::Error&) {
+                iPhoto.clear();
+            }
+        } else {
+            iPhoto.clear();
+        }
+    }
+    lPhotoNum.set_text(album.lPhotoNum);
+    lNoPhotos.set_visible(album.lNoPhotosVisible);
+    ShowBox(cbPublish, album.cbPublish);
+    btnAlbumSync.set_label(album.btnAlbumSyncCaption.empty() ? "Upload" : album.btnAlbumSyncCaption);
+    btnAlbumSync.set_sensitive(album.btnAlbumSyncEnabled);
+    lAlbumURL.set_label(album.lAlbumURL.Text);
+    gbAlbumURL.set_visible(album.lAlbumURL.Visible);
+    lUploadState.set_text(album.lUploadState.Text);
+    lUploadState.set_visible(album.lUploadState.Visible);
+    Showing = wasShowing;
+}
+
+void TMainForm::ShowAlbumMessage(const std::string& title, const std::string& text, bool error)
+{
+    if (!OwnMessageBoxes) {
+        Hooks.ShowMessage(title, text);
+        return;
+    }
+    Gtk::MessageDialog dialog(*this, text, false, error ? Gtk::MESSAGE_ERROR : Gtk::MESSAGE_INFO, Gtk::BUTTONS_OK,
+                              true);
+    dialog.set_title(title);
+    dialog.run();
+}
+
+bool TMainForm::ConfirmLeaveDuringUpload()
+{
+    if (!AlbumTab->UploadBusy() && !AlbumTab->UploadRunning()) return true;
+    const std::string title = Table ? Table->GetText("launcher_album_warning") : std::string();
+    const std::string text = Table ? Table->GetText("launcher_album_upload_warning") : std::string();
+    return Hooks.Ask(title, text, true);
 }
 
 void TMainForm::Handle(const std::function<void()>& copyIn, void (TLauncherSettings::*handler)())
@@ -299,6 +499,7 @@ void TMainForm::ConnectHandlers()
         cbLanguageChange();
     });
     btnRun.signal_clicked().connect([this] { btnRunClick(); });
+    ConnectAlbumHandlers();
 }
 
 void TMainForm::ShowState()
@@ -347,6 +548,8 @@ void TMainForm::LoadAll()
 {
     Model->LoadAll();
     ShowState();
+    AlbumTab->LoadAll();
+    ShowAlbumState();
 }
 
 void TMainForm::cbLanguageChange()
@@ -365,6 +568,7 @@ void TMainForm::ShowError(const std::exception& error) { Hooks.ShowMessage(get_t
 
 bool TMainForm::FormCloseQuery()
 {
+    if (!ConfirmLeaveDuringUpload()) return false;
     try {
         Model->WriteFiles();
     } catch (const EEngineError& error) {
@@ -377,6 +581,7 @@ bool TMainForm::on_delete_event(GdkEventAny*) { return !FormCloseQuery(); }
 
 void TMainForm::btnRunClick()
 {
+    if (!ConfirmLeaveDuringUpload()) return;
     try {
         Model->WriteFiles();
     } catch (const EEngineError& error) {

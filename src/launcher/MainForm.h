@@ -14,6 +14,7 @@
 // full path through the platform layer.
 #pragma once
 
+#include "launcher/AlbumView.h"
 #include "launcher/Language.h"
 #include "launcher/LauncherSettings.h"
 
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct TMainFormHooks {
@@ -28,6 +30,13 @@ struct TMainFormHooks {
     // Starts the program at the full path with no arguments; raises with the
     // cause when it cannot.
     std::function<void(const std::string& fullPath)> StartGame;
+    // The album's boxes: a question answered true for Yes or OK, the name
+    // input (std::nullopt on Cancel), the opening of the album page.
+    std::function<bool(const std::string& title, const std::string& text, bool yesNo)> Ask;
+    std::function<std::optional<std::string>(const std::string& title, const std::string& prompt,
+                                             const std::string& initial)>
+        AskText;
+    std::function<void(const std::string& address)> OpenAddress;
 };
 
 class TMainForm final : public Gtk::Window {
@@ -44,6 +53,7 @@ public:
     void btnRunClick();
 
     TLauncherSettings& Settings() { return *Model; }
+    TAlbumView& Album() { return *AlbumTab; }
     // The widget of that name in the window, nullptr when there is none.
     Gtk::Widget* FindControl(const std::string& name);
 
@@ -61,13 +71,25 @@ private:
     void ShowError(const std::exception& error);
     // Runs a handler of the settings after copying its control's state in.
     void Handle(const std::function<void()>& copyIn, void (TLauncherSettings::*handler)());
+    void BuildAlbumPage();
+    void ConnectAlbumHandlers();
+    // Pushes the album tab's states into its widgets.
+    void ShowAlbumState();
+    // True when no upload runs or the player leaves all the same.
+    bool ConfirmLeaveDuringUpload();
+    void ShowAlbumMessage(const std::string& title, const std::string& text, bool error);
 
     std::string ProgramFolder;
     bool SetupVariant;
     TMainFormHooks Hooks;
+    bool OwnMessageBoxes = false;  // no ShowMessage hook was given
     std::unique_ptr<TLauncherSettings> Model;
     std::unique_ptr<launcher::TLanguage> Table;
     bool Showing = false;  // while ShowState runs
+    // Wakes the window thread for what the upload threads posted; made
+    // before the album tab and gone after it, which joins the threads.
+    Glib::Dispatcher UploadEvents;
+    std::unique_ptr<TAlbumView> AlbumTab;
 
     // The tab sheets' captions carry the sheets' names. Declared before the
     // tabs, so that the tabs let go of them before they are destroyed.
@@ -101,6 +123,18 @@ private:
     Gtk::Label lblMaxSoundSources{"Sources"}, lblSoundFrequency{"Frequency"}, lblTotalVolume{"Volume"};
     Gtk::Label lUploadState;
     Gtk::Button btnRun{"Run"};
+
+    // My Album.
+    Gtk::Frame gbProfile{"Profile"}, gbAlbum{"Album"}, gbAlbumURL{"Album page"};
+    Gtk::Box ProfileBox{Gtk::ORIENTATION_VERTICAL}, AlbumBox{Gtk::ORIENTATION_VERTICAL};
+    Gtk::Box PhotoRow{Gtk::ORIENTATION_HORIZONTAL}, AlbumButtons{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Label lProfilePrompt, lPhotoNum{"0/0"}, lNoPhotos{"No photos"};
+    Gtk::ComboBoxText cbProfiles;
+    Gtk::Image iPhoto;
+    std::string ShownPhoto;  // the file iPhoto shows
+    Gtk::Button iPhotoLeft{"\u25C0"}, iPhotoRight{"\u25B6"}, iPhotoDelete{"\u2716"};
+    Gtk::Button btnAlbumSync{"Upload"}, lAlbumURL;
+    Gtk::CheckButton cbPublish{"Publish"};
 };
 
 // For every widget of the tree under root: the text of "launcher_" followed

@@ -5,6 +5,7 @@
 #include "launcher/MainForm.h"
 
 #include "core/IniFile.h"
+#include "flow/SaveFileDocument.h"
 #include "launcher/FakeProviders.h"
 #include "launcher/GtkDisplay.h"
 #include "launcher/TestAlbumServer.h"
@@ -37,12 +38,16 @@ protected:
         Folder.Write("data/System.ini", "[General]\nRegionId=en\nAlbumHost=" + Server.Host() + "\n");
     }
 
+    // The window goes now, and the X server hears of it before the next
+    // test looks for windows by their title.
     void TearDown() override
     {
         if (Form) {
             Form->hide();
             PumpEvents();
         }
+        Form.reset();
+        PumpEvents();
     }
 
     TMainForm& Open()
@@ -53,8 +58,9 @@ protected:
         };
         hooks.Ask = [this](const std::string& title, const std::string&, bool) {
             Messages.push_back(title + "?");
-            return true;
+            return AnswerYes;
         };
+        hooks.StartGame = [this](const std::string&) { ++GameStarts; };
         hooks.AskText = [](const std::string&, const std::string&, const std::string& initial) {
             return std::optional<std::string>("Cap" + initial);
         };
@@ -92,6 +98,8 @@ protected:
     TTestAlbumServer Server;
     std::unique_ptr<TMainForm> Form;
     std::vector<std::string> Messages;
+    bool AnswerYes = true;
+    int GameStarts = 0;
 };
 
 }  // namespace
@@ -147,4 +155,33 @@ TEST_F(AlbumWindow, ThePhotosAreBrowsedPublishedUploadedAndDeleted)
     EXPECT_TRUE(Control<Gtk::Label>("lNoPhotos").get_visible());
     Screenshot("launcher-album-empty");
     EXPECT_EQ(Messages, (std::vector<std::string>{"Name available?", "Warning?", "Warning?", "Warning?"}));
+
+    // The game reads what the launcher saved as its own, with the salt
+    // setting it reads.
+    TProfilesFile game(Folder.Path("data/"), DefaultIntegritySalt);
+    EXPECT_EQ(game.Load(), TProfilesFile::TLoadResult::Verified);
+}
+
+TEST_F(AlbumWindow, LeavingDuringAnUploadAsksAndClosingEndsTheUploadAtOnce)
+{
+    Server.SetAnswer(
+        [](const TAlbumRequest& request) { return std::string(request.Field("action") == "check" ? "-free" : "-ok"); });
+    Open();
+    Control<Gtk::Button>("lAlbumURL").clicked();
+    Server.Mode = TServerMode::Silent;
+    Control<Gtk::Button>("btnAlbumSync").clicked();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Control<Gtk::Button>("btnAlbumSync").get_label() == "Uploading..."; }));
+    EXPECT_FALSE(Control<Gtk::Button>("btnAlbumSync").get_sensitive());
+    EXPECT_FALSE(Control<Gtk::ComboBoxText>("cbProfiles").get_sensitive());
+
+    Messages.clear();
+    AnswerYes = false;
+    Control<Gtk::Button>("btnRun").clicked();
+    EXPECT_EQ(Messages, (std::vector<std::string>{"Warning?"}));
+    EXPECT_TRUE(Form->get_visible());
+    EXPECT_EQ(GameStarts, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    Form.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }

@@ -245,6 +245,22 @@ TEST_F(Synchronizer, ABrokenServerFailsTheRequestWithinItsLimits)
     }
 }
 
+TEST_F(Synchronizer, AnOversizedAnswerFailsTheRequest)
+{
+    TSynchronizer& sync = Open({Registered()}, Server.Host());
+    Server.SetAnswer([](const TAlbumRequest&) { return std::string(70000, 'x'); });
+    EXPECT_NE(ErrorOf<EEngineError>([&] { sync.UploadStats(); }).find("TSynchronizer.PostForm: sync.php: "),
+              std::string::npos);
+}
+
+TEST_F(Synchronizer, TheAlbumPageKeepsAStoredUserNameInsideItsPath)
+{
+    TProfileSpec spec = Registered();
+    spec.Username = "a/../b?c d";
+    TSynchronizer& sync = Open({spec}, Server.Host());
+    EXPECT_EQ(sync.AlbumURL(), "http://" + Server.Host() + "/a%2F..%2Fb%3Fc%20d/");
+}
+
 TEST_F(Synchronizer, AHostThatIsNoPlainHostNameIsRefusedBeforeAnyRequest)
 {
     for (const char* host : {"evil.example/x?", "user@127.0.0.1", "127.0.0.1 /"}) {

@@ -1,7 +1,8 @@
 // The demo world's navigation tracks and civil traffic: the files that the
 // Island map, its free ride and "race1" read all load, the race lanes carry
-// their lane digits, every civil entry finds its track, catalogue entry and
-// anchorage, and everything lies on the water of the demo island.
+// their lane digits and run straight through every gate on its passing
+// side, every civil entry finds its track, catalogue entry and anchorage,
+// and everything lies on the water of the demo island.
 #include "app/GameDataBase.h"
 #include "app/Language.h"
 #include "core/FileServices.h"
@@ -77,18 +78,6 @@ float DistanceToRing(const TVec2& p, const std::vector<TVec2>& ring)
     for (size_t index = 0; index < ring.size(); ++index)
         nearest = std::min(nearest, DistanceToStretch(p, ring[index], ring[(index + 1) % ring.size()]));
     return nearest;
-}
-
-// Whether the closed ring goes round p (even-odd rule).
-bool Encloses(const std::vector<TVec2>& ring, const TVec2& p)
-{
-    bool inside = false;
-    for (size_t index = 0, previous = ring.size() - 1; index < ring.size(); previous = index++) {
-        const TVec2& a = ring[index];
-        const TVec2& b = ring[previous];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-    }
-    return inside;
 }
 
 class TNavTracksAndTrafficDemoTest : public testing::Test {
@@ -234,7 +223,7 @@ TEST_F(TNavTracksAndTrafficDemoTest, EveryAssemblyHasItsTrafficEntryAndFile)
             }
 }
 
-TEST_F(TNavTracksAndTrafficDemoTest, LanesGoRoundTheCheckpointsAndTrafficKeepsClearOfTheHarbour)
+TEST_F(TNavTracksAndTrafficDemoTest, LanesRunStraightThroughEveryGateAndTrafficKeepsClearOfTheHarbour)
 {
     constexpr float Clearance = 25;
     std::vector<TTrack> lanes, civil;
@@ -242,12 +231,42 @@ TEST_F(TNavTracksAndTrafficDemoTest, LanesGoRoundTheCheckpointsAndTrafficKeepsCl
     const TGameSceneDocument race = LoadGameScene(Files->FindFile("Island.race1.gs"));
     const XMLGameScenes::TXMLCheckPointsType checkpoints = race.Root.CheckPoints();
     ASSERT_GT(checkpoints.Count(), 0);
-    for (const TTrack& lane : lanes)
+    // Each lane has a stretch along the gate's direction that crosses the
+    // gate's line at its distance from the buoy, on the side on which a boat
+    // passes the buoy: the gate's left when looking along its direction
+    // (the -X side of a gate node whose Y is the direction).
+    const std::pair<std::string, float> offsets[] = {{"RaceLane_1", 10}, {"RaceLane_2", 3}, {"RaceLane_3", 17}};
+    for (const TTrack& lane : lanes) {
+        float offset = -1;
+        for (const auto& [name, distance] : offsets)
+            if (lane.Name == name) offset = distance;
+        ASSERT_GT(offset, 0) << lane.Name;
         for (int index = 0; index < checkpoints.Count(); ++index) {
-            const TVec2 position{checkpoints.Item(index).Pos().X(), checkpoints.Item(index).Pos().Y()};
-            EXPECT_TRUE(Encloses(lane.Points, position)) << lane.Name << ", checkpoint " << index + 1;
-            EXPECT_GT(DistanceToRing(position, lane.Points), Clearance) << lane.Name << ", checkpoint " << index + 1;
+            const auto checkpoint = checkpoints.Item(index);
+            TVec2 d{checkpoint.Dir().X(), checkpoint.Dir().Y()};
+            Vec2NormalizeInPlace(d);
+            const TVec2 through{checkpoint.Pos().X() - d.y * offset, checkpoint.Pos().Y() + d.x * offset};
+            // A run of consecutive points on the line through the lane's
+            // point along the direction, from before the gate to after it.
+            const auto across = [&](const TVec2& p) { return (p.x - through.x) * -d.y + (p.y - through.y) * d.x; };
+            const auto along = [&](const TVec2& p) { return (p.x - through.x) * d.x + (p.y - through.y) * d.y; };
+            bool crosses = false;
+            float first = 0, last = 0;
+            bool inRun = false;
+            for (size_t point = 0; point <= lane.Points.size() && !crosses; ++point) {
+                const TVec2& p = lane.Points[point % lane.Points.size()];
+                if (std::fabs(across(p)) >= 0.2f) {
+                    inRun = false;
+                    continue;
+                }
+                if (!inRun) first = along(p);
+                inRun = true;
+                last = along(p);
+                crosses = first < -5 && last > 5;
+            }
+            EXPECT_TRUE(crosses) << lane.Name << ", checkpoint " << index + 1;
         }
+    }
 
     // The harbour slots of the free ride and the race's grid (the map's "_"
     // entries run in races too) and what the scene files put in the water or

@@ -1,12 +1,18 @@
 // The players on the demo island's race "race1": crates go to the first
 // player that touches them, a race respawn puts the human on lane 2 between
-// its gates, and a beached boat in the free ride finds water nearby.
+// its gates, a beached boat in the free ride finds water nearby, a human
+// boat steered by key messages along lane 2 passes every gate in order, and
+// seven computer drivers on their lanes finish a lap.
 #include "world/HumanPlayer.h"
 
+#include "app/InputManager.h"
 #include "app/Language.h"
 #include "environment/Ground.h"
 #include "physics/PhysicalEnvironment.h"
+#include "physics/PhysicsSolver.h"
 #include "physics/PowerBoat.h"
+#include "platform/KeyCodes.h"
+#include "platform/PlatformWindow.h"
 #include "world/Boat.h"
 #include "world/BoatOrder.h"
 #include "world/GameScene.h"
@@ -33,6 +39,7 @@ public:
     const TCheckPointMark* AdvanceCheckPoint(TPlayer* player) override
     {
         const int next = player->TargetCheckPoint != nullptr ? player->TargetCheckPoint->Number + 1 : 1;
+        if (player->TargetCheckPoint != nullptr) Passed.emplace_back(player, player->TargetCheckPoint->Number);
         if (next > static_cast<int>(Marks.size())) ++player->LapCount;
         return &Marks[static_cast<size_t>((next - 1) % static_cast<int>(Marks.size()))];
     }
@@ -44,6 +51,7 @@ public:
     bool Race = true;
     std::vector<TCheckPointMark> Marks;
     std::vector<std::unique_ptr<TPlayer>> Players;
+    std::vector<std::pair<const TPlayer*, int>> Passed;  // who passed which gate, in order
 };
 
 class TPlayerSceneTest : public TGameSceneRig {
@@ -82,6 +90,25 @@ protected:
         TKind* result = player.get();
         Race.Players.push_back(std::move(player));
         return result;
+    }
+
+    // One update step of 0.025 s as the session runs it: the scene, every
+    // player, two physics steps.
+    void Step()
+    {
+        Race.Clock += 0.025f;
+        Scene->Update(0.025f);
+        for (const auto& player : Race.Players) player->Update(0.025f);
+        Engine->PhysicsSolver->Step(0.0125);
+        Engine->PhysicsSolver->Step(0.0125);
+    }
+
+    std::vector<int> PassedBy(const TPlayer* player) const
+    {
+        std::vector<int> gates;
+        for (const auto& [who, gate] : Race.Passed)
+            if (who == player) gates.push_back(gate);
+        return gates;
     }
 
     static void Place(TPlayer& player, const TVec3& position)
@@ -166,10 +193,89 @@ TEST_F(TPlayerSceneTest, ABeachedBoatFindsWaterWithin200)
     TVec3 beach{1024, 1024, 0};
     while (Depth(beach.x, beach.y - 10) < 0) beach.y -= 10;
     ASSERT_LT(Depth(beach.x, beach.y), 0) << "on land";
-    beach.z = PhysicalEnvironment->Ground->GetHeight(true, beach.x, beach.y) + 1;
+    beach.z = PhysicalEnvironment->Ground->GetHeight(true, beach.x, beach.y);
     Place(*human, beach);
+    EXPECT_TRUE(human->IsTouchingObstacle());
     human->Respawn();
+    EXPECT_FALSE(human->IsTouchingObstacle());
     const TVec3 at = human->BoatPosition();
     EXPECT_LT(DistanceXY(at, beach), 200);
     EXPECT_GT(Depth(at.x, at.y), 0.5f) << at.x << ", " << at.y;
+}
+
+TEST_F(TPlayerSceneTest, AHumanBoatDrivenByKeysAlongLaneTwoPassesEveryGateInOrder)
+{
+    TInputManager input;
+    input.LoadDefinition(World.Path("Data/InputDefinition.xml"));
+    input.ApplyScheme(World.Path("Data/InputSchemes.xml"), "default");
+    THumanPlayer* human = Add<THumanPlayer>(0);
+    Scene->Settle();
+    human->Reset(0);
+    human->SetControlsEnabled(true);
+    const TNavRaceTrack* lane = Scene->Navigation->GetRaceTrack(2);
+    ASSERT_NE(lane, nullptr);
+    std::uint32_t time = 0;
+    const auto key = [&](bool down, int code) {
+        if (down == input.IsPressed(code == VK_UP     ? ReaderThrottleUp
+                                    : code == VK_LEFT ? ReaderRudderLeft
+                                                      : ReaderRudderRight))
+            return;
+        TWindowMessage message;
+        message.Message = down ? WM_KEYDOWN : WM_KEYUP;
+        message.WParam = static_cast<std::uint32_t>(code);
+        message.LParam = 1u | (down ? 0u : KeyPreviouslyDownBit | KeyTransitionBit);
+        message.Time = time += 25;
+        input.HandleMessage(message);
+    };
+    key(true, VK_UP);
+    // The driver looks a second ahead on the lane and holds Left or Right
+    // until the rudder points there, as a player at the keys would.
+    int hint = -1;
+    const float maxRudder = human->GetPowerBoat()->GetRudder(0)->MaxAngle;
+    const int gates = static_cast<int>(Race.Marks.size());
+    for (int step = 0; step < 12000 && human->LapCount < 1; ++step) {
+        const TVec3 at = human->BoatPosition();
+        TVec3 velocity = human->GetVelocity();
+        if (Vec3Length(velocity) < 5)
+            velocity = Vec3Make(human->Boat->GetWorldXAxis().x * 5, human->Boat->GetWorldXAxis().y * 5, 0);
+        uint32_t flags = 0;
+        TVec3 target;
+        lane->Project(TVec3{at.x + velocity.x, at.y + velocity.y, 0}, flags, target, hint);
+        const TVec3 y = human->Boat->GetWorldYAxis();
+        TVec3 u{target.x - at.x, target.y - at.y, 0};
+        Vec3NormalizeInPlace(u);
+        const float a = y.x * u.x + y.y * u.y;  // the target on the left when positive
+        const float wanted = std::clamp(-a * 2, -1.0f, 1.0f) * maxRudder;
+        const float rudder = human->GetSteering();
+        key(rudder > wanted + 0.02f, VK_LEFT);
+        key(rudder < wanted - 0.02f, VK_RIGHT);
+        Step();
+    }
+    std::vector<int> expected;
+    for (int gate = 1; gate <= gates; ++gate) expected.push_back(gate);
+    EXPECT_EQ(PassedBy(human), expected);
+    EXPECT_EQ(human->LapCount, 1);
+}
+
+TEST_F(TPlayerSceneTest, SevenStandInOpponentsFinishALap)
+{
+    std::vector<TMachinePlayer*> drivers;
+    for (int slot = 1; slot <= 7; ++slot) drivers.push_back(Add<TMachinePlayer>(slot));
+    Scene->Settle();
+    for (TMachinePlayer* driver : drivers) driver->Reset(driver->Slot);
+    const auto allDone = [&] {
+        for (const TMachinePlayer* driver : drivers)
+            if (driver->LapCount < 1) return false;
+        return true;
+    };
+    for (int step = 0; step < 12000 && !allDone(); ++step) Step();
+    std::vector<int> expected;
+    for (int gate = 1; gate <= static_cast<int>(Race.Marks.size()); ++gate) expected.push_back(gate);
+    for (const TMachinePlayer* driver : drivers) {
+        EXPECT_GE(driver->LapCount, 1) << "slot " << driver->Slot << " at " << driver->BoatPosition().x << ", "
+                                       << driver->BoatPosition().y;
+        std::vector<int> lap = PassedBy(driver);
+        lap.resize(std::min(lap.size(), expected.size()));
+        EXPECT_EQ(lap, expected) << "slot " << driver->Slot;
+    }
 }

@@ -178,6 +178,7 @@ void TGameForm::FitGuiToWindow()
 void TGameForm::OnMessage(const TPlatformEvent& event, bool& handled)
 {
     if (event.Kind != TPlatformEventKind::Key) return;
+    if (event.KeyMessage.Message == WM_KEYDOWN) KeyPressed = true;
     if (InputManager != nullptr) InputManager->HandleMessage(event.KeyMessage);
     // In the menu a focused text box gets the key too, to type with.
     const bool toFocusedControl = GameFlow != nullptr && GameFlow->InMenu() && FocusedControl != nullptr;

@@ -58,6 +58,8 @@ public:
     // control has the focus; activation clears it. A GUI line editor that
     // takes the keyboard focus plugs itself in here (and turns typing on).
     std::function<void(const TPlatformEvent& event)> FocusedControl;
+    // Set by every key-down message; the intro reads and clears it.
+    bool KeyPressed = false;
 
 private:
     // Events the hook left to the window: resizes and the focused control's keys.

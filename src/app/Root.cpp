@@ -108,8 +108,7 @@ TRoot::~TRoot()
     // A running session and its scene hold GL resources and the engine's
     // callbacks: the game manager frees them while the engine still lives.
     // The engine borrows the window and the menu's framework: it goes next.
-    GameManagerObject.reset();
-    EngineObject.reset();
+    FreeEngine();
     MainWindowObject.reset();
     MainMenuObject.reset();
     InputManagerObject.reset();
@@ -164,6 +163,9 @@ void TRoot::FreeEngine()
 {
     // The session and its scene go first, while the GL context is there.
     GameManagerObject.reset();
+    // The engine's last clear empties the GUI in its slot, which belongs to
+    // its owner (the menu, a session): the slot lets go of it first.
+    if (EngineObject != nullptr) EngineObject->SetGuiFramework(nullptr);
     EngineObject.reset();
 }
 

@@ -1,7 +1,9 @@
 #include "flow/GameState.h"
 
+#include "app/GameDataBase.h"
 #include "app/Language.h"
 #include "core/Console.h"
+#include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "flow/Album.h"
@@ -13,6 +15,7 @@
 #include "gui/TextSprite.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 TGameState* GameState = nullptr;
@@ -152,3 +155,32 @@ void TGameState::FillLoadingScreen(TGuiComponent& frame) const
         }
     }
 }
+
+float TGameState::PopularityPercent() const
+{
+    constexpr int ReferenceSponsor = 10;
+    if (GameDataBase == nullptr) return 0;
+    const TListAttrib& sponsors = GameDataBase->GetSponsors();
+    if (sponsors.GetCount() <= ReferenceSponsor) return 0;
+    const TDataEntity& sponsor = GameDataBase->GetSponsor(ReferenceSponsor);
+    if (!sponsor.HasAttrib("PopThreshold")) return 0;
+    const int threshold = sponsor.GetAttrib("PopThreshold").AsInt();
+    if (threshold == 0) return 0;
+    return static_cast<float>(Record.Popularity) / static_cast<float>(threshold) * 100.0f;
+}
+
+std::string FormatMoney(int value, bool currency, bool sign)
+{
+    // Through long long: the absolute value of the lowest int does not fit.
+    std::string digits = std::to_string(std::llabs(static_cast<long long>(value)));
+    std::string grouped;
+    const size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    grouped = digits.substr(0, first);
+    for (size_t i = first; i < digits.size(); i += 3) grouped += " " + digits.substr(i, 3);
+    if (sign) grouped = (value < 0 ? "-" : "+") + grouped;
+    return currency ? "$ " + grouped : grouped;
+}
+
+std::string FormatGrouped(int value, bool sign) { return FormatMoney(value, false, sign); }
+
+std::string FormatPercent(float value) { return FloatToStrFixed(value, 2) + "%"; }

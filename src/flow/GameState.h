@@ -37,14 +37,19 @@ public:
     const std::string& PlayerName() const { return Record.PlayerName; }
     void SetPlayerName(const std::string& name) { Record.PlayerName = name; }
     int Character() const { return Record.Character; }
+    void SetCharacter(int character) { Record.Character = character; }
     int Cash() const { return Record.Money; }
     int Popularity() const { return Record.Popularity; }
+    // Popularity / PopThreshold of sponsor 10 * 100; 0 while the game data
+    // has no such sponsor (the stand-in's catalogue is short).
+    float PopularityPercent() const;
 
     // The garage's current boat; nullptr with none.
     const TBoatFeatures* CurrentBoat() const;
     const std::vector<TBoatFeatures>& Garage() const { return Boats; }
 
     const std::string& CurrentDestination() const { return Record.CurrentDestination; }
+    const std::vector<TDestinationRecord>& Destinations() const { return Record.Destinations; }
     // nullptr when the profile has no destination of that scene.
     const TDestinationRecord* Destination(const std::string& scene) const;
     bool IsUnlocked(const std::string& scene) const;
@@ -90,5 +95,14 @@ private:
     bool Returning = false;
     TMat4 BoatMatrix{};
 };
+
+// The number formats of the user interface. FormatMoney: the absolute value
+// in groups of three digits split by a blank ("1 234 005"); signed puts "-"
+// or "+" in front (unsigned drops a minus); currency puts "$ " before all.
+std::string FormatMoney(int value, bool currency, bool sign);
+// FormatMoney without the currency.
+std::string FormatGrouped(int value, bool sign);
+// "%.2f%%".
+std::string FormatPercent(float value);
 
 extern TGameState* GameState;

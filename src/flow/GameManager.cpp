@@ -80,6 +80,7 @@ TGameManager::~TGameManager()
         if (Engine != nullptr) Engine->OnUpdate = nullptr;
         if (Console != nullptr) Console->UnregisterListener(this);
     }
+    IntroObject.reset();
     // A session still running goes as any other stop does, while the
     // engine and its GL context are there.
     if (Engine != nullptr) StopSession(false);
@@ -134,7 +135,7 @@ void TGameManager::UpdateGame(TEngine& /*engine*/, double step)
         if (LobbyObject->State == TNetRandezVous::SessionFired && LobbyObject->JoinedSession != nullptr)
             StartMultiRace(LobbyObject->JoinedSession.get());
         break;
-    case TFlowState::Intro: UpdateIntro(); break;
+    case TFlowState::Intro: UpdateIntro(step); break;
     case TFlowState::None:
     case TFlowState::Loading: break;
     }
@@ -145,13 +146,19 @@ void TGameManager::StartIntro()
     FlowState = TFlowState::Intro;
     // The intro's screens are GUI only.
     if (Engine != nullptr) Engine->GuiOnly = true;
+    IntroObject.reset();
+    if (GameIntroMaker) {
+        IntroObject = GameIntroMaker();
+        IntroObject->Start();
+    }
 }
 
-void TGameManager::UpdateIntro()
+void TGameManager::UpdateIntro(double step)
 {
-    // The logo sequence of "start.xml" comes with the GUI; until then the
-    // intro ends at once.
-    ReturnToMenu();
+    if (IntroObject == nullptr) return ReturnToMenu();
+    IntroObject->Update(step);
+    // It returned to the menu from inside its update: it goes only now.
+    if (FlowState != TFlowState::Intro) IntroObject.reset();
 }
 
 void TGameManager::ReturnToMenu()

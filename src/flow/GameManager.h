@@ -31,6 +31,7 @@
 
 class TDolphinSpace;
 class TEngine;
+class IGameIntro;
 class TGameScene;
 class TGameSession;
 class TGameState;
@@ -75,8 +76,8 @@ public:
     // The engine's update event. A step that is not a number (a load is
     // pending) reaches nothing, in every state.
     void UpdateGame(TEngine& engine, double step);
-    // Flow state Intro; the intro (GUI file "start.xml") runs until its
-    // first update, which returns to the menu.
+    // Flow state Intro with the intro that GameIntroMaker makes; without a
+    // maker the first update returns to the menu.
     void StartIntro() override;
     // Stops a running session with its resources; flow state Menu; the menu
     // on screen 1 without a profile, 14 with the lobby in its room, else 3.
@@ -154,7 +155,7 @@ public:
     TTickCount TickCount;
 
 private:
-    void UpdateIntro();
+    void UpdateIntro(double step);
     void RequestLoad();
     void SetNextFeatures(std::unique_ptr<TSessionFeatures> features);
     // The session class of the features.
@@ -172,6 +173,7 @@ private:
     std::unique_ptr<TGameScene> SceneObject;
     std::unique_ptr<TGameSession> SessionObject;
     std::unique_ptr<TGuiFramework> LoadingGui;
+    std::unique_ptr<IGameIntro> IntroObject;  // while the intro state runs
     std::unique_ptr<TSessionFeatures> OwnedFeatures;
     TSessionFeatures* NextSession = nullptr;  // OwnedFeatures or the lobby's network race
     int Start = 0, Stop = 0;                  // the loading file's [Ticks]

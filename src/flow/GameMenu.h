@@ -2,8 +2,12 @@
 //
 // The menu stands on a floor above flow, so flow does not see it: the main
 // menu fills IGameMenu and sets GameMenu for its lifetime (nullptr while no
-// menu exists). Borrowed; main thread only.
+// menu exists), and the program installs GameIntroMaker for the logo
+// sequence. Borrowed; main thread only.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 class IGameMenu {
 public:
@@ -20,3 +24,16 @@ protected:
 };
 
 extern IGameMenu* GameMenu;
+
+// The logo sequence of the intro state. The game manager owns the one it
+// made and frees it once the intro has returned to the menu.
+class IGameIntro {
+public:
+    virtual ~IGameIntro() = default;
+    virtual void Start() = 0;
+    // Ends the sequence by returning the game manager to the menu.
+    virtual void Update(double dt) = 0;
+};
+
+// Empty: the intro state returns to the menu at its first update.
+extern std::function<std::unique_ptr<IGameIntro>()> GameIntroMaker;

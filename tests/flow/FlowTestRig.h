@@ -151,6 +151,19 @@ private:
     TSessionWindowsMaker Saved;
 };
 
+// The intro's layouts are not in the flow's test world either: while it
+// lives the intro state returns to the menu at its first update.
+class TNoIntro {
+public:
+    TNoIntro() : Saved(GameIntroMaker) { GameIntroMaker = nullptr; }
+    ~TNoIntro() { GameIntroMaker = Saved; }
+    TNoIntro(const TNoIntro&) = delete;
+    TNoIntro& operator=(const TNoIntro&) = delete;
+
+private:
+    std::function<std::unique_ptr<IGameIntro>()> Saved;
+};
+
 class TFlowRig {
 public:
     explicit TFlowRig(const std::string& dataSets = DataSets(RacedBoats, PondMaps, PondRace), int width = 640,
@@ -223,6 +236,7 @@ public:
     void SelectNewProfile() const { Manager->SelectProfile(Manager->NewProfile()); }
 
     TNoSessionWindows NoWindows;
+    TNoIntro NoIntro;
     TTempFolder Folder;
     TApplication App;
     TLines Lines;

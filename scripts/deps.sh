@@ -24,6 +24,8 @@ PACKAGES=(
   xfonts-base
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth locales xdotool
+  # the menu's end-to-end test: screenshots of the virtual display
+  imagemagick
   # benchmarks only: the reference rigid-body engine of bench/RigidBodyVsBulletBench.cpp
   libbullet-dev
 )

@@ -2,8 +2,10 @@
 
 #include "app/Root.h"
 #include "flow/GameManager.h"
+#include "flow/GameMenu.h"
 #include "flow/SessionServices.h"
 #include "ui/GeneralWindow.h"
+#include "ui/Intro.h"
 #include "ui/MainMenu.h"
 #include "ui/SessionWindowStandIns.h"
 #include "ui/WindowManager.h"
@@ -66,6 +68,7 @@ void InstallGameMakers()
 {
     TRoot::GameMakers.GameManager = [] { return std::make_unique<TGameManager>(); };
     TRoot::GameMakers.MainMenu = [] { return std::make_unique<TMainMenu>(); };
+    GameIntroMaker = [] { return std::make_unique<TIntro>(); };
     SessionWindowsMaker = [](IInputEventListener* session) -> std::unique_ptr<ISessionWindows> {
         return std::make_unique<TSessionWindowManager>(session);
     };

@@ -130,8 +130,9 @@ public:
     // "<value> %" and the bar's width.
     void Redraw();
 
-    static constexpr float BarMinimum = 2.0f;
-    static constexpr float BarMaximum = 110.0f;
+    // The bar's width at 0 and at 100 (GUI units).
+    float BarMinimum = 2.0f;
+    float BarMaximum = 110.0f;
     TFrameSprite* const Bar;
     TTextSprite* ValueText = nullptr;        // may be nullptr
     std::unique_ptr<TButtonControl> Button;  // may be empty

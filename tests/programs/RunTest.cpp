@@ -129,8 +129,8 @@ TEST(Run, StartsRunsFramesAndEndsCleanlyOnSigterm)
 {
     TGameProcess game;
     game.Start();
-    // The intro hands over to the menu on the first update step, which only a
-    // running frame loop gives.
+    // The intro hands over to the menu after its 14.5 s of update steps,
+    // which only a running frame loop gives.
     ASSERT_TRUE(game.WaitForLog("MainMenu: Shown")) << game.UserRead("Log.txt");
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);

@@ -3,6 +3,7 @@
 // message loop, through the input manager to the window manager.
 #include "ui/WindowManager.h"
 
+#include "app/MainWindow.h"
 #include "app/Root.h"
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
@@ -30,12 +31,14 @@ TEST(TWindowManagerEndToEnd, DownAndEnterThroughTheMainWindowAnswerNo)
     TRoot root(world.RootPath());
     root.Startup();
     GameManager->StartIntro();
+    MainWindow->KeyPressed = true;  // a key skips the intro
     GameManager->UpdateGame(*Engine, TEngine::UpdateStep);
     ASSERT_EQ(Engine->GuiFramework, MainMenu->GetGuiFramework());
 
     TRecordingListener session, owner;
     TWindowManager manager(&session);
     manager.Init(0x20002);
+    const int menuParts = MainMenu->GetGuiFramework()->GetActiveFrame()->GetChildCount();
     TDialogueWindow* dialog = manager.ShowDialog(&owner, TDialogueWindow::KindQuestion);
     dialog->SetCaption("Quit the game?");
     dialog->SetText("Your progress is saved.");
@@ -55,7 +58,8 @@ TEST(TWindowManagerEndToEnd, DownAndEnterThroughTheMainWindowAnswerNo)
     EXPECT_TRUE(manager.IsOpen(dialog));
     manager.Update();
     EXPECT_EQ(manager.GetTopWindow(), nullptr);
-    EXPECT_EQ(menuFrame->FindComponent("DialogWin"), nullptr);
+    // The copy of the template is gone (the menu has a "DialogWin" of its own).
+    EXPECT_EQ(menuFrame->GetChildCount(), menuParts);
     EXPECT_EQ(owner.Codes().back(), MessageWindowClosed);
     EXPECT_TRUE(session.Received.empty());
 }

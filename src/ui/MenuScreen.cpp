@@ -38,6 +38,8 @@ TMenuDialogWin::TMenuDialogWin()
 {
     ENGINE_ASSERT(Subject != nullptr && Text != nullptr && Key1 != nullptr && Key2 != nullptr,
                   "Menu: DialogWin texts are not text sprites");
+    // In the middle of any window width.
+    CenterOnScreen();
 }
 
 void TMenuDialogWin::Open()

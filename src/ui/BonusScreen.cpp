@@ -55,17 +55,23 @@ TBonusScreen::TBonusScreen() : TMenuScreen("BonusWin")
     Bottom.x += margin;
 }
 
-void TBonusScreen::ReadCredits()
+std::vector<std::unique_ptr<TCreditsLine>> TBonusScreen::ReadCreditsFile(const std::string& fileName)
 {
-    ENGINE_ASSERT(FileServices != nullptr, "TBonusScreen: no file services");
-    const std::string fileName = FileServices->FindFile("Credits.txt");
     std::ifstream file(fileName, std::ios::binary);
     if (!file) throw EEngineError("Can't read " + fileName);
+    std::vector<std::unique_ptr<TCreditsLine>> lines;
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        Lines.push_back(TCreditsLine::Parse(line));
+        lines.push_back(TCreditsLine::Parse(line));
     }
+    return lines;
+}
+
+void TBonusScreen::ReadCredits()
+{
+    ENGINE_ASSERT(FileServices != nullptr, "TBonusScreen: no file services");
+    Lines = ReadCreditsFile(FileServices->FindFile("Credits.txt"));
     Read = true;
 }
 

@@ -49,6 +49,9 @@ public:
     void HandleInput(const TInputReader& reader, uint8_t event) override;
 
     const std::vector<std::unique_ptr<TCreditsLine>>& GetLines() const { return Lines; }
+    // Every line of the credits file (CR LF or LF), parsed; a file that
+    // cannot be read raises "Can't read <file>".
+    static std::vector<std::unique_ptr<TCreditsLine>> ReadCreditsFile(const std::string& fileName);
     const TVec2& GetTop() const { return Top; }
     const TVec2& GetBottom() const { return Bottom; }
 

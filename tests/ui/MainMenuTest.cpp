@@ -14,6 +14,7 @@
 #include "flow/SaveFile.h"
 #include "flow/SaveFileDocument.h"
 #include "flow/SaveFileRecords.h"
+#include "flow/SessionFeatures.h"
 #include "gui/GuiButton.h"
 #include "gui/GuiEdit.h"
 #include "gui/GuiFramework.h"
@@ -34,6 +35,7 @@
 #include "support/DemoWorldCopy.h"
 #include "support/ErrorOf.h"
 #include "support/SdlEvents.h"
+#include "support/TempFolder.h"
 
 #include <memory>
 #include <string>
@@ -466,4 +468,58 @@ TEST(TMenuScreens, TheNetworkScreensWaitAndGoBackToTheCentre)
     EXPECT_EQ(MainMenu->GetCurrentScreenId(), ScreenMultiMode);
     TMenuRig::Press(CodeBack);
     EXPECT_EQ(MainMenu->GetCurrentScreenId(), ScreenCenter);
+}
+
+TEST(TMenuScreens, QuickRaceAndCareerStartFromTheSinglePlayerScreen)
+{
+    for (const bool quick : {true, false}) {
+        SCOPED_TRACE(quick ? "quick race" : "career");
+        TMenuRig rig;
+        TMenuRig::MakeProfiles(1);
+        rig.Show(ScreenProfiles);
+        TMenuRig::Press(CodeSelect);  // the profile in slot 1
+        ASSERT_EQ(TMenuRig::Focused(), "Single");
+        TMenuRig::Press(CodeSelect);
+        ASSERT_EQ(MainMenu->GetCurrentScreenId(), ScreenSingle);
+        if (quick) {
+            TMenuRig::Press(CodeNext);
+            ASSERT_EQ(TMenuRig::Focused(), "QuickRace");
+            TMenuRig::Press(CodeSelect);
+            ASSERT_NE(GameManager->NextFeatures(), nullptr);
+            EXPECT_TRUE(GameManager->NextFeatures()->BackToMenu);
+        } else {
+            TMenuRig::Press(CodeSelect);  // "Continue": one destination, the career's start
+            ASSERT_EQ(MainMenu->GetCurrentScreenId(), ScreenStartCareer);
+            TMenuRig::Press(CodeSelect);
+            ASSERT_NE(dynamic_cast<TSingleFreeRideFeatures*>(GameManager->NextFeatures()), nullptr);
+            EXPECT_EQ(GameManager->NextFeatures()->MapName, "Island");
+        }
+        EXPECT_TRUE(Engine->OnLoadEvent);
+    }
+}
+
+TEST(TMenuScreens, TheCreditsFileIsReadLineByLineAndAMissingOneIsNamed)
+{
+    TTempFolder folder("credits");
+    folder.Write("Credits.txt", "1;Seaway\r\n;\r\nplain line\n2;Last");
+    const auto lines = TBonusScreen::ReadCreditsFile(folder.Path("Credits.txt"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]->Text, "Seaway");
+    EXPECT_EQ(lines[1]->Text, "");
+    EXPECT_EQ(lines[2]->Style, "");
+    EXPECT_EQ(lines[2]->Text, "plain line");
+    EXPECT_EQ(lines[3]->Style, "2");
+    EXPECT_EQ(ErrorOf([&] { TBonusScreen::ReadCreditsFile(folder.Path("None.txt")); }),
+              "Can't read " + folder.Path("None.txt"));
+}
+
+TEST(TMainMenu, ALayoutWithoutBackgroundFailsTheLoad)
+{
+    TDemoWorldCopy world("menu-no-background");
+    std::string layout = world.Read("Data/Gui/menu.xml");
+    const size_t at = layout.find("Name=\"Background\"");
+    ASSERT_NE(at, std::string::npos);
+    world.Write("Data/Gui/menu.xml", layout.replace(at, 17, "Name=\"Backdrop\""));
+    TRoot root(world.RootPath());
+    EXPECT_NE(ErrorOf([&] { root.Startup(); }).find("Menu: Background not found"), std::string::npos);
 }

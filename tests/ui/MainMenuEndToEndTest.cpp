@@ -109,21 +109,37 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // The keys go to the focused window: without a window manager the game's
+    // window can lose the focus (as it does while a session loads).
+    void Focus() const
+    {
+        Output("DISPLAY=" + Display + " xdotool search --name '^Seaway$' windowfocus --sync 2>/dev/null");
+    }
     void Keys(const std::string& keys) const
     {
+        Focus();
         Output("DISPLAY=" + Display + " xdotool key --delay 120 " + keys);
         Sleep(0.3);
     }
     void Hold(const std::string& key, double seconds) const
     {
+        Focus();
         Output("DISPLAY=" + Display + " xdotool keydown " + key);
         Sleep(seconds);
         Output("DISPLAY=" + Display + " xdotool keyup " + key);
         Sleep(0.3);
     }
-    void Type(const std::string& text) const { Output("DISPLAY=" + Display + " xdotool type --delay 80 " + text); }
+    void Type(const std::string& text) const
+    {
+        Focus();
+        Output("DISPLAY=" + Display + " xdotool type --delay 80 " + text);
+    }
 
     std::string Log() const { return World.UserExists("Log.txt") ? World.Log() : std::string(); }
+    bool WaitForLog(const std::string& line, int count = 1) const
+    {
+        return WaitFor([&] { return Occurrences(Log(), line) >= count; });
+    }
     // The menu has switched to that screen count times.
     bool WaitForScreen(int screen, int count = 1) const
     {
@@ -254,6 +270,29 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
         EXPECT_GT(Count(*shot, 1000, 10, 1270, 40, IsLight), 100);
     }
 
+    // 3. A quick race from "Single": the loading screen, the race; Esc opens
+    // the game menu and its Yes leaves the race for the centre screen.
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
+    game.Keys("Down Return");
+    ASSERT_TRUE(game.WaitForLog("GameManager: Loading session")) << game.Log();
+    game.Screenshot("menu-e2e-3-loading");
+    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
+    Sleep(2.0);
+    {
+        const auto shot = game.Screenshot("menu-e2e-3-race");
+        // No menu: neither its gilt title nor its buttons.
+        EXPECT_LT(Count(*shot, Px(200), Py(40), Px(440), Py(90), IsGold), 50);
+        EXPECT_FALSE(IsGold(PixelAt(*shot, Px(240), Py(145))));
+    }
+    game.Keys("Escape");
+    Sleep(0.5);
+    game.Screenshot("menu-e2e-3-game-menu");
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(3, 2)) << game.Log();
+    Sleep(1.0);
+    EXPECT_TRUE(IsGold(PixelAt(*game.Screenshot("menu-e2e-3-back"), Px(240), Py(145))));
+
     // 4. Options: Left held lowers the music, Right held raises it again;
     // leaving saves the settings each time.
     game.Keys("Down Down Down Return");
@@ -261,7 +300,7 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     game.Keys("Down");
     game.Hold("Left", 1.2);
     game.Keys("Escape");
-    ASSERT_TRUE(game.WaitForScreen(3, 2)) << game.Log();
+    ASSERT_TRUE(game.WaitForScreen(3, 3)) << game.Log();
     const float lowered = SavedSettings(world, 0).MusicVolume;
     EXPECT_LT(lowered, 0.9f);
     game.Keys("Down Down Down Return");
@@ -270,7 +309,7 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     game.Hold("Right", 0.6);
     game.Screenshot("menu-e2e-4-options");
     game.Keys("Escape");
-    ASSERT_TRUE(game.WaitForScreen(3, 3)) << game.Log();
+    ASSERT_TRUE(game.WaitForScreen(3, 4)) << game.Log();
     EXPECT_GT(SavedSettings(world, 0).MusicVolume, lowered + 0.1f);
 
     // 5. The credits roll up and the centre screen comes back by itself.
@@ -281,7 +320,7 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
         const auto shot = game.Screenshot("menu-e2e-5-credits");
         EXPECT_GT(Count(*shot, Px(130), Py(90), Px(510), Py(350), IsLight), 200);
     }
-    ASSERT_TRUE(game.WaitForScreen(3, 4)) << game.Log();
+    ASSERT_TRUE(game.WaitForScreen(3, 5)) << game.Log();
 
     // Exit: the question, Yes, a partial save and exit code 0.
     const int savesBefore = Occurrences(game.Log(), "SaveProfiles (settings only)");
@@ -294,7 +333,9 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     EXPECT_EQ(Occurrences(game.Log(), "SaveProfiles (settings only)"), savesBefore + 1);
     EXPECT_FALSE(world.UserExists("ExceptionLog.txt"));
 
-    // The next start's profile screen has Marina in slot 1: her portrait.
+    // 6. The next start's profile screen has Marina in slot 1 (her
+    // portrait); Enter, "Single", "Continue" and "Start" lead into the
+    // career's free ride.
     fs::remove(world.UserPath() + "Log.txt");  // each start writes its own
     TGameOnDisplay again(world, display);
     again.Start();
@@ -308,7 +349,25 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
         // Character 2's blue shirt in the portrait.
         EXPECT_GT(Count(*shot, Px(400), Py(250), Px(540), Py(285), IsShirtBlue), 300);
     }
-    again.Keys("Escape");  // a profile exists but none is selected: the exit question
+    again.Keys("Return");
+    ASSERT_TRUE(again.WaitForScreen(3)) << again.Log();
+    again.Keys("Return");
+    ASSERT_TRUE(again.WaitForScreen(4)) << again.Log();
+    again.Keys("Return");  // one destination: the career's start
+    ASSERT_TRUE(again.WaitForScreen(5)) << again.Log();
+    again.Keys("Return");
+    ASSERT_TRUE(again.WaitForLog("GameSession: Starting")) << again.Log();
+    Sleep(2.0);
+    {
+        const auto shot = again.Screenshot("menu-e2e-6-free-ride");
+        EXPECT_LT(Count(*shot, Px(200), Py(40), Px(440), Py(90), IsGold), 50);
+    }
+    // Leaving the free ride, then the game, from the centre screen.
+    again.Keys("Escape");
+    Sleep(0.5);
+    again.Keys("Return");
+    ASSERT_TRUE(again.WaitForScreen(3, 2)) << again.Log();
+    again.Keys("Escape");
     Sleep(0.5);
     again.Keys("Return");
     EXPECT_EQ(again.WaitForExit(), 0);

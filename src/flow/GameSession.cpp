@@ -395,6 +395,15 @@ int TGameSession::CountPickUp(int itemType)
     return GameState->Stats().ItemPickups(itemType);
 }
 
+bool TGameSession::IsVideoDirectorIdle() const { return !VideoDirector->InVideoMode(); }
+
+void TGameSession::StopVideoDirector() { VideoDirector->LeaveVideoMode(); }
+
+void TGameSession::PlayInterfaceSound(const std::string& name)
+{
+    if (Engine != nullptr && Engine->SoundEnvironment != nullptr) Engine->SoundEnvironment->PlayInterfaceSound(name);
+}
+
 void TGameSession::FinishPlayer(TPlayer* player)
 {
     if (player->Finished) return;

@@ -108,6 +108,9 @@ public:
     bool IsRaceSession() const override { return IsRace; }
     bool IsSingleRaceSession() const override { return SingleRace; }
     int CountPickUp(int itemType) override;
+    bool IsVideoDirectorIdle() const override;
+    void StopVideoDirector() override;
+    void PlayInterfaceSound(const std::string& name) override;
     void StartNitroEffect() override;
     void StopNitroEffect() override;
     void ResetCamera() override;

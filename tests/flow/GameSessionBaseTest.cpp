@@ -170,6 +170,20 @@ TEST(TGameSessionRace, AFinishedBoatCoastsAndTheSplashIsScaled)
     EXPECT_EQ(human->GetThrottle(), 0);
 }
 
+TEST(TGameSessionRace, ItsPlayersStopTheVideoDirectorAndAskTheirClockThroughIt)
+{
+    TNoSessionWindows noWindows;
+    TGameSession session;
+    std::vector<std::unique_ptr<TBoat>> boats;
+    TPlayer* human = AddRacer(session, boats, "human", 0, 0, true);
+    session.SessionClock = 12;
+    EXPECT_EQ(human->GetSession().GetSessionClock(), 12);
+    session.VideoDirector->VideoMode = true;
+    EXPECT_FALSE(session.IsVideoDirectorIdle());
+    human->Upright();
+    EXPECT_FALSE(session.VideoDirector->InVideoMode());
+}
+
 TEST(TGameSessionInput, AScreenshotTakesTheFirstFreeNumber)
 {
     TFlowRig rig;

@@ -13,7 +13,9 @@
 // - loading.jpg and loadingmp.jpg: the loading screen's pictures, the island
 //   by day with a race buoy (career and quick races), and two boats racing
 //   at dusk (network races);
-// - Launcher.jpg: the launcher window's picture.
+// - Launcher.jpg: the launcher window's picture;
+// - the head-up display's panel, icons, key buttons, letter, needle, minimap
+//   rim, speedometer dials and arrow skins (MakeHudPictures below).
 // With a second argument, the album folder, also:
 // - empty.jpg: the launcher album's picture for an album without photos, a
 //   camera drawn in grey on a pale frame.
@@ -519,6 +521,208 @@ void MakeAlbumPlaceholder(const std::string& fileName)
     canvas.SaveJpeg(fileName);
 }
 
+// The head-up display's pictures ---------------------------------------------
+// HudPanel.tga: a translucent panel with a light rim behind the HUD's texts;
+// HudIcons.tga: 64 icons of 32 x 32 pixels, eight to a row (start lights
+// 0-3, the boats and the seaplane, the location types at type + 1, the
+// swimmer 5, an empty seat 13, a challenge target 15, a crate 22 and a
+// delivered crate 23, empty and charged nitro 62 and 63); HudKeys.tga: the
+// key buttons' frames of 64 x 64 pixels (normal, focused); MailIcon.tga: a
+// letter; HudNeedle.tga: a needle pointing up from the middle;
+// HudRing.tga: the minimap's rim; hud_tacho_<boat|plane>_<kmh|mph>.tga: the
+// speedometers' dials; arrow.tga and arrow_taxi.tga: the navigation arrow's
+// skins.
+
+float Disc(float x, float y, float cx, float cy, float r)
+{
+    return std::clamp(r - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f);
+}
+
+void MakeHudPanel(const std::string& fileName)
+{
+    constexpr int W = 256, H = 128;
+    TCanvas canvas(W, H);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+            TColour c = Mix(TColour{0.05f, 0.12f, 0.24f, 0.72f}, TColour{0.02f, 0.06f, 0.14f, 0.80f}, y / H);
+            c.A *= RoundedRect(x - 2, y - 2, W - 4, H - 4, 18);
+            c = Mix(c, TColour{0.70f, 0.85f, 1.0f, 0.95f}, Rim(x - 2, y - 2, W - 4, H - 4, 18, 3));
+            canvas.At(px, py) = c;
+        }
+    canvas.Save(fileName, true);
+}
+
+TColour IconColour(int frame)
+{
+    switch (frame) {
+    case 0:
+    case 1: return {0.90f, 0.12f, 0.10f, 1};
+    case 2: return {1.00f, 0.70f, 0.10f, 1};
+    case 3: return {0.15f, 0.85f, 0.25f, 1};
+    case 5: return {1.00f, 0.55f, 0.15f, 1};
+    case 13: return {0.55f, 0.58f, 0.62f, 1};
+    case 15: return {0.95f, 0.20f, 0.30f, 1};
+    case 22: return {0.70f, 0.48f, 0.22f, 1};
+    case 23: return {0.25f, 0.80f, 0.35f, 1};
+    case 62: return {0.40f, 0.42f, 0.46f, 1};
+    case 63: return {0.25f, 0.65f, 1.00f, 1};
+    default: {
+        // A hue wheel for the boats, the locations and the items.
+        const float h = float(frame % 12) / 12.0f * 6.0f;
+        const float r = std::clamp(std::abs(h - 3) - 1, 0.0f, 1.0f);
+        const float g = std::clamp(2 - std::abs(h - 2), 0.0f, 1.0f);
+        const float b = std::clamp(2 - std::abs(h - 4), 0.0f, 1.0f);
+        return {0.3f + 0.7f * r, 0.3f + 0.7f * g, 0.3f + 0.7f * b, 1};
+    }
+    }
+}
+
+void MakeHudIcons(const std::string& fileName)
+{
+    constexpr int Cell = 32, PerRow = 8;
+    TCanvas canvas(Cell * PerRow, Cell * PerRow);
+    for (int frame = 0; frame < PerRow * PerRow; ++frame) {
+        const TColour colour = IconColour(frame);
+        const int ox = (frame % PerRow) * Cell, oy = (frame / PerRow) * Cell;
+        for (int py = 0; py < Cell; ++py)
+            for (int px = 0; px < Cell; ++px) {
+                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+                float cover;
+                if (frame == 13 || frame == 15)
+                    cover = Disc(x, y, 16, 16, 13) * (1 - Disc(x, y, 16, 16, 8)) +
+                            (frame == 15 ? Disc(x, y, 16, 16, 4) : 0);
+                else if (frame == 22 || frame == 23)
+                    cover = RoundedRect(x - 5, y - 5, 22, 22, 3);
+                else
+                    cover = Disc(x, y, 16, 16, 13);
+                const float rim = Disc(x, y, 16, 16, 14) - Disc(x, y, 16, 16, 12.5f);
+                TColour c = Mix(colour, TColour{1, 1, 1, 1}, (1 - y / Cell) * 0.35f);
+                c.A = std::clamp(cover, 0.0f, 1.0f);
+                if (frame != 22 && frame != 23) c = Mix(c, TColour{0.05f, 0.05f, 0.08f, 1}, std::max(rim, 0.0f) * 0.8f);
+                canvas.At(ox + px, oy + py) = c;
+            }
+    }
+    canvas.Save(fileName, true);
+}
+
+void MakeHudKeys(const std::string& fileName)
+{
+    constexpr int Size = 64;
+    TCanvas canvas(Size * 2, Size);
+    for (int frame = 0; frame < 2; ++frame)
+        for (int py = 0; py < Size; ++py)
+            for (int px = 0; px < Size; ++px) {
+                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+                const TColour top = frame == 0 ? TColour{0.85f, 0.88f, 0.92f, 0.95f} : TColour{1.0f, 0.86f, 0.45f, 1};
+                const TColour bottom =
+                    frame == 0 ? TColour{0.45f, 0.50f, 0.58f, 0.95f} : TColour{0.85f, 0.55f, 0.15f, 1};
+                TColour c = Mix(top, bottom, y / Size);
+                c.A *= RoundedRect(x - 4, y - 4, Size - 8, Size - 8, 10);
+                c = Mix(c, TColour{0.10f, 0.12f, 0.16f, 1}, Rim(x - 4, y - 4, Size - 8, Size - 8, 10, 3));
+                canvas.At(frame * Size + px, py) = c;
+            }
+    canvas.Save(fileName, true);
+}
+
+void MakeMailIcon(const std::string& fileName)
+{
+    constexpr int Size = 64;
+    TCanvas canvas(Size, Size);
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px) {
+            const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+            TColour c{0.97f, 0.95f, 0.88f, RoundedRect(x - 6, y - 14, Size - 12, Size - 28, 4)};
+            // The flap: two lines from the top corners to the middle.
+            const float flap = std::abs(std::abs(x - 32) * 0.7f - (y - 14)) < 1.5f && y < 38 ? 1.0f : 0.0f;
+            c = Mix(c, TColour{0.55f, 0.25f, 0.15f, c.A}, flap);
+            c = Mix(c, TColour{0.55f, 0.25f, 0.15f, 1}, Rim(x - 6, y - 14, Size - 12, Size - 28, 4, 2) * c.A);
+            canvas.At(px, py) = c;
+        }
+    canvas.Save(fileName, true);
+}
+
+void MakeHudNeedle(const std::string& fileName)
+{
+    constexpr int Size = 128;
+    TCanvas canvas(Size, Size);
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px) {
+            const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+            // From the middle up, tapering.
+            const float half = y < 64 ? 1.0f + 3.0f * (y - 10) / 54 : 0;
+            const float cover = y > 10 && y < 64 ? std::clamp(half - std::abs(x - 64) + 0.5f, 0.0f, 1.0f) : 0;
+            TColour c{1.0f, 0.35f, 0.15f, std::max(cover, Disc(x, y, 64, 64, 7))};
+            canvas.At(px, py) = c;
+        }
+    canvas.Save(fileName, true);
+}
+
+void MakeHudRing(const std::string& fileName)
+{
+    constexpr int Size = 128;
+    TCanvas canvas(Size, Size);
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px) {
+            const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+            const float ring = Disc(x, y, 64, 64, 63) * (1 - Disc(x, y, 64, 64, 58));
+            // A notch at the top shows north, or the heading on a turning map.
+            const float notch = y < 10 && std::abs(x - 64) < (10 - y) * 0.6f ? 1.0f : 0.0f;
+            canvas.At(px, py) = TColour{0.80f, 0.90f, 1.0f, std::max(ring * 0.9f, notch)};
+        }
+    canvas.Save(fileName, true);
+}
+
+// A dial from -120 to +138 degrees (0 at the top) with ticks; accent marks
+// the seaplane's and the boat's, the unit the tick count.
+void MakeTacho(const std::string& fileName, const TColour& accent, int ticks)
+{
+    constexpr int Size = 128;
+    constexpr float Pi = 3.14159265f;
+    TCanvas canvas(Size, Size);
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px) {
+            const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+            const float r = std::hypot(x - 64, y - 64);
+            const float angle = std::atan2(x - 64, 64 - y) * 180 / Pi;  // 0 up, clockwise
+            TColour c{0.04f, 0.08f, 0.16f, 0.75f * Disc(x, y, 64, 64, 62)};
+            c = Mix(c, accent, Disc(x, y, 64, 64, 62) - Disc(x, y, 64, 64, 59));
+            if (angle >= -120 && angle <= 138 && r > 46 && r < 57) {
+                const float step = 258.0f / float(ticks);
+                const float t = std::fmod(angle + 120, step);
+                if (std::min(t, step - t) < 1.6f * 57 / r) c = Mix(c, TColour{0.95f, 0.97f, 1.0f, 1}, 1);
+            }
+            canvas.At(px, py) = c;
+        }
+    canvas.Save(fileName, true);
+}
+
+void MakeArrowSkin(const std::string& fileName, const TColour& colour)
+{
+    TCanvas canvas(16, 16);
+    for (int py = 0; py < 16; ++py)
+        for (int px = 0; px < 16; ++px) canvas.At(px, py) = Mix(colour, TColour{1, 1, 1, 1}, float(py) / 40);
+    canvas.Save(fileName, false);
+}
+
+void MakeHudPictures(const std::string& folder)
+{
+    MakeHudPanel(folder + "/HudPanel.tga");
+    MakeHudIcons(folder + "/HudIcons.tga");
+    MakeHudKeys(folder + "/HudKeys.tga");
+    MakeMailIcon(folder + "/MailIcon.tga");
+    MakeHudNeedle(folder + "/HudNeedle.tga");
+    MakeHudRing(folder + "/HudRing.tga");
+    const TColour boat{0.35f, 0.75f, 1.0f, 1}, plane{1.0f, 0.80f, 0.30f, 1};
+    MakeTacho(folder + "/hud_tacho_boat_kmh.tga", boat, 17);
+    MakeTacho(folder + "/hud_tacho_boat_mph.tga", boat, 10);
+    MakeTacho(folder + "/hud_tacho_plane_kmh.tga", plane, 17);
+    MakeTacho(folder + "/hud_tacho_plane_mph.tga", plane, 10);
+    MakeArrowSkin(folder + "/arrow.tga", TColour{1.0f, 0.45f, 0.10f, 1});
+    MakeArrowSkin(folder + "/arrow_taxi.tga", TColour{1.0f, 0.85f, 0.10f, 1});
+}
+// End of the head-up display's pictures. --------------------------------------
+
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
@@ -541,6 +745,7 @@ int main(int argc, char** argv)
             std::filesystem::create_directories(argv[2]);
             MakeAlbumPlaceholder(std::string(argv[2]) + "/empty.jpg");
         }
+        MakeHudPictures(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
         return 1;

@@ -394,6 +394,11 @@ void MakeMarkers(const std::string& folder)
                    right = arrow.Vertex({0.5f, -0.8f, 0.2f}, 0, 0);
     arrow.Triangle(right, tip, left);
     WriteMarker(folder, "Arrow", arrow);
+    // The HUD's navigation arrow: the same shape with a skin the HUD swaps
+    // (the sub-mesh whose name ends in "_skin").
+    WriteOboFile(folder + "/NavArrow.obo", arrow.Geometry());
+    WriteOmvoDescription(folder + "/NavArrow.am",
+                         {{"NavArrow_skin", "Marker", "arrow.tga", 0, arrow.TriangleCount() - 1}});
 
     TMeshBuilder pillar;
     AddBox(pillar, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 6.0f}, false);

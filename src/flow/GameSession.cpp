@@ -76,11 +76,11 @@ void TRaceFinalist::SetTime(float seconds)
 
 // Life ----------------------------------------------------------------------------------
 
-TGameSession::TGameSession() { Create(); }
+TGameSession::TGameSession() { Create(0); }
 
 TGameSession::TGameSession(const TSessionFeatures& features) : BackToMenu(features.BackToMenu)
 {
-    Create();
+    Create(features.Kind);
     if (const auto* race = dynamic_cast<const TRaceFeatures*>(&features)) {
         Laps = race->Laps;
         SingleRace = dynamic_cast<const TSingleRaceFeatures*>(race) != nullptr;
@@ -88,7 +88,7 @@ TGameSession::TGameSession(const TSessionFeatures& features) : BackToMenu(featur
     }
 }
 
-void TGameSession::Create()
+void TGameSession::Create(int kind)
 {
     ENGINE_ASSERT(GameSession == nullptr, "Only one instance of TGameSession allowed");
     GameSession = this;
@@ -100,7 +100,14 @@ void TGameSession::Create()
     // The windows' layouts come from the data: without file services there
     // are none to make.
     if (SessionWindowsMaker && FileServices != nullptr) Windows = SessionWindowsMaker(this);
-    HUD = std::make_unique<THUD>();
+    try {
+        HUD = MakeSessionHud(kind);
+    } catch (...) {
+        // A layout that fails leaves no session behind.
+        RunningSession = nullptr;
+        GameSession = nullptr;
+        throw;
+    }
     Music = MakeSessionMusic();
     Music->SetGain(ProfileMusicGain());
     CurrentMusicTrack = -1;
@@ -281,7 +288,7 @@ void TGameSession::InputEvent(const TInputReader& reader, uint8_t event)
     case ReaderBack:
         if (VideoDirector->InVideoMode())
             VideoDirector->LeaveVideoMode();
-        else if (HUD->QuickMenuOpen) {
+        else if (HUD->IsQuickMenuOpen()) {
             HUD->CloseQuickMenu();
             TInputReader message;
             message.ReaderKind = ReaderKindMessage;
@@ -313,13 +320,13 @@ void TGameSession::InputEvent(const TInputReader& reader, uint8_t event)
         break;
     }
     case ReaderPhoto:
-        if (!windowsOpen && !HUD->QuickMenuOpen && !PhotoLab->IsActive()) PhotoLab->Activate();
+        if (!windowsOpen && !HUD->IsQuickMenuOpen() && !PhotoLab->IsActive()) PhotoLab->Activate();
         break;
     default: break;
     }
     if (event == InputEventMessage && HumanPlayer != nullptr) {
         if (code == MessageControlsOff) HumanPlayer->SetControlsEnabled(false);
-        if (code == MessageControlsOn && !windowsOpen && !HUD->QuickMenuOpen) HumanPlayer->SetControlsEnabled(true);
+        if (code == MessageControlsOn && !windowsOpen && !HUD->IsQuickMenuOpen()) HumanPlayer->SetControlsEnabled(true);
     }
 }
 
@@ -461,7 +468,7 @@ void TGameSession::AddScore(int kind)
         else
             GameState->Stats().AddHit();
     }
-    if (IsRace) HUD->ShowScorePopup(value);
+    if (IsRace) HUD->AddRaceScore(value);
 }
 
 // Music -------------------------------------------------------------------------------------------

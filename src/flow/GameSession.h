@@ -32,7 +32,7 @@
 class ISessionMusic;
 class ISessionWindows;
 class TGuiFramework;
-class THUD;
+class ISessionHud;
 class TPhotoLab;
 class TRigidBody;
 class TSessionFeatures;
@@ -174,7 +174,7 @@ public:
     std::vector<std::unique_ptr<TPlayer>> Players;
     float SessionClock = 0;
     THumanPlayer* HumanPlayer = nullptr;
-    std::unique_ptr<THUD> HUD;
+    std::unique_ptr<ISessionHud> HUD;
     std::unique_ptr<TVideoDirector> VideoDirector;
     int JumpsBaseline = 0, HitsBaseline = 0;
     std::vector<int> Ranking;  // player indices, best first
@@ -192,7 +192,8 @@ public:
     std::function<void(TRigidBody* body, const TVec3& impact, const TVec3& position, TRigidBody* other)> CollisionSound;
 
 private:
-    void Create();
+    // kind: the features' session kind (0 free ride, 1 race), for the HUD.
+    void Create(int kind);
     bool Started = false;  // the listeners and callbacks are installed
 };
 

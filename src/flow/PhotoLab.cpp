@@ -51,7 +51,7 @@ TPhotoLab::~TPhotoLab()
 
 void TPhotoLab::SetActive(bool on)
 {
-    THUD& hud = *Session.HUD;
+    ISessionHud& hud = *Session.HUD;
     if (on) {
         Active = true;
         LeaveArmed = false;
@@ -64,7 +64,7 @@ void TPhotoLab::SetActive(bool on)
             RestoreMode = static_cast<uint8_t>(Session.IsRace ? HudModeRace : HudModeBoat);
             Session.VideoDirector->LeaveVideoMode();
         } else {
-            RestoreMode = static_cast<uint8_t>(hud.Mode);
+            RestoreMode = hud.GetHudMode();
         }
         hud.SetHudMode(HudModePhoto);
         Session.SetPause(true);

@@ -1,8 +1,10 @@
 #include "flow/ProfileSettings.h"
 
 #include "core/IniFile.h"
+#include "flow/GameSession.h"
 #include "render/Camera.h"
 #include "sound/SoundManager.h"
+#include "world/HUD.h"
 
 #include <algorithm>
 
@@ -48,3 +50,9 @@ float TProfileSettings::ToSpeedUnit(float kilometresPerHour) const
 }
 
 float TProfileSettings::ToAltitudeUnit(float metres) const { return Values.MetricUnits ? metres : metres * 3.2808399f; }
+
+void TProfileSettings::SetRotatingMinimap(bool on)
+{
+    Values.RotatingMinimap = on;
+    if (GameSession != nullptr && GameSession->HUD != nullptr) GameSession->HUD->SetRotatingMinimap(on);
+}

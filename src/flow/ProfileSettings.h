@@ -25,7 +25,8 @@ public:
     // The music source's gain := volume * 0.91.
     void SetMusicVolume(float volume);
     float MusicGain() const { return Values.MusicVolume * 0.91f; }
-    void SetRotatingMinimap(bool on) { Values.RotatingMinimap = on; }
+    // Reaches the running session's HUD too.
+    void SetRotatingMinimap(bool on);
     void SetMetricUnits(bool on) { Values.MetricUnits = on; }
     // Clamped to 1 (near) .. 3 (far); the far-clip override := [Visibility]
     // Near (500), Middle (1200) or Far (2000) of System.ini.

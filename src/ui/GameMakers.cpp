@@ -5,6 +5,7 @@
 #include "flow/GameMenu.h"
 #include "flow/SessionServices.h"
 #include "ui/GeneralWindow.h"
+#include "ui/HUD.h"
 #include "ui/Intro.h"
 #include "ui/MainMenu.h"
 #include "ui/SessionWindowStandIns.h"
@@ -72,4 +73,5 @@ void InstallGameMakers()
     SessionWindowsMaker = [](IInputEventListener* session) -> std::unique_ptr<ISessionWindows> {
         return std::make_unique<TSessionWindowManager>(session);
     };
+    SessionHudMaker = [](int kind) -> std::unique_ptr<ISessionHud> { return std::make_unique<THUD>(kind); };
 }

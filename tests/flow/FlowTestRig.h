@@ -23,6 +23,7 @@
 #include "support/GLContext.h"
 #include "support/TempFolder.h"
 #include "world/GameScene.h"
+#include "world/HUD.h"
 
 #include <cmath>
 #include <filesystem>
@@ -138,17 +139,27 @@ inline const char* const PondMaps = R"(<Str Attrib="Pond" Val="The Pond"/><Str A
 inline const char* const PondRace = R"(
       <Entity Instance="race1"><Int Attrib="Laps" Val="2"/><Int Attrib="MaxRacers" Val="3"/><Int Attrib="Rating" Val="3"/></Entity>)";
 
-// Sessions made while it lives get no window manager (the window layouts
-// are not in the flow's test world); the maker is put back when it goes.
+// Sessions made while it lives get no window manager and the stand-in HUD
+// (the window and HUD layouts are not in the flow's test world); the makers
+// are put back when it goes.
 class TNoSessionWindows {
 public:
-    TNoSessionWindows() : Saved(SessionWindowsMaker) { SessionWindowsMaker = nullptr; }
-    ~TNoSessionWindows() { SessionWindowsMaker = Saved; }
+    TNoSessionWindows() : Saved(SessionWindowsMaker), SavedHud(SessionHudMaker)
+    {
+        SessionWindowsMaker = nullptr;
+        SessionHudMaker = nullptr;
+    }
+    ~TNoSessionWindows()
+    {
+        SessionWindowsMaker = Saved;
+        SessionHudMaker = SavedHud;
+    }
     TNoSessionWindows(const TNoSessionWindows&) = delete;
     TNoSessionWindows& operator=(const TNoSessionWindows&) = delete;
 
 private:
     TSessionWindowsMaker Saved;
+    TSessionHudMaker SavedHud;
 };
 
 // The intro's layouts are not in the flow's test world either: while it

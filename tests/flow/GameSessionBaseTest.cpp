@@ -32,6 +32,9 @@ using namespace FlowTest;
 
 namespace {
 
+// Without the interface floor's layout the session's HUD is the stand-in.
+TStandInHud& StandIn(TGameSession& session) { return dynamic_cast<TStandInHud&>(*session.HUD); }
+
 // A player whose boat node stands at (x, y).
 TPlayer* AddRacer(TGameSession& session, std::vector<std::unique_ptr<TBoat>>& boats, const std::string& name, float x,
                   float y, bool human = false)
@@ -137,7 +140,7 @@ TEST(TGameSessionRace, TheScoreByKindFreezesOnceTheHumanHasFinished)
         session.AddScore(kind);
         expected += points;
         EXPECT_EQ(session.Score, expected) << kind;
-        EXPECT_EQ(session.HUD->LastScorePopup, points) << kind;
+        EXPECT_EQ(StandIn(session).LastScorePopup, points) << kind;
     }
     session.FinishPlayer(human);
     session.AddScore(0);
@@ -238,7 +241,7 @@ TEST(TGameSessionInput, PauseFreezesTheClockNotTheWindowsAndHud)
     session.Update(std::numeric_limits<double>::quiet_NaN());
     EXPECT_FLOAT_EQ(session.SessionClock, 0.025f);
     EXPECT_EQ(windows->Updates, 2);
-    EXPECT_EQ(session.HUD->InstrumentUpdates, 2);
+    EXPECT_EQ(StandIn(session).InstrumentUpdates, 2);
     session.SetPause(false);
     session.Update(0.025);
     EXPECT_FLOAT_EQ(session.SessionClock, 0.05f);
@@ -255,10 +258,10 @@ TEST(TGameSessionInput, PauseFreezesTheClockNotTheWindowsAndHud)
     TInputReader quick;
     quick.Index = ReaderQuickMenu;
     session.InputEvent(quick, InputEventDown);
-    EXPECT_TRUE(session.HUD->QuickMenuOpen);
+    EXPECT_TRUE(session.HUD->IsQuickMenuOpen());
     EXPECT_TRUE(session.Paused);
     session.InputEvent(back, InputEventDown);
-    EXPECT_FALSE(session.HUD->QuickMenuOpen);
+    EXPECT_FALSE(session.HUD->IsQuickMenuOpen());
     EXPECT_TRUE(windows->Opened.empty());
 }
 
@@ -357,9 +360,9 @@ TEST(TGameSessionInput, TheDemoKeysReachTheSessionsReaders)
         }
     };
     press('Q');
-    EXPECT_TRUE(session.HUD->QuickMenuOpen);
+    EXPECT_TRUE(session.HUD->IsQuickMenuOpen());
     press(VK_ESCAPE);
-    EXPECT_FALSE(session.HUD->QuickMenuOpen);
+    EXPECT_FALSE(session.HUD->IsQuickMenuOpen());
     press(VK_F1);
     EXPECT_EQ(windows->Opened, std::vector<int>{WindowKeyboardHelp});
     windows->Opened.clear();

@@ -27,6 +27,9 @@ using namespace FlowTest;
 
 namespace {
 
+// The flow rig's sessions have the stand-in HUD.
+TStandInHud& StandIn(TGameSession& session) { return dynamic_cast<TStandInHud&>(*session.HUD); }
+
 const char* const PhotoCameras = R"(<?xml version="1.0" encoding="utf-8"?>
 <DataSet ReadOnly="True"><Entity Instance="CameraManager" ClassName="TCameraManager"><List Attrib="Cameras">
   <Entity Instance="Chase"><Str Attrib="DestinedFor" Val="Boat"/></Entity>
@@ -106,7 +109,7 @@ TEST(TPhotoLab, ThePhotoKeysReleaseArmsTheLeaveAndTheNextReleaseLeavesWithoutASa
     photo.Key('P', true);
     ASSERT_TRUE(photo.Lab().IsActive());
     EXPECT_FALSE(photo.Lab().IsLeaveArmed());
-    EXPECT_EQ(HudModePhoto, photo.Session->HUD->Mode);
+    EXPECT_EQ(HudModePhoto, photo.Session->HUD->GetHudMode());
     EXPECT_TRUE(photo.Session->Paused);
     EXPECT_EQ("TrackingPhoto", photo.Camera());
     // The keys are the photo lab's now: the session hears none.
@@ -120,7 +123,7 @@ TEST(TPhotoLab, ThePhotoKeysReleaseArmsTheLeaveAndTheNextReleaseLeavesWithoutASa
     EXPECT_TRUE(photo.Lab().IsActive());
     photo.Key('P', false);
     EXPECT_FALSE(photo.Lab().IsActive());
-    EXPECT_EQ(3, photo.Session->HUD->Mode);
+    EXPECT_EQ(3, photo.Session->HUD->GetHudMode());
     EXPECT_FALSE(photo.Session->Paused);
     EXPECT_EQ("Chase", photo.Camera());
     EXPECT_EQ(photo.Session.get(), photo.Input.GetReader(9)->Listener);
@@ -147,7 +150,7 @@ TEST(TPhotoLab, LeavingAfterAVideoGivesTheRaceOrTheBoatHudBack)
         photo.Lab().SetActive(true);
         EXPECT_FALSE(photo.Session->VideoDirector->InVideoMode());
         photo.Lab().SetActive(false);
-        EXPECT_EQ(race ? HudModeRace : HudModeBoat, photo.Session->HUD->Mode);
+        EXPECT_EQ(race ? HudModeRace : HudModeBoat, photo.Session->HUD->GetHudMode());
     }
 }
 
@@ -176,13 +179,13 @@ TEST(TPhotoLab, TheTrackingCameraLooksBackAtTheBoatFromItsFarSide)
         EXPECT_LT(at.y, boat.y);
         const double degrees = std::atan2(at.z - boat.z, reach) * 180 / std::numbers::pi;
         EXPECT_NEAR(15 + drawn, degrees, 1e-2);
-        EXPECT_EQ(Language->GetTextByIndex(119), photo.Session->HUD->Hint3Text);
-        EXPECT_FALSE(photo.Session->HUD->Hint3Text.empty());
+        EXPECT_EQ(Language->GetTextByIndex(119), StandIn(*photo.Session).Hint3Text);
+        EXPECT_FALSE(StandIn(*photo.Session).Hint3Text.empty());
 
         // The next photo camera is no tracking one.
         photo.Press('V');
         EXPECT_EQ("Still", photo.Camera());
-        EXPECT_EQ(Language->GetTextByIndex(120), photo.Session->HUD->Hint3Text);
+        EXPECT_EQ(Language->GetTextByIndex(120), StandIn(*photo.Session).Hint3Text);
     }
 }
 
@@ -193,11 +196,11 @@ TEST(TPhotoLab, APhotoGoesIntoAFreshAlbumFolderAndLeavingSavesItsEntry)
     EXPECT_FALSE(rig.Folder.Exists("Game/Album"));
     photo.Press('P');
     photo.Key(' ', true);
-    EXPECT_FALSE(photo.Session->HUD->PhotoHintShown);
+    EXPECT_FALSE(StandIn(*photo.Session).PhotoHintShown);
     EXPECT_EQ(0, GameState->Album().PhotoCount());
     photo.Key(' ', false);
     ASSERT_EQ(1, GameState->Album().PhotoCount());
-    EXPECT_TRUE(photo.Session->HUD->PhotoHintShown);
+    EXPECT_TRUE(StandIn(*photo.Session).PhotoHintShown);
     const TPhoto& taken = GameState->Album().Photo(0);
     EXPECT_TRUE(rig.Folder.Exists("Game/Album/" + taken.FileName(false)));
     EXPECT_TRUE(rig.Folder.Exists("Game/Album/" + taken.FileName(true)));

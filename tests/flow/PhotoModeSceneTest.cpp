@@ -106,7 +106,7 @@ TEST(TPhotoModeScene, AQuickRaceThroughItsCamerasAndAPhotoIntoTheAlbum)
     // The photo key: the photo frame and the photo cameras, the race stands.
     Key('P', true);
     ASSERT_TRUE(session->PhotoLab->IsActive());
-    EXPECT_EQ(HudModePhoto, session->HUD->Mode);
+    EXPECT_EQ(HudModePhoto, session->HUD->GetHudMode());
     EXPECT_TRUE(session->Paused);
     Key('P', false);
     frame("Photo");

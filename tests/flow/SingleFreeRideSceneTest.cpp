@@ -9,6 +9,8 @@
 #include "flow/GameState.h"
 #include "flow/SessionServices.h"
 #include "flow/SingleFreeRide.h"
+#include "gui/GuiFramework.h"
+#include "gui/TextSprite.h"
 #include "support/DemoWorldCopy.h"
 #include "support/ErrorOf.h"
 #include "ui/GeneralWindow.h"
@@ -28,6 +30,25 @@
 #include <vector>
 
 namespace {
+
+// The HUD's paused panel in the frame it shows, and its caption.
+const TGuiComponent* PausedPanel(const TGameSession& session)
+{
+    const TGuiFrame* frame = session.HudGui()->GetActiveFrame();
+    return frame != nullptr ? frame->FindComponent("GamePaused") : nullptr;
+}
+bool PausedShown(const TGameSession& session)
+{
+    const TGuiComponent* panel = PausedPanel(session);
+    return panel != nullptr && panel->Visible;
+}
+std::vector<std::string> PausedCaption(const TGameSession& session)
+{
+    const TGuiComponent* panel = PausedPanel(session);
+    const auto* caption =
+        panel != nullptr ? dynamic_cast<const TTextSprite*>(panel->FindComponent("GamePausedCapt")) : nullptr;
+    return caption != nullptr ? caption->GetLines() : std::vector<std::string>{};
+}
 
 class TFreeRideScene : public testing::Test {
 protected:
@@ -105,7 +126,7 @@ TEST_F(TFreeRideScene, TheArrivalPutsTheBoatAtItsSlotAndThePortPausesUntilClosed
     EXPECT_NEAR(boat->GetWorldPosition().x, slot.m[3][0], 0.5f);
     EXPECT_NEAR(boat->GetWorldPosition().y, slot.m[3][1], 0.5f);
     EXPECT_TRUE(ride->HumanPlayer->AreControlsEnabled());
-    EXPECT_EQ(ride->HUD->Mode, 3);
+    EXPECT_EQ(ride->HUD->GetHudMode(), 3);
     EXPECT_FALSE(ride->Paused);
 
     // Into the port: the next update opens its window, which pauses.
@@ -118,7 +139,7 @@ TEST_F(TFreeRideScene, TheArrivalPutsTheBoatAtItsSlotAndThePortPausesUntilClosed
     Step();
     EXPECT_EQ(TopKind(), 13);
     EXPECT_TRUE(ride->Paused);
-    EXPECT_EQ(ride->HUD->Mode, 8);
+    EXPECT_EQ(ride->HUD->GetHudMode(), 8);
     const float clock = ride->SessionClock;
     Step(4);
     EXPECT_EQ(ride->SessionClock, clock);
@@ -127,7 +148,7 @@ TEST_F(TFreeRideScene, TheArrivalPutsTheBoatAtItsSlotAndThePortPausesUntilClosed
     Step(2);
     EXPECT_EQ(TopKind(), -1);
     EXPECT_FALSE(ride->Paused);
-    EXPECT_EQ(ride->HUD->Mode, 3);
+    EXPECT_EQ(ride->HUD->GetHudMode(), 3);
     EXPECT_GT(ride->SessionClock, clock);
     // Still in the port: it does not open again until the boat has left.
     Step(3);
@@ -144,15 +165,15 @@ TEST_F(TFreeRideScene, TheHotelShowsThePausedFrameAndOpensOnTheNextUpdate)
     ASSERT_NE(hotel, nullptr);
     MoveBoatTo(hotel->Position);
     Step();
-    EXPECT_TRUE(ride->HUD->PausedVisible);
-    EXPECT_EQ(ride->HUD->PausedCaption, "Mooring...");
+    EXPECT_TRUE(PausedShown(*ride));
+    EXPECT_EQ(PausedCaption(*ride), std::vector<std::string>{"Mooring..."});
     EXPECT_EQ(ride->PendingTime, ride->SessionClock);
     Step();
     Step();
     EXPECT_EQ(ride->PendingLocation, nullptr);
     // The hotel's home menu (its stand-in closes at once) keeps the world running.
     EXPECT_FALSE(ride->Paused);
-    EXPECT_FALSE(ride->HUD->PausedVisible);
+    EXPECT_FALSE(PausedShown(*ride));
 }
 
 TEST_F(TFreeRideScene, TheLocationTableWithItsChallengeAndResidenceOverrides)
@@ -276,12 +297,12 @@ TEST_F(TFreeRideScene, TogglingTheRoleTwiceComesBackToTheBoatTurnedAbout)
     Console->ExecuteLine("togglerole");
     EXPECT_TRUE(ride->IsFlying());
     EXPECT_EQ(ride->ParkedBoat, boat);
-    EXPECT_EQ(ride->HUD->Mode, 9);
+    EXPECT_EQ(ride->HUD->GetHudMode(), 9);
     Console->ExecuteLine("togglerole");
     EXPECT_FALSE(ride->IsFlying());
     EXPECT_EQ(ride->ParkedBoat, nullptr);
     EXPECT_EQ(ride->HumanBoat(), boat);
-    EXPECT_EQ(ride->HUD->Mode, 3);
+    EXPECT_EQ(ride->HUD->GetHudMode(), 3);
     EXPECT_LT(Vec3Dot(heading, boat->GetWorldXAxis()), -0.99f);
     ride->Plane = nullptr;
 }

@@ -147,7 +147,7 @@ TEST_F(TSingleRaceScene, AQuickRaceRunsFromTheGridThroughTheFinishBackToTheMenu)
     Step();
     EXPECT_EQ(race->Phase, 3);
     EXPECT_FALSE(race->HumanPlayer->AreControlsEnabled());
-    EXPECT_EQ(race->HUD->Mode, 4);
+    EXPECT_EQ(race->HUD->GetHudMode(), 4);
     ASSERT_NE(WindowManager->GetTopWindow(), nullptr);
     EXPECT_EQ(WindowManager->GetTopWindow()->Kind, TSingleRace::WindowRaceResults);
     // The results keep the race running, unpaused.

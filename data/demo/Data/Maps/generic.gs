@@ -23,7 +23,7 @@
     <Model Handle="LocationSpot" Filename="LocationPillar.am"/>
     <Model Handle="NavNode" Filename="LocationPillar.am"/>
     <Model Handle="SwimmerArrow" Filename="Arrow.am"/>
-    <Model Handle="NavArrow" Filename="Arrow.am"/>
+    <Model Handle="NavArrow" Filename="NavArrow.am"/>
     <Model Handle="Item_bomb" Filename="PickUp.am"/>
     <Data Handle="Item_balloon" Filename="Balloon.am"/>
     <Data Handle="Item_balloon_vs" Filename="Shaders\Balloon.vs"/>

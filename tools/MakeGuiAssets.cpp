@@ -614,12 +614,13 @@ void MakeHudKeys(const std::string& fileName)
         for (int py = 0; py < Size; ++py)
             for (int px = 0; px < Size; ++px) {
                 const float x = float(px) + 0.5f, y = float(py) + 0.5f;
-                const TColour top = frame == 0 ? TColour{0.85f, 0.88f, 0.92f, 0.95f} : TColour{1.0f, 0.86f, 0.45f, 1};
+                // Dark caps under the white letters, with a light rim.
+                const TColour top = frame == 0 ? TColour{0.30f, 0.38f, 0.50f, 0.95f} : TColour{0.85f, 0.60f, 0.20f, 1};
                 const TColour bottom =
-                    frame == 0 ? TColour{0.45f, 0.50f, 0.58f, 0.95f} : TColour{0.85f, 0.55f, 0.15f, 1};
+                    frame == 0 ? TColour{0.10f, 0.14f, 0.22f, 0.95f} : TColour{0.55f, 0.32f, 0.08f, 1};
                 TColour c = Mix(top, bottom, y / Size);
                 c.A *= RoundedRect(x - 4, y - 4, Size - 8, Size - 8, 10);
-                c = Mix(c, TColour{0.10f, 0.12f, 0.16f, 1}, Rim(x - 4, y - 4, Size - 8, Size - 8, 10, 3));
+                c = Mix(c, TColour{0.85f, 0.92f, 1.0f, 1}, Rim(x - 4, y - 4, Size - 8, Size - 8, 10, 3));
                 canvas.At(frame * Size + px, py) = c;
             }
     canvas.Save(fileName, true);

@@ -482,8 +482,10 @@ bool THUD::ShowLocationHint(const TVec3& boat)
 
 void THUD::ShowRespawnWarning()
 {
+    // Without a boat there is no position to warn about.
     const TPlayer* player = GameSession != nullptr ? GameSession->HumanPlayer : nullptr;
-    const int zone = GameScene != nullptr && player != nullptr ? GameScene->GetRespawnZone(player->BoatPosition()) : 0;
+    const bool boat = GameScene != nullptr && player != nullptr && player->Boat != nullptr;
+    const int zone = boat ? GameScene->GetRespawnZone(player->BoatPosition()) : 0;
     if (zone == 1 || zone == 2) {
         Game.HintText->SetText(Text(105));
         Game.HintSubj->SetText(Text(116));

@@ -11,6 +11,7 @@
 #include "flow/GameSession.h"
 #include "flow/GameState.h"
 #include "flow/ProfileSettings.h"
+#include "flow/SingleFreeRide.h"
 #include "gui/FontManager.h"
 #include "gui/FrameSprite.h"
 #include "gui/GuiButton.h"
@@ -26,6 +27,7 @@
 #include "ui/QuickMenu.h"
 #include "ui/WindowManager.h"
 #include "world/GameScene.h"
+#include "world/HumanPlayer.h"
 #include "world/Location.h"
 
 #include <algorithm>
@@ -156,14 +158,17 @@ THUD::THUD(int sessionKind)
             if (TFontRef font = EnsureFont(name, bold)) QuickMenuFonts.push_back(std::move(font));
     }
 
-    if (GameScene != nullptr) {
-        const TGraphicObjectAbstract* arrow = GameScene->FindGraphic("NavArrow");
-        const TGraphicObjectAbstract* marker = GameScene->FindGraphic("CheckPoint_next");
-        if (arrow == nullptr || marker == nullptr)
-            throw EEngineError("THUD.Create: the game scene has no NavArrow or CheckPoint_next graphic");
+    // A scene without the generic layer's graphics gets no arrow or marker.
+    const TGraphicObjectAbstract* arrow = GameScene != nullptr ? GameScene->FindGraphic("NavArrow") : nullptr;
+    const TGraphicObjectAbstract* marker = GameScene != nullptr ? GameScene->FindGraphic("CheckPoint_next") : nullptr;
+    if (GameScene != nullptr && (arrow == nullptr || marker == nullptr) && Console != nullptr)
+        Console->Log("HUD", "No NavArrow or CheckPoint_next graphic in the game scene");
+    if (arrow != nullptr) {
         ArrowNode = new TSceneNode(GameScene, "NavArrow");
         Arrow = TGraphicObjectAbstract::CreateCopy(ArrowNode, true, *arrow);
         SetTaxiArrow(false);
+    }
+    if (marker != nullptr) {
         MarkerNode = new TSceneNode(GameScene, "CP_next");
         Marker = TGraphicObjectAbstract::CreateCopy(MarkerNode, true, *marker);
     }
@@ -425,6 +430,13 @@ void THUD::UpdateInstruments(float step)
     if (Game.KeyboardHint->Visible != active) Game.KeyboardHint->Visible = active;
 }
 
+bool THUD::IsChallengeRunning() const
+{
+    if (Hooks.ChallengeRunning) return Hooks.ChallengeRunning();
+    const auto* ride = dynamic_cast<const TSingleFreeRide*>(GameSession);
+    return ride != nullptr && ride->HasChallenge();
+}
+
 // The refreshes of the modes, the instruments aside (they come later).
 void THUD::RefreshRace(float step)
 {
@@ -532,15 +544,23 @@ void THUD::UpdateKeys()
     bool respawn = false;
     const bool menuOpen = QuickMenu->IsOpen();
     if (!menuOpen && GameSession != nullptr) {
-        const bool pending = Hooks.RespawnPending && Hooks.RespawnPending();
-        const float speed = Hooks.SmoothedSpeed ? Hooks.SmoothedSpeed() : 0.0f;
+        const THumanPlayer* human = GameSession->HumanPlayer;
+        const bool pending =
+            Hooks.RespawnPending ? Hooks.RespawnPending() : human != nullptr && human->IsRespawnPending();
+        const float speed = Hooks.SmoothedSpeed ? Hooks.SmoothedSpeed() : human != nullptr ? human->GetSpeed() : 0.0f;
         if (IsRaceSession()) {
             respawn = pending;
             g.QuickKey->Visible = GameSession->IsNetworkSession() ? respawn : (speed < 2.7f || respawn);
         } else {
-            g.QuickKey->Visible = Hooks.ChallengeRunning && Hooks.ChallengeRunning();
+            g.QuickKey->Visible = IsChallengeRunning();
+            const auto* ride = dynamic_cast<const TSingleFreeRide*>(GameSession);
             respawn = pending;
-            if (speed < 2.7f || respawn) g.QuickKey->Visible = true;
+            // Flying or on a port boat only the flag follows; the seaplane's
+            // stuck report comes with the pilot.
+            if (ride != nullptr && ride->IsFlying())
+                respawn = false;
+            else if (speed < 2.7f || respawn)
+                g.QuickKey->Visible = true;
         }
     }
     if (g.QuickKey->Visible) g.QuickKey->SetCaption(respawn ? "R" : "Q");

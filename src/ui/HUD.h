@@ -61,9 +61,10 @@ enum : uint8_t {
 
 class THUD final : public TNonRefInterfacedObject, public ISessionHud, public IConsoleInListener, public IAnimable {
 public:
-    // What the HUD reads of a session beyond the session base; the free
-    // ride and the players fill them as they come. Unset: no challenge, no
-    // unread mail, no respawn pending, the human boat body's speed.
+    // What the HUD reads of a session, for tests and for what the sessions
+    // do not tell yet. Unset: the free ride's challenge, no unread mail (the
+    // game state's mail box comes later), the human's respawn state and its
+    // boat body's speed.
     struct THooks {
         std::function<bool()> ChallengeRunning;
         std::function<bool()> UnreadMail;
@@ -103,6 +104,7 @@ public:
     void UpdateChallengeInfo();
     void HideChallengeInfo();
     bool IsKeyboardHintActive() const;
+    bool IsChallengeRunning() const;
     void HideHint() override;
     void ShowHint() override;
     void SetHint3Text(const std::string& text) override;

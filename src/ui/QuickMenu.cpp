@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "core/EngineError.h"
 #include "flow/GameSession.h"
+#include "flow/SingleFreeRide.h"
 #include "gui/FontManager.h"
 #include "gui/GuiButton.h"
 #include "gui/Sprite.h"
@@ -95,7 +96,7 @@ void TQuickMenu::Fill()
     };
     add(QuickResume, 128, "Q");
     if (SessionKind == 0) {
-        if (Hooks.ChallengeRunning && Hooks.ChallengeRunning())
+        if (IsChallengeRunning())
             add(QuickEndChallenge, 130, "");
         else
             add(QuickGoHome, 126, "");
@@ -123,14 +124,29 @@ void TQuickMenu::HandleInput(const TInputReader& reader, uint8_t /*event*/)
     if (OpenFlag) Paint();
 }
 
+TSingleFreeRide* TQuickMenu::FreeRide() { return dynamic_cast<TSingleFreeRide*>(GameSession); }
+
+bool TQuickMenu::IsChallengeRunning() const
+{
+    if (Hooks.ChallengeRunning) return Hooks.ChallengeRunning();
+    const TSingleFreeRide* ride = FreeRide();
+    return ride != nullptr && ride->HasChallenge();
+}
+
 void TQuickMenu::Run(uint8_t kind) const
 {
     switch (kind) {
     case QuickGoHome:
-        if (Hooks.OpenHomeMenu) Hooks.OpenHomeMenu();
+        if (Hooks.OpenHomeMenu)
+            Hooks.OpenHomeMenu();
+        else if (TSingleFreeRide* ride = FreeRide())
+            ride->OpenHomeMenu();
         break;
     case QuickEndChallenge:
-        if (Hooks.EndChallenge) Hooks.EndChallenge();
+        if (Hooks.EndChallenge)
+            Hooks.EndChallenge();
+        else if (TSingleFreeRide* ride = FreeRide())
+            ride->EndChallenge();
         break;
     case QuickHint:
         if (GameSession != nullptr) GameSession->ShowHint();

@@ -19,6 +19,7 @@
 #include <vector>
 
 class TGuiButton;
+class TSingleFreeRide;
 class TSprite;
 class TTextSprite;
 
@@ -48,8 +49,8 @@ public:
 
 class TQuickMenu final : public TNonRefInterfacedObject, public IInputEventListener {
 public:
-    // What the menu asks of the session beyond the session base; the free
-    // ride fills them. Without ChallengeRunning no challenge runs.
+    // In place of the free ride's own answers and actions, for tests; unset
+    // the free ride's are taken.
     struct THooks {
         std::function<bool()> ChallengeRunning;
         std::function<void()> OpenHomeMenu;
@@ -79,6 +80,8 @@ public:
     THooks Hooks;
 
 private:
+    static TSingleFreeRide* FreeRide();
+    bool IsChallengeRunning() const;
     void Run(uint8_t kind) const;
 
     TSprite* Sprite;  // the framework's

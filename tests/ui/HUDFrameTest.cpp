@@ -17,6 +17,7 @@
 #include "ui/QuickMenu.h"
 #include "world/CameraManager.h"
 #include "world/GameScene.h"
+#include "world/HumanPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ public:
     explicit TRaceHudSession(const TSessionFeatures& features) : TGameSession(features)
     {
         IsRace = true;
-        AddPlayer(std::make_unique<THumanPlayer>("skipper"));
+        AddPlayer(std::make_unique<THumanPlayer>(0));
         CameraManager->SetFollowed(GameScene->FindChild("StartSouthBuoy", false));
     }
     void Start() override

@@ -19,6 +19,7 @@
 #include "ui/QuickMenu.h"
 #include "ui/WindowManager.h"
 #include "ui/WindowTestRig.h"
+#include "world/HumanPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ public:
             Session = std::make_unique<TGameSession>(race);
         else
             Session = std::make_unique<TNetworkRace>(race);
-        Session->AddPlayer(std::make_unique<THumanPlayer>("skipper"));
+        Session->AddPlayer(std::make_unique<THumanPlayer>(0));
         Hud = dynamic_cast<THUD*>(Session->HUD.get());
     }
     ~THudRig()

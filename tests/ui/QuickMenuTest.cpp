@@ -11,6 +11,7 @@
 #include "ui/HUD.h"
 #include "ui/WindowManager.h"
 #include "ui/WindowTestRig.h"
+#include "world/HumanPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ public:
     {
         TSingleRaceFeatures race;
         Session = kind == 1 ? std::make_unique<TCountingSession>(race) : std::make_unique<TCountingSession>();
-        Player = static_cast<THumanPlayer*>(Session->AddPlayer(std::make_unique<THumanPlayer>("skipper")));
+        Player = static_cast<THumanPlayer*>(Session->AddPlayer(std::make_unique<THumanPlayer>(0)));
         Hud = dynamic_cast<THUD*>(Session->HUD.get());
         Menu = &Hud->GetQuickMenu();
         Menu->Hooks.ChallengeRunning = [this] { return Challenge; };
@@ -144,12 +145,12 @@ TEST(TQuickMenu, GoHomeAndRetireCloseWithoutTellingTheSessionTheOthersTellIt)
         TQuickMenuRig rig(c.Kind);
         rig.Challenge = c.Challenge;
         rig.Hud->ToggleQuickMenu();
-        rig.Player->EnableControls(false);
+        rig.Player->SetControlsEnabled(false);
         for (int i = 0; i < c.Entry; ++i) rig.Press(1);
         rig.Press(5);
         EXPECT_FALSE(rig.Menu->IsOpen());
         EXPECT_FALSE(rig.Hud->Game.QuickMenu->Visible);
-        EXPECT_EQ(rig.Player->ControlsEnabled, c.ControlsBack);
+        EXPECT_EQ(rig.Player->AreControlsEnabled(), c.ControlsBack);
         const int kind = rig.Menu->Item(c.Entry).Kind;
         EXPECT_EQ(rig.Session->Finishes, kind == QuickRetire ? 1 : 0);
         EXPECT_EQ(rig.Session->Hints, kind == QuickHint ? 1 : 0);
@@ -168,12 +169,12 @@ TEST(TQuickMenu, TheSessionsQuickKeyTogglesItAndHidesTheKeyHints)
     EXPECT_TRUE(rig.Session->Paused);
     rig.Hud->UpdateKeys();
     EXPECT_FALSE(rig.Hud->Game.QuickKey->Visible);
-    rig.Player->EnableControls(false);
+    rig.Player->SetControlsEnabled(false);
     // Closing it by the same key tells the session, which gives the controls back.
     rig.Session->InputEvent(quick, InputEventDown);
     EXPECT_FALSE(rig.Menu->IsOpen());
     EXPECT_FALSE(rig.Session->Paused);
-    EXPECT_TRUE(rig.Player->ControlsEnabled);
+    EXPECT_TRUE(rig.Player->AreControlsEnabled());
     rig.Hud->UpdateKeys();
     EXPECT_TRUE(rig.Hud->Game.QuickKey->Visible);
 }

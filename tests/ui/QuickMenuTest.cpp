@@ -8,6 +8,7 @@
 #include "gui/GuiButton.h"
 #include "gui/Sprite.h"
 #include "gui/TextSprite.h"
+#include "platform/KeyCodes.h"
 #include "ui/HUD.h"
 #include "ui/WindowManager.h"
 #include "ui/WindowTestRig.h"
@@ -104,6 +105,10 @@ TEST(TQuickMenu, TheFocusStaysOnTheEntriesInUseAndOpeningStartsOnTheFirst)
     ASSERT_EQ(rig.Menu->GetFocusedIndex(), 0);
     rig.Press(2);  // Down at the bottom entry
     EXPECT_EQ(rig.Menu->GetFocusedIndex(), 0);
+    // The Up key, pressed and released, moves one entry up.
+    rig.SendKey(VK_UP, true);
+    rig.SendKey(VK_UP, false);
+    EXPECT_EQ(rig.Menu->GetFocusedIndex(), 1);
     for (int i = 0; i < 3; ++i) rig.Press(1);
     EXPECT_EQ(rig.Menu->GetFocusedIndex(), 2);
     // The focused entry in the bold font and opaque white, the others regular.

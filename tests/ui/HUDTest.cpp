@@ -418,3 +418,21 @@ TEST(THUD, AMissingWidgetOrOneOfTheWrongClassNamesItAndItsFrame)
         EXPECT_EQ(rig.Instance->GuiFramework, rig.Framework.get());
     }
 }
+
+TEST(THUD, TheDebugFrameRefreshesEvenWhilePausedAndTheOthersWait)
+{
+    THudRig rig;
+    rig.Hud->SetHudMode(HudRace);
+    rig.Hud->Activate();
+    rig.Hud->AddRaceScore(100);
+    rig.Session->Paused = true;
+    rig.Step(1);
+    EXPECT_EQ(rig.Hud->PopUp(0)->GetAlpha(), 1);  // no fading while paused
+    rig.Hud->SetHudMode(HudDebug);
+    rig.Step(1);
+    const std::vector<std::string>& engine = rig.Hud->Debug.EngineInfo->GetLines();
+    ASSERT_EQ(engine.size(), 1u);
+    EXPECT_TRUE(std::regex_match(engine[0], std::regex(R"(FPS: \d+\.\d\d Objects: \d+ MatChngs: \d+ TexChngs: \d+)")))
+        << engine[0];
+    EXPECT_EQ(rig.Hud->Debug.DebugText->GetLines(), std::vector<std::string>{"Cam: 0.00 0.00 0.00"});
+}

@@ -16,6 +16,7 @@
 #include "ui/HUD.h"
 #include "ui/QuickMenu.h"
 #include "world/CameraManager.h"
+#include "world/GameObject.h"
 #include "world/GameScene.h"
 #include "world/HumanPlayer.h"
 
@@ -34,13 +35,12 @@ public:
     {
         IsRace = true;
         AddPlayer(std::make_unique<THumanPlayer>(0));
-        CameraManager->SetFollowed(GameScene->FindChild("StartSouthBuoy", false));
+        CameraManager->SetVehicle(dynamic_cast<TGameObject*>(GameScene->FindChild("StartSouthBuoy", false)));
     }
     void Start() override
     {
         TGameSession::Start();
         CameraManager->Update(0);
-        Engine->SetCamera(CameraManager->GetCamera());
         HUD->SetHudMode(HudRace);
     }
 };

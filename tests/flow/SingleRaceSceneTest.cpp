@@ -10,6 +10,9 @@
 #include "flow/SessionFeatures.h"
 #include "flow/SessionServices.h"
 #include "flow/SingleRace.h"
+#include "gui/GuiFramework.h"
+#include "gui/Sprite.h"
+#include "gui/TextSprite.h"
 #include "support/DemoWorldCopy.h"
 #include "ui/GeneralWindow.h"
 #include "ui/WindowManager.h"
@@ -222,4 +225,23 @@ TEST_F(TSingleRaceScene, TheGameMenuLeavesTheRaceOnYes)
     Step();
     EXPECT_EQ(GameManager->Session(), nullptr);
     EXPECT_EQ(GameManager->FlowState, TFlowState::Menu);
+}
+
+TEST_F(TSingleRaceScene, TheLoadingScreenOfAProfileShowsItsPictureAndTitle)
+{
+    std::vector<std::string> title;
+    std::string background;
+    Engine->OnAfterFrame = [&](TEngine& engine, double) {
+        if (GameManager->FlowState != TFlowState::Loading || engine.GuiFramework == nullptr) return;
+        TGuiComponent* frame = engine.GuiFramework->GetActiveFrame();
+        if (auto* text = frame != nullptr ? dynamic_cast<TTextSprite*>(frame->FindComponent("Title")) : nullptr)
+            title = text->GetLines();
+        if (auto* sprite = frame != nullptr ? dynamic_cast<TSprite*>(frame->FindComponent("Background")) : nullptr)
+            background = sprite->GetFilename();
+    };
+    GameManager->StartQuickRace();
+    ASSERT_TRUE(RunPendingLoad());
+    Engine->OnAfterFrame = nullptr;
+    EXPECT_EQ(title, std::vector<std::string>{"Get ready: the sea is being laid out"});
+    EXPECT_NE(background.find("loading.jpg"), std::string::npos) << background;
 }

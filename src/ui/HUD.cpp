@@ -49,23 +49,6 @@ constexpr float JukeboxShowTime = 10;     // s the jukebox panel stays
 // The engine's frame rate and renderer counts need an engine.
 TEngine* EngineOrNull() { return Engine; }
 
-// Grouped in threes, blank-separated, every group but the first padded;
-// with sign a leading "-" or "+"; with currency "$ " before all.
-std::string Grouped(int value, bool currency, bool sign)
-{
-    const long long magnitude = std::llabs(static_cast<long long>(value));
-    std::string digits = std::to_string(magnitude);
-    std::string text;
-    const int lead = static_cast<int>(digits.size()) % 3;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (static_cast<int>(i) - lead) % 3 == 0) text += ' ';
-        text += digits[i];
-    }
-    if (sign) text = (value < 0 ? "-" : "+") + text;
-    if (currency) text = "$ " + text;
-    return text;
-}
-
 void PlaySound(const std::string& name)
 {
     if (Engine != nullptr && Engine->SoundEnvironment != nullptr) Engine->SoundEnvironment->PlayInterfaceSound(name);
@@ -454,15 +437,15 @@ void THUD::RefreshBoat(float step)
     UpdateChallengePanel();
     FadePopUps(step);
     if (GameState != nullptr) {
-        Game.Money->SetText(Grouped(GameState->Cash(), false, false));
-        Game.Popularity->SetText(Grouped(GameState->Popularity(), false, false));
+        Game.Money->SetText(FormatGrouped(GameState->Cash(), false));
+        Game.Popularity->SetText(FormatGrouped(GameState->Popularity(), false));
     }
 }
 
 void THUD::RefreshPlane(float step)
 {
     if (GameState != nullptr) {
-        Game.Money->SetText(Grouped(GameState->Cash(), true, false));
+        Game.Money->SetText(FormatMoney(GameState->Cash(), true, false));
         Game.Popularity->SetText(std::to_string(GameState->Popularity()));
     }
     UpdateChallengePanel();
@@ -627,7 +610,7 @@ void THUD::AddRaceScore(int points)
         AccumulatedScore = points;
     else
         AccumulatedScore += points;
-    StartPopUp(0, Grouped(AccumulatedScore, false, true));
+    StartPopUp(0, FormatGrouped(AccumulatedScore, true));
     PopUps[0]->Visible = true;
     const int digit = GameSession != nullptr && GameSession->Random ? static_cast<int>(GameSession->Random() * 3) : 0;
     PlaySound("race_score" + std::to_string(std::clamp(digit, 0, 2)));
@@ -637,14 +620,14 @@ void THUD::AddRaceScore(int points)
 void THUD::ShowIncome(int amount)
 {
     if (IsRaceSession()) return;
-    StartPopUp(1, Grouped(amount, true, true));
+    StartPopUp(1, FormatMoney(amount, true, true));
     if (amount > 0) PlaySound("income");
 }
 
 void THUD::ShowPopularityChange(int points)
 {
     if (IsRaceSession()) return;
-    StartPopUp(2, Grouped(points, false, true));
+    StartPopUp(2, FormatGrouped(points, true));
     PlaySound("popularity");
 }
 

@@ -3,6 +3,7 @@
 // key hints, the keyboard hint, the console listener and the layout's errors.
 #include "ui/HUD.h"
 
+#include "app/GameDataBase.h"
 #include "app/Root.h"
 #include "core/Console.h"
 #include "core/EngineError.h"
@@ -435,4 +436,33 @@ TEST(THUD, TheDebugFrameRefreshesEvenWhilePausedAndTheOthersWait)
     EXPECT_TRUE(std::regex_match(engine[0], std::regex(R"(FPS: \d+\.\d\d Objects: \d+ MatChngs: \d+ TexChngs: \d+)")))
         << engine[0];
     EXPECT_EQ(rig.Hud->Debug.DebugText->GetLines(), std::vector<std::string>{"Cam: 0.00 0.00 0.00"});
+}
+
+TEST(THUD, TheJukeboxShowsANewTrackForTenSecondsAndHidesWithoutOne)
+{
+    THudRig rig;
+    TGameDataBase data;
+    data.LoadDataSet("Music.xml");
+    rig.Hud->SetHudMode(HudRace);
+    TGuiComponent* panel = rig.Widget("Jukebox");
+    CurrentMusicTrack = 0;
+    rig.Step(1);
+    EXPECT_TRUE(panel->Visible);
+    EXPECT_EQ(dynamic_cast<TTextSprite*>(rig.Widget("JukeboxArtist"))->GetLines(), std::vector<std::string>{"Seaway"});
+    EXPECT_EQ(dynamic_cast<TTextSprite*>(rig.Widget("JukeboxTitle"))->GetLines(),
+              std::vector<std::string>{"Harbour Lights"});
+    // About 10 s of steps of 0.025 s (the timer sums singles).
+    for (int i = 0; i < 395; ++i) rig.Step(1);
+    EXPECT_TRUE(panel->Visible);
+    for (int i = 0; i < 10; ++i) rig.Step(1);
+    EXPECT_FALSE(panel->Visible);
+    // The same track does not come back; none hides it at once.
+    rig.Step(1);
+    EXPECT_FALSE(panel->Visible);
+    CurrentMusicTrack = 1;
+    rig.Step(1);
+    EXPECT_TRUE(panel->Visible);
+    CurrentMusicTrack = -1;
+    rig.Step(1);
+    EXPECT_FALSE(panel->Visible);
 }

@@ -4,6 +4,7 @@
 #include "world/Boat.h"
 #include "world/CheckPoint.h"
 #include "world/GameScene.h"
+#include "world/PhysicSyncState.h"
 
 #include <algorithm>
 
@@ -37,6 +38,23 @@ TPlayer::TPlayer(int slot, bool humanLike, int queueLength)
 IPlayerSession& TPlayer::GetSession() const { return Session != nullptr ? *Session : DefaultSession; }
 
 TVec3 TPlayer::BoatPosition() const { return Boat != nullptr ? Boat->GetWorldPosition() : TVec3{0, 0, 0}; }
+
+void TPlayer::FillSyncMessage(TPhysicSyncState& message) const
+{
+    message.Nitro = NitroOn;
+    if (Boat == nullptr) return;
+    message.Position = Boat->GetLocalPosition();
+    message.AxisY = Boat->GetLocalYAxis();
+    message.AxisZ = Boat->GetLocalZAxis();
+    const TPowerBoat* body = GetPowerBoat();
+    if (body == nullptr) return;
+    message.Velocity = body->LinearVelocity;
+    message.AngularVelocity = body->AngularVelocity;
+    message.LinearAcceleration = body->LinearAcceleration;
+    message.AngularAcceleration = body->AngularAcceleration;
+    message.Throttle = body->Throttle;
+    message.Steering = body->GetRudderAngle();
+}
 
 int TPlayer::GetMaxNitroCharges() const { return Boat != nullptr ? Boat->NitroSlots : 0; }
 

@@ -22,6 +22,7 @@
 
 class TCheckPoint;
 class TGameScene;
+struct TPhysicSyncState;
 
 // A race checkpoint as the session counts it: its number (1 = the first
 // after the start), where it stands and the scene's gate whose passing test
@@ -72,6 +73,10 @@ public:
     int GetMaxNitroCharges() const;
     // The boat's world position; the origin without a boat.
     TVec3 BoatPosition() const;
+    // The boat's motion into a physics-sync message: local position and Y
+    // and Z axes, the body's velocities and acceleration terms, throttle,
+    // rudder angle and the nitro flag. Kind, net id and stamp stay.
+    void FillSyncMessage(TPhysicSyncState& message) const;
 
     // "fullnitro": charges := the boat's maximum.
     void ExecuteCommand(const std::vector<std::string>& tokens) override;

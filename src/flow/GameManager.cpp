@@ -117,6 +117,8 @@ void TGameManager::UpdateGame(TEngine& /*engine*/, double step)
     // The step of a pending load is not a number; no clock or timer may
     // take it, so it reaches nothing.
     if (std::isnan(step)) return;
+    // Received datagrams reach their listener on the main thread, first.
+    if (ServiceObject != nullptr) ServiceObject->DeliverReceived();
     switch (FlowState) {
     case TFlowState::Session:
         if (SessionObject == nullptr) break;

@@ -3,7 +3,6 @@
 #include "core/EngineError.h"
 
 TNetPlayManager* NetPlayManager = nullptr;
-TNetPlayService* NetPlayService = nullptr;
 
 TNetPlayManager::TNetPlayManager()
 {
@@ -14,15 +13,4 @@ TNetPlayManager::TNetPlayManager()
 TNetPlayManager::~TNetPlayManager()
 {
     if (NetPlayManager == this) NetPlayManager = nullptr;
-}
-
-TNetPlayService::TNetPlayService()
-{
-    ENGINE_ASSERT(NetPlayService == nullptr, "Only one instance of TNetPlayService allowed");
-    NetPlayService = this;
-}
-
-TNetPlayService::~TNetPlayService()
-{
-    if (NetPlayService == this) NetPlayService = nullptr;
 }

@@ -1,12 +1,12 @@
 // The network lobby and the network service as the game manager drives them.
 //
-// Stand-ins: the lobby stays at home (it never lists, joins or fires a
-// session) and the service only remembers its destination and role; neither
-// opens a socket. The game manager owns the lobby for its lifetime; the
-// service is made by "setnetplay" and owned by the game manager too. The
-// lobby owns the network race it has joined.
+// Stand-in: the lobby stays at home (it never lists, joins or fires a
+// session). The game manager owns the lobby for its lifetime; the service
+// (flow/NetPlayService.h) is made by "setnetplay" and owned by the game
+// manager too. The lobby owns the network race it has joined.
 #pragma once
 
+#include "flow/NetPlayService.h"
 #include "flow/SessionFeatures.h"
 
 #include <cstdint>
@@ -31,28 +31,14 @@ public:
     TNetPlayManager& operator=(const TNetPlayManager&) = delete;
 
     void UpdateLobby(double /*step*/) {}
+    // The joined session's id for the messages sent; nullptr outside one.
+    const std::string* JoinedSessionId() const
+    {
+        return JoinedSession != nullptr && JoinedSession->SessionId.size() == 4 ? &JoinedSession->SessionId : nullptr;
+    }
 
     TNetRandezVous State = TNetRandezVous::HomeAlone;
     std::unique_ptr<TMultiRaceFeatures> JoinedSession;
 };
 
-class TNetPlayService {
-public:
-    TNetPlayService();
-    ~TNetPlayService();
-    TNetPlayService(const TNetPlayService&) = delete;
-    TNetPlayService& operator=(const TNetPlayService&) = delete;
-
-    void Start(bool server)
-    {
-        IsServer = server;
-        Started = true;
-    }
-
-    std::string Destination;
-    bool IsServer = false;
-    bool Started = false;
-};
-
 extern TNetPlayManager* NetPlayManager;
-extern TNetPlayService* NetPlayService;

@@ -369,8 +369,10 @@ TEST(TGameManagerConsole, CommandsAndTheirReplies)
     EXPECT_EQ(rig.Manager->Lobby().JoinedSession->MaxHumanPlayers, 4);
     EXPECT_EQ(run({"setnetplay", "dest", "127.0.0.1"}), std::vector<std::string>{"- Destination host set"});
     EXPECT_EQ(NetPlayService->Destination, "127.0.0.1");
-    EXPECT_EQ(run({"setnetplay", "isserver", "1"}), std::vector<std::string>{"- Is Server"});
-    EXPECT_EQ(run({"setnetplay", "isserver", "0"}), std::vector<std::string>{"- Is Client"});
+    const std::vector<std::string> started = {"NetPlayService: Listening port changed to 2006", "- Is Server"};
+    EXPECT_EQ(run({"setnetplay", "isserver", "1"}), started);
+    EXPECT_EQ(run({"setnetplay", "isserver", "0"}).back(), "- Is Client");
+    EXPECT_FALSE(NetPlayService->IsServer);
     EXPECT_EQ(run({"delprofiles"}), std::vector<std::string>{"- Profiles deleted"});
     EXPECT_EQ(rig.Manager->ProfileCount(), 0);
 }

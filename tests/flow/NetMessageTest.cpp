@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <set>
 
 namespace {
@@ -295,4 +296,32 @@ TEST(TNetMessage, CodeNames)
     EXPECT_EQ(GameControlCodeName(gcPlayerStatus), "gcPlayerStatus");
     EXPECT_EQ(GameControlCodeName(gcSessionQuit), "gcSessionQuit");
     EXPECT_EQ(GameControlCodeName(18), "");
+}
+
+TEST(TNetMessage, RandomDatagramsGiveWholeMessagesOrNone)
+{
+    TConsole console(false);  // the unknown classes' log lines
+    std::mt19937 random(2006);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 600), header(0, 3);
+    int messages = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(length(random)));
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(byte(random));
+        // Half of them with a valid class and, for syncs, a valid kind.
+        if (i % 2 == 0 && bytes.size() > 5) {
+            bytes[0] = static_cast<uint8_t>(1 + header(random) % 3);
+            if (bytes[0] == nmPhysicSync) bytes[5] = static_cast<uint8_t>(header(random) % 3);
+        }
+        const auto message = Read(bytes);
+        if (message == nullptr) continue;
+        ++messages;
+        size_t layout = bytes.size();
+        if (message->Class == nmPhysicSync) layout = PhysicSyncMessageSize(bytes[5]);
+        if (message->Class == nmGameControl) layout = GameControlMessageSize;
+        ASSERT_LE(layout, bytes.size());
+        message->Serialize();
+        ASSERT_EQ(message->Raw, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(layout)))
+            << "datagram " << i;
+    }
+    EXPECT_GT(messages, 1000) << "the valid headers gave messages";
 }

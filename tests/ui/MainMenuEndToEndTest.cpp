@@ -270,8 +270,9 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
         EXPECT_GT(Count(*shot, 1000, 10, 1270, 40, IsLight), 100);
     }
 
-    // 3. A quick race from "Single": the loading screen, the race; Esc opens
-    // the game menu and its Yes leaves the race for the centre screen.
+    // 3. A quick race from "Single": the loading screen, the race; Q opens
+    // the quick menu on "Resume", Up goes to "Retire" and Enter leaves the
+    // race for the centre screen.
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
     game.Keys("Down Return");
@@ -285,10 +286,10 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
         EXPECT_LT(Count(*shot, Px(200), Py(40), Px(440), Py(90), IsGold), 50);
         EXPECT_FALSE(IsGold(PixelAt(*shot, Px(240), Py(145))));
     }
-    game.Keys("Escape");
+    game.Keys("q");
     Sleep(0.5);
-    game.Screenshot("menu-e2e-3-game-menu");
-    game.Keys("Return");
+    game.Screenshot("menu-e2e-3-quick-menu");
+    game.Keys("Up Return");
     ASSERT_TRUE(game.WaitForScreen(3, 2)) << game.Log();
     Sleep(1.0);
     EXPECT_TRUE(IsGold(PixelAt(*game.Screenshot("menu-e2e-3-back"), Px(240), Py(145))));

@@ -402,6 +402,8 @@ int TGameSession::CountPickUp(int itemType)
     return GameState->Stats().ItemPickups(itemType);
 }
 
+bool TGameSession::IsCatchUpOn() const { return GameState != nullptr && GameState->Settings().CatchUp(); }
+
 bool TGameSession::IsVideoDirectorIdle() const { return !VideoDirector->InVideoMode(); }
 
 void TGameSession::StopVideoDirector() { VideoDirector->LeaveVideoMode(); }

@@ -107,6 +107,8 @@ public:
     float GetSessionClock() const override { return SessionClock; }
     bool IsRaceSession() const override { return IsRace; }
     bool IsSingleRaceSession() const override { return SingleRace; }
+    int GetRacePosition(const TPlayer* player) const override { return RacePosition(player); }
+    bool IsCatchUpOn() const override;
     int CountPickUp(int itemType) override;
     bool IsVideoDirectorIdle() const override;
     void StopVideoDirector() override;

@@ -1,11 +1,13 @@
-// The computer driver as far as it goes for now: it starts on its race lane
-// (slot mod the scene's lane count, plus 1), runs at full throttle once the
-// race has started and steers towards where its lane lies one second ahead.
-// Lane changes, catch-up, weapons, nitro and the stuck and wrong-way checks
-// come with the computer opponents.
+// The computer driver: it follows its race lane (slot mod the scene's lane
+// count, plus 1), steering towards where the lane lies one second ahead,
+// moves to a neighbouring lane to pass a slower driver ahead, opens the
+// throttle after the start (with the profile's catch-up rule once the race
+// is under way), uses nitro on straights and puts itself back onto its lane
+// when it is stuck or drives the wrong way. It does not aim weapons yet:
+// the scene launches no items.
 //
 // Owned by the race session like every player; the lane belongs to the
-// scene's navigation registry.
+// scene's navigation registry, the other players to the session.
 #pragma once
 
 #include "world/Player.h"
@@ -25,11 +27,29 @@ public:
 
     // The lane's track in the scene, or nullptr.
     const TNavRaceTrack* GetLane() const;
+    // The first other computer driver on this lane within the range (XY)
+    // that is not behind: the direction to it has a dot product of -0.75 or
+    // more with this boat's X axis.
+    TMachinePlayer* SameLaneAhead(float range) const;
+    // The first other computer driver on lane + delta within 35 (3D) and
+    // beside this boat (dot product with the X axis within -0.8 .. 0.8);
+    // nullptr for a lane outside the scene's race lanes.
+    TMachinePlayer* LaneBlocked(int delta) const;
+    // This boat's X axis against the unit vector to the player's boat.
+    float TargetAngle(const TPlayer& player) const;
 
     int Lane = 0;            // race lane number
     int LaneHint = -1;       // lane point found last
     uint32_t LaneFlags = 0;  // of the lane stretch at the look-ahead point
+    float StuckTimer = 0;    // seconds
+    float WrongWayTimer = 0;
 
 private:
     void Steer();
+    void ChangeLane();
+    void Throttle();
+    void Nitro();
+    void CheckStuck(float dt);
+    void CheckWrongWay(float dt);
+    int RaceLaneCount() const;
 };

@@ -22,6 +22,10 @@ public:
     virtual bool IsRaceSession() const { return false; }
     virtual bool IsSingleRaceSession() const { return false; }
     virtual bool IsPaused() const { return false; }
+    // 1-based place in the race ranking; 0 outside a race.
+    virtual int GetRacePosition(const TPlayer* /*player*/) const { return 0; }
+    // The profile's catch-up option for the computer drivers.
+    virtual bool IsCatchUpOn() const { return false; }
     // The player's new target after passing its target (the first when it
     // has none); the session counts laps and finishes the player.
     virtual const TCheckPointMark* AdvanceCheckPoint(TPlayer* /*player*/) { return nullptr; }

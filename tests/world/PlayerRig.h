@@ -21,6 +21,7 @@
 #include "support/DemoWorldCopy.h"
 #include "support/GLContext.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ public:
     bool IsRaceSession() const override { return Race; }
     bool IsSingleRaceSession() const override { return SingleRace; }
     bool IsPaused() const override { return Paused; }
+    int GetRacePosition(const TPlayer* player) const override
+    {
+        const auto found = Places.find(player);
+        return found != Places.end() ? found->second : 0;
+    }
+    bool IsCatchUpOn() const override { return CatchUp; }
     const TCheckPointMark* AdvanceCheckPoint(TPlayer* player) override
     {
         Calls.push_back("advance");
@@ -54,6 +61,8 @@ public:
     bool SingleRace = false;
     bool Paused = false;
     bool DirectorIdle = true;
+    bool CatchUp = false;
+    std::map<const TPlayer*, int> Places;  // race positions; 0 for the others
     std::vector<TCheckPointMark> Marks;
     std::vector<int> NextItems;  // handed out front first
     int PickUps[10] = {};

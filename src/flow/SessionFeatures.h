@@ -7,12 +7,11 @@
 // manager takes it as the next session; a network race's stays the lobby's.
 // The opponents are owned by their race features.
 //
-// Stand-in: opponents are chosen without chance (categorised boats in
-// catalogue order, characters in order, the player's own left out); the
-// network advertisement is not read or written yet.
+// The network advertisement is not read or written yet.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,15 +60,26 @@ public:
     void AddOpponent(std::unique_ptr<TOpponentFeatures> opponent, bool motorUpgrade);
     void RemoveOpponent(const TOpponentFeatures* opponent);
     int OpponentsWithBoat(int assembly) const;
-    // Up to MaxRacers - 1 opponents; playerCharacter is left out.
+    // Up to MaxRacers - 1 opponents in up to 10 rounds of chance, from the
+    // rating's boat down the catalogue; each then gets a character other
+    // than playerCharacter, and one that none can drive is removed.
     void ChooseOpponents(int playerCharacter);
+    // A free character (not the player's, not another opponent's) that
+    // drives the opponent's boat, tried from a random one on; its skin goes
+    // to the boat. False when there is none.
+    bool AssignCharacter(TOpponentFeatures& opponent, int playerCharacter);
+
+    // Uniform in [0, 1); replaceable for a fixed sequence.
+    std::function<double()> Random;
 
     int Laps = 0;
     int MaxRacers = 0;
 
 protected:
-    TRaceFeatures() { Kind = 1; }
+    TRaceFeatures();
     bool MotorUpgrades = true;
+    // The assembly of the strongest opponent boat; the single race's rating.
+    virtual int RatingAssembly() const { return 0; }
 
 private:
     std::vector<std::unique_ptr<TOpponentFeatures>> Opponents;
@@ -83,6 +93,9 @@ public:
 
     int Rating = 0;  // assembly of the strongest opponent boat
     bool UpgradesAllowed = true;
+
+protected:
+    int RatingAssembly() const override { return Rating; }
 };
 
 class TMultiRaceFeatures final : public TRaceFeatures {

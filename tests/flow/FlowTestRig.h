@@ -122,6 +122,9 @@ inline std::string DataSets(const std::string& boats, const std::string& maps, c
       <Entity Instance="Petrel"><Int Attrib="Character" Val="1"/><Str Attrib="Name" Val="Petrel"/></Entity>
       <Entity Instance="Tern"><Int Attrib="Character" Val="2"/><Str Attrib="Name" Val="Tern"/></Entity>
     </List>
+    <List Attrib="Boats_Gull"><Int Attrib="2" Val="1"/><Int Attrib="3" Val="1"/></List>
+    <List Attrib="Boats_Petrel"><Int Attrib="2" Val="1"/><Int Attrib="3" Val="1"/></List>
+    <List Attrib="Boats_Tern"><Int Attrib="2" Val="1"/><Int Attrib="3" Val="1"/></List>
   </Entity>
   <Entity Instance="Music" ClassName="TMusic">
     <List Attrib="Tracks">)" +

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 using namespace FlowTest;
 
@@ -257,10 +258,11 @@ TEST(TGameManagerFlow, AQuickRaceNeedsARacedBoatAndAnUnlockedMapWithRaces)
         EXPECT_EQ(race->RaceName, "race1");
         EXPECT_EQ(race->Laps, 2);
         EXPECT_NE(race->BoatAssembly, 1);
-        // Two opponents in catalogue order, without the player's character.
+        // Two opponents without the player's character; ten rounds of
+        // chance at 0.85 and more all but always find both.
         ASSERT_EQ(race->OpponentCount(), 2);
-        EXPECT_EQ(race->Opponent(0).Name, "Petrel");
-        EXPECT_EQ(race->Opponent(1).Name, "Tern");
+        EXPECT_EQ((std::set<std::string>{race->Opponent(0).Name, race->Opponent(1).Name}),
+                  (std::set<std::string>{"Petrel", "Tern"}));
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -95,7 +96,9 @@ TEST_F(TSingleRaceScene, AQuickRaceRunsFromTheGridThroughTheFinishBackToTheMenu)
     ASSERT_TRUE(RunPendingLoad());
     TSingleRace* race = Race();
     ASSERT_NE(race, nullptr);
-    ASSERT_EQ(race->PlayerCount(), 8);
+    // The human and up to seven opponents as chance chose them.
+    ASSERT_GE(race->PlayerCount(), 2);
+    ASSERT_LE(race->PlayerCount(), 8);
     EXPECT_TRUE(race->BackToMenu);
     EXPECT_FALSE(race->CareerRace);
     // Every boat on its own slot of the grid, the human on the drawn one.
@@ -107,7 +110,10 @@ TEST_F(TSingleRaceScene, AQuickRaceRunsFromTheGridThroughTheFinishBackToTheMenu)
             if (std::hypot(at.x - matrix.m[3][0], at.y - matrix.m[3][1]) < 1) slots.insert(i == 0 ? 100 + slot : slot);
         }
     }
-    EXPECT_EQ(slots, (std::set<int>{0, 1, 102, 3, 4, 5, 6, 7}));
+    const int count = race->PlayerCount();
+    EXPECT_EQ(slots.size(), static_cast<size_t>(count));
+    EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](int slot) { return slot >= 100; }), 1);
+    for (const int slot : slots) EXPECT_LT(slot % 100, count) << "the first slots of the grid";
 
     // The countdown: no controls and no race clock until 5 s have passed.
     for (int i = 0; i < 200; ++i) {
@@ -135,8 +141,8 @@ TEST_F(TSingleRaceScene, AQuickRaceRunsFromTheGridThroughTheFinishBackToTheMenu)
     // The race state in ranking order, each with its target gate.
     Output.Lines.clear();
     Console->ExecuteLine("racestate");
-    ASSERT_EQ(Output.Lines.size(), 9u);  // the command, then a line per place
-    for (int place = 0; place < 8; ++place) {
+    ASSERT_EQ(Output.Lines.size(), static_cast<size_t>(count) + 1);  // the command, then a line per place
+    for (int place = 0; place < count; ++place) {
         const TPlayer* player = race->RankedPlayer(place);
         EXPECT_EQ(Output.Lines[static_cast<size_t>(place) + 1], std::to_string(place + 1) + ". " + player->Name +
                                                                     " CP " +
@@ -145,8 +151,8 @@ TEST_F(TSingleRaceScene, AQuickRaceRunsFromTheGridThroughTheFinishBackToTheMenu)
 
     // Losing finishes the others first, the human last; the results show.
     Console->ExecuteLine("looserace");
-    ASSERT_EQ(race->FinalistCount(), 8);
-    EXPECT_EQ(race->Finalist(7).Player, race->HumanPlayer);
+    ASSERT_EQ(race->FinalistCount(), count);
+    EXPECT_EQ(race->Finalist(count - 1).Player, race->HumanPlayer);
     Step();
     EXPECT_EQ(race->Phase, 3);
     EXPECT_FALSE(race->HumanPlayer->AreControlsEnabled());
@@ -186,7 +192,8 @@ TEST_F(TSingleRaceScene, RestartingACareerRaceRecordsPlaceZeroAndStartsTheSameRa
     ASSERT_TRUE(RunPendingLoad());
     ASSERT_NE(Race(), nullptr);
     EXPECT_TRUE(Race()->CareerRace);
-    EXPECT_EQ(Race()->PlayerCount(), 8);
+    EXPECT_GE(Race()->PlayerCount(), 2);
+    EXPECT_LE(Race()->PlayerCount(), 8);
     EXPECT_EQ(GameState->CurrentRace(), 0);
     const int finished = GameState->Stats().Counters().FinishedRaces;
 
@@ -197,7 +204,8 @@ TEST_F(TSingleRaceScene, RestartingACareerRaceRecordsPlaceZeroAndStartsTheSameRa
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->RaceName, "race1");
     EXPECT_FALSE(next->BackToMenu);
-    EXPECT_EQ(next->OpponentCount(), 7);
+    EXPECT_GE(next->OpponentCount(), 1);
+    EXPECT_LE(next->OpponentCount(), 7);
     ASSERT_TRUE(RunPendingLoad());
     EXPECT_TRUE(Race()->CareerRace);
 }

@@ -279,3 +279,36 @@ TEST_F(TPlayerSceneTest, SevenStandInOpponentsFinishALap)
         EXPECT_EQ(lap, expected) << "slot " << driver->Slot;
     }
 }
+
+TEST_F(TPlayerSceneTest, FourComputerBoatsPastAnIdleHumanFinishTwoLapsStayingFiniteAndOnTheirLanes)
+{
+    Add<THumanPlayer>(0);
+    std::vector<TMachinePlayer*> drivers;
+    for (int slot = 1; slot <= 4; ++slot) drivers.push_back(Add<TMachinePlayer>(slot));
+    Scene->Settle();
+    for (TMachinePlayer* driver : drivers) driver->Reset(driver->Slot);
+    std::vector<TVec3> last;
+    for (const TMachinePlayer* driver : drivers) last.push_back(driver->BoatPosition());
+    std::vector<int> jumps(drivers.size(), 0);  // respawns move a boat further than a step can
+    const auto allDone = [&] {
+        for (const TMachinePlayer* driver : drivers)
+            if (driver->LapCount < 2) return false;
+        return true;
+    };
+    int step = 0;
+    for (; step < 24000 && !allDone(); ++step) {
+        Step();
+        for (size_t i = 0; i < drivers.size(); ++i) {
+            const TVec3 at = drivers[i]->BoatPosition();
+            ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << "slot " << i + 1;
+            ASSERT_TRUE(std::isfinite(drivers[i]->GetSteering())) << "slot " << i + 1;
+            if (DistanceXY(at, last[i]) > 3) ++jumps[i];
+            last[i] = at;
+        }
+    }
+    EXPECT_TRUE(allDone()) << "within " << step * 0.025f << " s of simulated time";
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        EXPECT_GE(drivers[i]->LapCount, 2) << "slot " << i + 1;
+        EXPECT_LE(jumps[i], 2) << "slot " << i + 1 << " respawned";
+    }
+}

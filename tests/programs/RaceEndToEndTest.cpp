@@ -289,13 +289,12 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     }
     EXPECT_LT(Changed(*grid, *held), 0.15);
 
-    // Then Up drives the player's boat off the grid, the others race beside
-    // it, and Left and Right steer it.
+    // Then Up drives the player's boat off the grid and Left and Right steer
+    // it.
     std::this_thread::sleep_until(started + std::chrono::seconds(9));
     const auto driving = game.GameScreenshot("race-e2e-2-driving");
     ASSERT_TRUE(driving);
     EXPECT_GT(FoamAroundThePlayer(*driving), 2500);
-    EXPECT_GT(FoamBesideThePlayer(*driving), 1000);
     EXPECT_GT(Changed(*grid, *driving), 0.25);
     game.Xdotool("keydown Left");
     Sleep(1.0);
@@ -309,6 +308,12 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     game.Xdotool("keyup Up");
     ASSERT_TRUE(left && right);
     EXPECT_GT(Changed(*left, *right), 0.1);
+    // The computer drivers set off 5 s after the start: with the player's
+    // boat slowing, they come by it with their wakes.
+    std::this_thread::sleep_until(started + std::chrono::seconds(20));
+    const auto others = game.GameScreenshot("race-e2e-2-others");
+    ASSERT_TRUE(others);
+    EXPECT_GT(FoamBesideThePlayer(*others), 1000);
 
     // 3. Esc opens the game menu, its Yes leaves the race for the profile's
     // centre screen.

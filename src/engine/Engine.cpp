@@ -133,6 +133,36 @@ private:
     TEngine& Owner;
 };
 
+// The sound environment's view of the water and the terrain.
+class TEngineSoundWorld final : public ISoundWorld {
+public:
+    explicit TEngineSoundWorld(TEngine& engine) : Owner(engine) {}
+
+    float GetWaterHeight() const override { return Owner.Environment ? Owner.Environment->WaterLevel.Height : 0.0f; }
+    float GetWaterSecondHeight() const override
+    {
+        return Owner.Environment ? Owner.Environment->WaterLevel.LoweredHeight : 0.0f;
+    }
+    float GetTerrainHeight(float x, float y) const override
+    {
+        const TGround* ground = Owner.Environment ? Owner.Environment->Ground.get() : nullptr;
+        return ground != nullptr ? ground->GetHeight(false, x, y) : -1.0f;
+    }
+    float GetTerrainWorldSize() const override
+    {
+        const TGround* ground = Owner.Environment ? Owner.Environment->Ground.get() : nullptr;
+        return ground != nullptr ? ground->WorldSize : 0.0f;
+    }
+    float GetTerrainMaxHeight() const override
+    {
+        const TGround* ground = Owner.Environment ? Owner.Environment->Ground.get() : nullptr;
+        return ground != nullptr ? ground->HeightScale : 0.0f;
+    }
+
+private:
+    TEngine& Owner;
+};
+
 // Construction ------------------------------------------------------------------------
 
 TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter counter)
@@ -162,6 +192,8 @@ TEngine::TEngine(const std::string& engineIniFileName, TPerformanceCounter count
         SoundSampleManager = std::make_unique<TSoundSampleManager>();
         SoundManager = std::make_unique<TSoundManager>();
         SoundEnvironment = std::make_unique<TSoundEnvironment>();
+        SoundWorld = std::make_unique<TEngineSoundWorld>(*this);
+        SoundEnvironment->World = SoundWorld.get();
         RegisterPhysicsObjectLoaders();
     } catch (...) {
         // The members made so far go with the half-built object.
@@ -186,6 +218,7 @@ TEngine::~TEngine()
 
     RootNode = nullptr;
     SoundEnvironment.reset();
+    SoundWorld.reset();
     SoundSampleManager.reset();
     SoundManager.reset();
     StencilShadows.reset();

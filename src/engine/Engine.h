@@ -41,6 +41,7 @@
 class TCamera;
 class TEnvironment;
 class TEngineEnvironmentHost;
+class TEngineSoundWorld;
 class TGraphicRenderer;
 class TGuiFramework;
 class TImageFileData;
@@ -196,6 +197,7 @@ public:
     std::unique_ptr<TTimeManager> TimeManager;
     std::unique_ptr<TSoundManager> SoundManager;
     std::unique_ptr<TSoundEnvironment> SoundEnvironment;
+    std::unique_ptr<TEngineSoundWorld> SoundWorld;  // what the sound environment reads of water and terrain
     std::unique_ptr<TSoundSampleManager> SoundSampleManager;
     TCamera* Camera = nullptr;  // borrowed, may be nullptr
     std::unique_ptr<TIniFile> EngineIni;

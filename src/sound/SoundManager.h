@@ -56,6 +56,7 @@ public:
     void SetListenerNode(TSceneNode* node);
     TSceneNode* GetListenerNode() const { return ListenerNode; }
     TSceneNode* GetOwnNode() const { return OwnNode.get(); }
+    const TVec3& GetListenerVelocity() const { return ListenerVelocity; }
 
     void SetMasterGain(float gain);
     void SetMasterPitch(float pitch);

@@ -5,7 +5,9 @@
 #include "core/FileServices.h"
 #include "core/SceneNode.h"
 #include "sound/Envelope.h"
+#include "sound/MotorSound.h"
 #include "sound/SoundBuffer.h"
+#include "sound/SoundEnvironment.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSampleManager.h"
 #include "sound/SoundSceneFormat.h"
@@ -87,8 +89,12 @@ void TSoundSceneBuilder::BuildSoundScene(const std::string& fileName, TSceneNode
     for (int i = 0; i < samples.Count(); ++i) ParseSampleSource(samples.Item(i));
     const IXMLStreamSourceTypeList streams = root.StreamSource();
     for (int i = 0; i < streams.Count(); ++i) ParseStreamSource(streams.Item(i));
+    const IXMLMotorSoundTypeList motors = root.Motor();
+    for (int i = 0; i < motors.Count(); ++i) ParseVehicleMotor(motors.Item(i));
     const IXMLAmbientSoundTypeList ambients = root.AmbientSound();
     for (int i = 0; i < ambients.Count(); ++i) ParseAmbientSound(ambients.Item(i));
+    const IXMLSoundBankTypeList banks = root.SoundBank();
+    for (int i = 0; i < banks.Count(); ++i) ParseSoundBank(banks.Item(i));
     Log("=== BuildSoundScene ends ===");
 }
 
@@ -105,7 +111,8 @@ TSceneNode* TSoundSceneBuilder::ParseNode(const TXMLNodeType& element) const
     return node;
 }
 
-TSoundSceneBuilder::TPlacement TSoundSceneBuilder::FindSceneNode(const TXMLBasicSourceType& element) const
+template <class TElement>
+TSoundSceneBuilder::TPlacement TSoundSceneBuilder::FindSceneNode(const TElement& element) const
 {
     // Sources belong to their nodes: without one a source would be lost.
     if (BuildNode == nullptr) element.Fail("a sound source needs a build node");
@@ -137,7 +144,11 @@ void TSoundSceneBuilder::ParseSourceParams(const TXMLBasicSourceType& element, T
     if (element.HasEnvelope()) {
         // A source that is not positional would ignore its envelope for good.
         if (!positional) element.Envelope().Fail("an Envelope needs a Node or a SceneNode on its source");
-        ParseEnvelope(element.Envelope(), source);
+        TEnvelopeRef envelope = ParseEnvelope(element.Envelope());
+        if (envelope.Held != nullptr)
+            source->SetEnvelope(std::move(envelope.Held));
+        else
+            source->SetEnvelope(envelope.Box);
     }
     if (element.HasId()) IdTable.push_back({element.Id(), source});
 }
@@ -173,19 +184,96 @@ void TSoundSceneBuilder::ParseStreamSource(const TXMLStreamSourceType& element)
     if (element.HasPlaying() && element.Playing()) StartQueue.push_back(source);
 }
 
-void TSoundSceneBuilder::ParseAmbientSound(const TXMLAmbientSoundType& element)
+void TSoundSceneBuilder::ParseVehicleMotor(const TXMLMotorSoundType& element)
 {
-    (void)SourceById(element.SourceId());
+    // A motor under no node at all has nothing to hang on.
+    if (BuildNode == nullptr) element.Fail("a Motor needs a build node");
+    const TPlacement placement = FindSceneNode(element);
+    auto* owner = dynamic_cast<IMotorized*>(BuildNode);
+    if (owner == nullptr)
+        element.Fail("Interface not supported: the build node \"" + BuildNode->GetName() + "\" is no vehicle");
+    auto* motor = new TMotorSound(placement.Node, owner);  // the node owns it
+    if (element.HasStartSample()) motor->SetStartSample(LoadSample(element.StartSample()));
+    if (element.HasStopSample()) motor->SetStopSample(LoadSample(element.StopSample()));
+    const IXMLMotorSampleTypeList samples = element.Sample();
+    for (int i = 0; i < samples.Count(); ++i) AddMotorSample(samples.Item(i), *motor);
+    if (element.HasMaxDistance()) motor->SetMaxDistance(element.MaxDistance().Value());
+    if (element.HasRollOffFactor()) motor->SetRollOffFactor(element.RollOffFactor().Value());
+    if (element.HasReferenceDistance()) motor->SetReferenceDistance(element.ReferenceDistance().Value());
+    if (element.HasConeOuterGain()) motor->SetConeOuterGain(element.ConeOuterGain().Value());
+    if (element.HasConeOuterAngle()) motor->SetConeOuterAngle(element.ConeOuterAngle().Value());
+    if (element.HasConeInnerAngle()) motor->SetConeInnerAngle(element.ConeInnerAngle().Value());
+    if (element.HasDirectional()) motor->SetDirectional(element.Directional());
+    if (element.HasMaintainOffset()) motor->SetMaintainOffset(element.MaintainOffset());
+    if (element.HasEnvelope()) {
+        if (!placement.Positional) element.Envelope().Fail("an Envelope needs a Node or a SceneNode on its Motor");
+        TEnvelopeRef envelope = ParseEnvelope(element.Envelope());
+        if (envelope.Held != nullptr)
+            motor->SetEnvelope(std::move(envelope.Held));
+        else
+            motor->SetEnvelope(envelope.Box);
+    }
 }
 
-void TSoundSceneBuilder::ParseEnvelope(const TXMLEnvelopeType& element, TBasicSoundSource* source) const
+void TSoundSceneBuilder::AddMotorSample(const TXMLMotorSampleType& element, TMotorSound& motor)
+{
+    ISoundBuffer* sample = LoadSample(element.Filename());
+    motor.AddMotorSample(sample, element.Start().Value(), element.Stop().Value(), element.StartPitch().Value(),
+                         element.EndPitch().Value());
+}
+
+void TSoundSceneBuilder::ParseAmbientSound(const TXMLAmbientSoundType& element)
+{
+    TBasicSoundSource* source = SourceById(element.SourceId());
+    if (SoundEnvironment == nullptr) throw EEngineError("TSoundSceneBuilder: no sound environment");
+    const TXMLGainMapType map = element.GainMap();
+    TAmbientSound& ambient =
+        SoundEnvironment->AddAmbientSound(source, FindDataFile(map.Filename()), map.ChannelIndex());
+    ambient.SetMaxZDistance(element.MaxZDistance().Value());
+    ambient.MaxGainHeight = element.MaxGainHeight().Value();
+    ambient.HeightFromGround = element.HeightFromGround();
+    if (element.HasGain()) ambient.Gain = element.Gain().Value();
+}
+
+void TSoundSceneBuilder::ParseSoundBank(const TXMLSoundBankType& element)
+{
+    if (SoundEnvironment == nullptr) throw EEngineError("TSoundSceneBuilder: no sound environment");
+    auto bank = std::make_unique<TSoundBank>(element.SourceCount(), BuildNode);
+    if (element.HasTemplate()) {
+        const TXMLSourceParamsType t = element.Template();
+        TSourceTemplate& target = bank->GetPool().Template;
+        if (t.HasPitch()) target.Pitch = t.Pitch().Value();
+        if (t.HasGain()) target.Gain = t.Gain().Value();
+        if (t.HasMaxDistance()) target.MaxDistance = t.MaxDistance().Value();
+        if (t.HasRollOffFactor()) target.RollOffFactor = t.RollOffFactor().Value();
+        if (t.HasReferenceDistance()) target.ReferenceDistance = t.ReferenceDistance().Value();
+        if (t.HasConeOuterGain()) target.ConeOuterGain = t.ConeOuterGain().Value();
+        if (t.HasConeOuterAngle()) target.ConeOuterAngle = t.ConeOuterAngle().Value();
+        if (t.HasConeInnerAngle()) target.ConeInnerAngle = t.ConeInnerAngle().Value();
+        if (t.HasDirectional()) target.Directional = t.Directional();
+        if (t.HasIs3D()) target.Is3D = t.Is3D();
+        if (t.HasAutoVelocity()) target.AutoVelocity = t.AutoVelocity();
+        if (t.HasLooping()) target.Looping = t.Looping();
+        if (t.HasMaintainOffset()) target.MaintainOffset = t.MaintainOffset();
+    }
+    const IXMLSoundBankSampleTypeList samples = element.Sample();
+    for (int i = 0; i < samples.Count(); ++i) {
+        const TXMLSoundBankSampleType sample = samples.Item(i);
+        bank->AddSampleFile(sample.Name(), sample.Filename());
+    }
+    // Registered only now: a bank that callers can find has its samples.
+    SoundEnvironment->AddSoundBank(element.Name(), std::move(bank));
+}
+
+TSoundSceneBuilder::TEnvelopeRef TSoundSceneBuilder::ParseEnvelope(const TXMLEnvelopeType& element) const
 {
     const std::string type = Lower(element.Type());
     const TVec3 centre = element.Position().Value();
+    TEnvelopeRef envelope;
     if (type == "sphere") {
-        source->SetEnvelope(std::make_shared<TSphereEnvelope>(centre, element.Radius().Value()));
+        envelope.Held = std::make_shared<TSphereEnvelope>(centre, element.Radius().Value());
     } else if (type == "aabox") {
-        source->SetEnvelope(std::make_shared<TAABoxEnvelope>(centre, element.Size().Value()));
+        envelope.Held = std::make_shared<TAABoxEnvelope>(centre, element.Size().Value());
     } else if (type == "box") {
         // A box node without a parent would belong to nobody.
         if (BuildNode == nullptr) element.Fail("a box Envelope needs a build node");
@@ -199,10 +287,11 @@ void TSoundSceneBuilder::ParseEnvelope(const TXMLEnvelopeType& element, TBasicSo
         if (element.HasDirection() && element.HasUp())
             box->SetOrientationYZ(element.Direction().Value(), element.Up().Value());
         box->UpdateWorld(true);
-        source->SetEnvelope(box);
+        envelope.Box = box;
     } else {
         throw EEngineError(Format("TSoundSceneBuilder.ParseEnvelope: unknown envelope type \"%s\"", type.c_str()));
     }
+    return envelope;
 }
 
 TBasicSoundSource* TSoundSceneBuilder::SourceById(const std::string& id) const

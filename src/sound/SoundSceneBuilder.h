@@ -4,19 +4,21 @@
 // A builder serves one file; its caller owns it. It owns nothing it builds:
 // sources belong to their scene nodes, box envelopes are nodes under the
 // build node, sphere and axis-aligned envelopes are held by their sources.
-// Sample and stream sources are built; motors, ambient sounds and banks are
-// not yet (the sound environment keeps none): an ambient sound's source Id is
-// still looked up, so a dangling reference fails the build as it will then.
+// Motor sounds belong to their nodes, ambient sounds and banks to the sound
+// environment; a bank is registered only once its samples are in.
 //
 // Sources marked as playing wait in the process-wide start queue, which does
 // not own them (a source freed while queued leaves it) and which
 // StartQueuedSounds plays and empties when a game session starts.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class IEnvelope;
 class TBasicSoundSource;
+class TMotorSound;
 class TSceneNode;
 
 namespace XMLSoundScene {
@@ -26,6 +28,9 @@ class TXMLNodeType;
 class TXMLSampleSourceType;
 class TXMLStreamSourceType;
 class TXMLAmbientSoundType;
+class TXMLMotorSoundType;
+class TXMLMotorSampleType;
+class TXMLSoundBankType;
 }  // namespace XMLSoundScene
 
 class TSoundSceneBuilder {
@@ -45,14 +50,25 @@ private:
         bool Positional;
     };
 
-    TPlacement FindSceneNode(const XMLSoundScene::TXMLBasicSourceType& element) const;
+    // Over a source or a motor element.
+    template <class TElement>
+    TPlacement FindSceneNode(const TElement& element) const;
     TSceneNode* ParseNode(const XMLSoundScene::TXMLNodeType& element) const;
     void ParseSourceParams(const XMLSoundScene::TXMLBasicSourceType& element, TBasicSoundSource* source,
                            bool positional);
     void ParseSampleSource(const XMLSoundScene::TXMLSampleSourceType& element);
     void ParseStreamSource(const XMLSoundScene::TXMLStreamSourceType& element);
+    void ParseVehicleMotor(const XMLSoundScene::TXMLMotorSoundType& element);
+    void AddMotorSample(const XMLSoundScene::TXMLMotorSampleType& element, TMotorSound& motor);
     void ParseAmbientSound(const XMLSoundScene::TXMLAmbientSoundType& element);
-    void ParseEnvelope(const XMLSoundScene::TXMLEnvelopeType& element, TBasicSoundSource* source) const;
+    void ParseSoundBank(const XMLSoundScene::TXMLSoundBankType& element);
+    // A sphere or axis-aligned box is held by whoever takes it; a box is a
+    // node under the build node.
+    struct TEnvelopeRef {
+        IEnvelope* Box = nullptr;
+        std::shared_ptr<IEnvelope> Held;
+    };
+    TEnvelopeRef ParseEnvelope(const XMLSoundScene::TXMLEnvelopeType& element) const;
     TBasicSoundSource* SourceById(const std::string& id) const;
 
     TSceneNode* BuildNode = nullptr;

@@ -15,10 +15,11 @@
 #include "physics/Spring.h"
 #include "render/Camera.h"
 #include "render/GraphicObject.h"
+#include "sound/HornSound.h"
 #include "sound/SoundManager.h"
-#include "sound/SoundSampleManager.h"
-#include "sound/SoundSource.h"
+#include "sound/WaterTrailSound.h"
 #include "world/BoatWaterTrail.h"
+#include "world/GameScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,34 +99,41 @@ TBoat::TBoat(TSceneNode* parent, const TBoatSetup& setup, bool useSwash)
     Seats.assign(static_cast<size_t>(std::max(setup.Seats, 0)), nullptr);
     Timer = Engine != nullptr ? Engine->GetTimeManager() : nullptr;
     if (Timer != nullptr) Timer->RegisterAnim(this, 1);
+    if (SoundManager != nullptr && !SoundManager->Disabled)
+        if (const auto* scene = dynamic_cast<const TGameScene*>(parent))
+            if (ISoundBuffer* sample = scene->FindSound("boat_trail"))
+                WaterSound = std::make_unique<TWaterTrailSound>(this, 1.0f, sample);
     MakeHorn();
-    // The water sound waits for the scene's preloaded "boat_trail" sample.
     Settled = true;
 }
 
 void TBoat::MakeHorn()
 {
-    if (SoundManager == nullptr || SoundManager->Disabled || GameDataBase == nullptr || Engine == nullptr ||
-        Engine->SoundSampleManager == nullptr)
-        return;
+    if (SoundManager == nullptr || SoundManager->Disabled || GameDataBase == nullptr) return;
     if (Setup.Horn < 0 || Setup.Horn >= GameDataBase->GetHorns().GetCount()) return;
     const TDataEntity& entry = GameDataBase->GetHorn(Setup.Horn);
     if (!entry.HasAttrib("Sample")) return;
     HornMelodic = entry.HasAttrib("Melodic") && entry.GetAttrib("Melodic").AsInt() != 0;
-    ISoundBuffer* sample = Engine->SoundSampleManager->LoadSample(entry.GetAttrib("Sample").AsString());
-    if (sample == nullptr) return;
-    Horn = new TSampleSoundSource(this);  // the node owns it
-    Horn->SetBuffer(sample);              // which takes the reference
+    Horn = new THornSound(this, entry.GetAttrib("Sample").AsString(), !HornMelodic);  // a child: the boat owns it
+}
+
+void TBoat::SetHornPlaying(bool on)
+{
+    if (Horn != nullptr) Horn->SetPlaying(on);
 }
 
 TBoat::~TBoat()
 {
+    // The engine sounds on the boat's nodes would leave the boat after it is
+    // gone: they go first (each leaves its node and this list).
+    while (!MotorListeners.empty()) delete MotorListeners.back();
     if (Timer != nullptr && Reserved != nullptr) Timer->UnregisterAnim(this);
     RemoveSprings();
     SetGraphic(nullptr);
     SetPhysic(nullptr);
     Swash.reset();
     Trail.reset();
+    WaterSound.reset();
 }
 
 void TBoat::SetGraphic(TGraphicObjectAbstract* graphic)
@@ -215,6 +223,7 @@ void TBoat::Animate(int timerId, float dt)
     AnimateParts();
     AnimateSpray();
     if (Trail) Trail->Update(dt, NitroActive);
+    if (WaterSound) WaterSound->Update(dt);
 }
 
 void TBoat::AnimateParts()
@@ -278,26 +287,27 @@ void TBoat::TransformChanged()
 {
     if (HasSprings() && Settled && SpringA->RestLength + SpringB->RestLength <= SpringSlack) RemoveSprings();
     if (MotorListeners.empty() || PowerBoat == nullptr || PropulsionCount == 0) return;
-    for (IMotorListener* listener : MotorListeners) {
-        const int index = std::clamp(listener->GetPropulsionIndex(), 0, PropulsionCount - 1);
-        const float load = PowerBoat->GetPropulsion(index)->Turns;
-        TSceneNode* node = listener->GetMotorNode();
+    for (size_t i = 0; i < MotorListeners.size(); ++i) {
+        TMotorSound* sound = MotorListeners[i];
+        const float load = PowerBoat->GetPropulsion(std::min(static_cast<int>(i), PropulsionCount - 1))->Turns;
+        TSceneNode* node = sound->GetNode();
         TVec3 velocity = PowerBoat->LinearVelocity;
         if (node != nullptr && node != this)
             velocity = PowerBoat->GetPointVelocity(WorldToNode(*this, node->GetWorldPosition()));
-        listener->MotorChanged(load, velocity);
+        sound->SetVelocity(velocity);
+        sound->UpdateMix(load);
     }
 }
 
-void TBoat::AddMotorListener(IMotorListener* listener)
+void TBoat::RegisterMotorSound(TMotorSound* sound)
 {
-    if (std::find(MotorListeners.begin(), MotorListeners.end(), listener) == MotorListeners.end())
-        MotorListeners.push_back(listener);
+    if (std::find(MotorListeners.begin(), MotorListeners.end(), sound) == MotorListeners.end())
+        MotorListeners.push_back(sound);
 }
 
-void TBoat::RemoveMotorListener(IMotorListener* listener)
+void TBoat::UnregisterMotorSound(TMotorSound* sound)
 {
-    std::erase(MotorListeners, listener);
+    std::erase(MotorListeners, sound);
     if (MotorListeners.empty()) MotorListeners.shrink_to_fit();
 }
 

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "core/TimeManager.h"
+#include "sound/MotorSound.h"
 #include "world/GameObject.h"
-#include "world/Motorized.h"
 
 #include <memory>
 #include <string>
@@ -24,8 +24,9 @@ class TDockingSprings;
 class TGraphicObjectAbstract;
 class TParticleSystem;
 class TPowerBoat;
-class TSampleSoundSource;
+class THornSound;
 class TSpring;
+class TWaterTrailSound;
 
 // What a boat keeps of the features it was made with.
 struct TBoatSetup {
@@ -49,7 +50,8 @@ public:
     TBoat(TSceneNode* parent, const TBoatSetup& setup, bool useSwash);
     ~TBoat() override;
 
-    // Springs, then the engine sounds.
+    // Springs, then the engine sounds: each its propulsion's load (sound i
+    // propulsion i, or the last) and the velocity where it sits.
     void TransformChanged() override;
     // Frees the spray systems, keeps the model and binds its parts.
     void SetGraphic(TGraphicObjectAbstract* graphic) override;
@@ -66,8 +68,10 @@ public:
     void SetReserved(TAnimableReserved* reserved) override { Reserved = reserved; }
 
     // IMotorized.
-    void AddMotorListener(IMotorListener* listener) override;
-    void RemoveMotorListener(IMotorListener* listener) override;
+    void RegisterMotorSound(TMotorSound* sound) override;
+    void UnregisterMotorSound(TMotorSound* sound) override;
+    // The horn key: held on, released off; nothing without a horn.
+    void SetHornPlaying(bool on);
 
     int GetSeatCount() const { return static_cast<int>(Seats.size()); }
     // Seats without anything attached, the driver's included.
@@ -129,10 +133,13 @@ public:
     std::vector<TParticleSystem*> PropellerSpray;  // on the part nodes, which own them
     std::vector<TParticleSystem*> PropellerFoam;
     bool Settled = false;
-    // The horn of the catalogue's horn entry, on the boat's node (which owns
-    // it); nullptr while sound is disabled or without a catalogue.
-    TSampleSoundSource* Horn = nullptr;
+    // The horn of the catalogue's horn entry, a child node of the boat (which
+    // owns it); nullptr while sound is disabled or without a catalogue.
+    THornSound* Horn = nullptr;
     bool HornMelodic = false;
+    // The hull's water noise from the scene's "boat_trail" sample; none while
+    // sound is disabled or the scene has no such sample.
+    std::unique_ptr<TWaterTrailSound> WaterSound;
 
 private:
     TSceneNode* SeatModelNode(int seat) const;  // the child carrying the seat's model
@@ -147,7 +154,7 @@ private:
 
     TPowerBoat* PowerBoat = nullptr;  // Physic as a powerboat
     std::unique_ptr<TDockingSprings> Docking;
-    std::vector<IMotorListener*> MotorListeners;
+    std::vector<TMotorSound*> MotorListeners;  // borrowed: they leave before they go
     TAnimableReserved* Reserved = nullptr;
     TTimeManager* Timer = nullptr;  // the engine's, borrowed while registered
 };

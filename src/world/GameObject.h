@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/SceneNode.h"
+#include "sound/WaterTrailSound.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ class TCollisionApprox;
 class TGraphicObjectAbstract;
 class TRigidBody;
 
-class TGameObject : public TSceneNode {
+class TGameObject : public TSceneNode, public ITrailSoundObject {
 public:
     // Registers with the game scene, when there is one.
     TGameObject(TSceneNode* parent, const std::string& name);
@@ -45,6 +46,12 @@ public:
     float GetRadius() const;
     // The size of the model's bounds, else (0, 0, 0).
     TVec3 GetExtent() const;
+
+    // What a water sound follows.
+    TSceneNode* GetTrailNode() override { return this; }
+    TRigidBody* GetTrailBody() const override { return Physic; }
+    TVec3 GetTrailCenter() const override { return GetCenter(); }
+    TVec3 GetTrailExtent() const override { return GetExtent(); }
 
     bool Networked = false;
     uint8_t NetId = 0;  // 0: none

@@ -5,6 +5,8 @@
 #include "SoundTestSupport.h"
 #include "core/EngineError.h"
 #include "sound/Envelope.h"
+#include "sound/MotorSound.h"
+#include "sound/SoundEnvironment.h"
 #include "sound/SoundSource.h"
 #include "support/ErrorOf.h"
 
@@ -60,7 +62,20 @@ protected:
     TTempFolder Folder{"soundscene"};
     std::unique_ptr<TSoundManager> Manager;
     TSoundSampleManager Samples;
+    TSoundEnvironment Environment;
     std::unique_ptr<TSceneNode> Root;  // freed first: its sources before the manager
+};
+
+// A vehicle node that keeps the motor sounds registered with it.
+struct TTestVehicle final : TSceneNode, IMotorized {
+    TTestVehicle() : TSceneNode("vehicle") {}
+    ~TTestVehicle() override
+    {
+        while (!Motors.empty()) delete Motors.back();
+    }
+    void RegisterMotorSound(TMotorSound* sound) override { Motors.push_back(sound); }
+    void UnregisterMotorSound(TMotorSound* sound) override { std::erase(Motors, sound); }
+    std::vector<TMotorSound*> Motors;
 };
 
 }  // namespace
@@ -149,11 +164,81 @@ TEST_F(TSoundSceneBuilderTest, AQueuedSourceFreedBeforeTheStartLeavesTheQueue)
 
 TEST_F(TSoundSceneBuilderTest, AmbientSoundsFindTheFirstSourceOfTheirIdWherevertheyStand)
 {
-    const std::string ambient = "<AmbientSound SourceId=\"surf\" HeightFromGround=\"true\"/>";
-    EXPECT_EQ("(no error)",
-              Error("<SoundScene>" + ambient + Sample("Id=\"surf\"") + Sample("Id=\"surf\"") + "</SoundScene>"));
+    WriteGainMap(Folder, "gain.tga", 4, 4, 1, [](int, int) { return std::vector<uint8_t>{255}; });
+    const auto ambient = [&](const std::string& id, int channel) {
+        return "<AmbientSound SourceId=\"" + id + "\" HeightFromGround=\"true\"><GainMap Filename=\"" +
+               Folder.Path("gain.tga") + "\" ChannelIndex=\"" + std::to_string(channel) +
+               "\"/><MaxZDistance Value=\"50\"/><MaxGainHeight Value=\"4\"/><Gain Value=\"0.5\"/></AmbientSound>";
+    };
+    Build("<SoundScene>" + ambient("surf", 0) + Sample("Id=\"surf\" Gain=\"1\"", "<Pitch Value=\"1.5\"/>") +
+          Sample("Id=\"surf\"") + "</SoundScene>");
+    ASSERT_EQ(1, Environment.GetAmbientSoundCount());
+    const TAmbientSound& made = Environment.GetAmbientSound(0);
+    EXPECT_FLOAT_EQ(1.5f, made.GetSource()->GetPitch()) << "the first source of the Id";
+    EXPECT_FALSE(made.GetSource()->GetIs3D());
+    EXPECT_FLOAT_EQ(50, made.GetMaxZDistance());
+    EXPECT_FLOAT_EQ(4, made.MaxGainHeight);
+    EXPECT_TRUE(made.HeightFromGround);
+    EXPECT_FLOAT_EQ(0.5f, made.Gain);
+
     EXPECT_EQ("TSoundSceneBuilder.SourceById: source with Id=\"surf\" not found",
-              Error("<SoundScene>" + ambient + Sample("Id=\"Surf\"") + "</SoundScene>"));
+              Error("<SoundScene>" + ambient("surf", 0) + Sample("Id=\"Surf\"") + "</SoundScene>"));
+    // A channel the map does not have is refused here, not in every update.
+    const std::string error = Error("<SoundScene>" + ambient("x", 1) + Sample("Id=\"x\"") + "</SoundScene>");
+    EXPECT_NE(std::string::npos, error.find("ChannelIndex 1")) << error;
+    EXPECT_NE(std::string::npos, error.find("gain.tga")) << error;
+    EXPECT_EQ(1, Environment.GetAmbientSoundCount());
+}
+
+TEST_F(TSoundSceneBuilderTest, BanksAreRegisteredWithTheirTemplateAndSamples)
+{
+    Build("<SoundScene><SoundBank Name=\"clicks\" SourceCount=\"2\"><Template Is3D=\"false\" Looping=\"true\" "
+          "AutoVelocity=\"1\"><Gain Value=\"0.5\"/><Pitch Value=\"2\"/></Template>"
+          "<Sample Name=\"tick\" Filename=\"" +
+          Folder.Path("tick.wav") + "\"/></SoundBank></SoundScene>");
+    ASSERT_TRUE(Environment.HasSoundBank("CLICKS"));
+    TSoundBank& bank = Environment.GetSoundBank("clicks");
+    EXPECT_EQ(2, bank.GetPool().GetCount());
+    TSampleSoundSource* source = bank.GetSource("tick");
+    EXPECT_NE(nullptr, source->GetBuffer());
+    EXPECT_FALSE(source->GetIs3D());
+    EXPECT_TRUE(source->GetLooping());
+    EXPECT_TRUE(source->AutoVelocity);
+    EXPECT_FLOAT_EQ(0.5f, source->GetGain());
+    EXPECT_FLOAT_EQ(2, source->GetPitch());
+    // A bank whose sample fails to load is never registered half-filled.
+    EXPECT_NE("(no error)", Error("<SoundScene><SoundBank Name=\"broken\" SourceCount=\"1\"><Sample Name=\"a\" "
+                                  "Filename=\"missing.wav\"/></SoundBank></SoundScene>"));
+    EXPECT_FALSE(Environment.HasSoundBank("broken"));
+}
+
+TEST_F(TSoundSceneBuilderTest, MotorsAreBuiltOnlyUnderAVehicle)
+{
+    const std::string motor =
+        "<Motor SceneNode=\"mast\" MaintainOffset=\"1\"><StartSample>" + Folder.Path("tick.wav") +
+        "</StartSample><Sample Filename=\"" + Folder.Path("tick.wav") +
+        "\"><Start Value=\"0\"/><Stop Value=\"1\"/><StartPitch Value=\"0.5\"/><EndPitch Value=\"2\"/></Sample>"
+        "<ReferenceDistance Value=\"7\"/></Motor>";
+    const std::string error = Error("<SoundScene>" + motor + "</SoundScene>");
+    EXPECT_NE(std::string::npos, error.find("Interface not supported")) << error;
+    EXPECT_NE(std::string::npos, error.find("Test.sound")) << error;
+
+    TTestVehicle vehicle;
+    Folder.Write("Boat.sound", "<SoundScene>" + motor + "</SoundScene>");
+    TSoundSceneBuilder builder;
+    new TSceneNode(new TSceneNode(&vehicle, "deck"), "mast");
+    builder.BuildSoundScene(Folder.Path("Boat.sound"), &vehicle);
+    ASSERT_EQ(1u, vehicle.Motors.size());
+    TMotorSound* made = vehicle.Motors[0];
+    EXPECT_EQ(vehicle.FindChild("mast", true), made->GetNode());
+    EXPECT_NE(nullptr, made->GetStartSample());
+    ASSERT_EQ(1u, made->GetSamples().size());
+    EXPECT_FLOAT_EQ(2, made->GetSamples()[0].EndPitch);
+    EXPECT_FLOAT_EQ(7, made->GetLoopSource(1)->GetReferenceDistance());
+    EXPECT_FLOAT_EQ(7, made->GetStartStopSource()->GetReferenceDistance());
+    EXPECT_TRUE(made->GetLoopSource(0)->MaintainOffset);
+    delete vehicle.FindChild("deck", false);  // the motor goes with its node and leaves its vehicle
+    EXPECT_TRUE(vehicle.Motors.empty());
 }
 
 TEST_F(TSoundSceneBuilderTest, BuildsEnvelopes)

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "core/Console.h"
+#include "core/ImageFileData.h"
 #include "core/IniFile.h"
 #include "core/SceneNode.h"
+#include "sound/SoundEnvironment.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSampleManager.h"
 #include "support/TempFolder.h"
@@ -90,4 +92,34 @@ inline double PeakFrequency(const int16_t* samples, size_t count, int rate, doub
         }
     }
     return best;
+}
+
+// Water and terrain as fixed numbers: a terrain square of Size metres whose
+// height is Ground everywhere.
+struct TFixedSoundWorld final : ISoundWorld {
+    float Water = 0, Ground = -1, Size = 0, MaxHeight = 0;
+    float GetWaterHeight() const override { return Water; }
+    float GetWaterSecondHeight() const override { return 0.9f * Water; }
+    float GetTerrainHeight(float, float) const override { return Ground; }
+    float GetTerrainWorldSize() const override { return Size; }
+    float GetTerrainMaxHeight() const override { return MaxHeight; }
+};
+
+// A TGA of width x height pixels of bytesPerPixel bytes each, pixel(x, y)
+// giving a pixel's bytes in memory order (bottom row first); its path.
+template <class TPixel>
+std::string WriteGainMap(const TTempFolder& folder, const std::string& name, int width, int height, int bytesPerPixel,
+                         TPixel pixel)
+{
+    TImageFileData image;
+    image.Format = bytesPerPixel;
+    image.Width = width;
+    image.Height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::vector<uint8_t> bytes = pixel(x, y);
+            image.Pixels.insert(image.Pixels.end(), bytes.begin(), bytes.end());
+        }
+    image.SaveTGA(folder.Path(name));
+    return folder.Path(name);
 }

@@ -18,6 +18,7 @@
 #include "physics/Spring.h"
 #include "platform/Application.h"
 #include "render/GraphicObject.h"
+#include "sound/HornSound.h"
 #include "sound/SoundSource.h"
 #include "world/GameScene.h"
 
@@ -255,8 +256,8 @@ TEST_F(TBoatTest, SoundsTheCataloguesHorn)
     data.LoadDataSet("Catalogue.xml");
     auto* boat = new TBoat(Scene, TBoatSetup{"Tern", 1, 0, 0}, false);
     ASSERT_NE(boat->Horn, nullptr);
-    EXPECT_EQ(boat->Horn->GetNode(), boat);
-    EXPECT_GT(boat->Horn->GetLength(), 0);
+    EXPECT_EQ(boat->Horn->GetParent(), boat);
+    EXPECT_GT(boat->Horn->GetSource()->GetLength(), 0);
     EXPECT_FALSE(boat->HornMelodic);
     delete boat;
 }

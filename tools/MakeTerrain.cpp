@@ -235,6 +235,25 @@ void WriteRespawnZones(const std::string& fileName, float band)
     image.SaveTGA(fileName);
 }
 
+// The surf's gain map: grey, loudest where the terrain meets the water and
+// fading over 15 m of height either way; 128 x 128 over the whole map.
+void WriteSurfGain(const std::string& fileName)
+{
+    constexpr int size = 128;
+    TImageFileData image;
+    image.Format = ImageFormatLuminance;
+    image.Width = image.Height = size;
+    image.Pixels.reserve(size_t(size) * size);
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            float x = 0, y = 0;
+            MapPoint(px, py, size, x, y);
+            const float gain = std::clamp(1.0f - std::fabs(Height(x, y) - 20.0f) / 15.0f, 0.0f, 1.0f);
+            image.Pixels.push_back(uint8_t(std::lround(gain * 255)));
+        }
+    image.SaveTGA(fileName);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -254,6 +273,7 @@ int main(int argc, char** argv)
         WriteRgb(folder + "/Bushes.tga", 256, BushColour);
         WriteRespawnZones(folder + "/respawn.tga", 150);
         WriteRespawnZones(folder + "/respawn_race1.tga", 20);
+        WriteSurfGain(folder + "/SurfGain.tga");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

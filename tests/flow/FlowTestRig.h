@@ -186,10 +186,13 @@ public:
     {
         RegisterGuiClasses();
         const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Folder.Write("System.ini", "[General]\n[Path]\nData\\=\nData\\Gui\\=\nData\\Textures\\=\n");
-        // The particles' effect textures, read only.
+        Folder.Write("System.ini",
+                     "[General]\n[Path]\nData\\=\nData\\Gui\\=\nData\\Textures\\=\nData\\Sounds\\=\n");
+        // The particles' effect textures and the interface's samples, read
+        // only.
         std::filesystem::create_directories(Folder.Root + "Data");
         std::filesystem::create_directory_symlink(demo + "Data/Textures", Folder.Root + "Data/Textures");
+        std::filesystem::create_directory_symlink(demo + "generic/Sounds", Folder.Root + "Data/Sounds");
         Folder.Write("Data/Sets.xml", dataSets);
         Folder.Write("Data/Pond.xml", "<Scene><Root></Root></Scene>");
         Folder.Write("Data/Pond.free.xml", "<Scene><Root></Root></Scene>");

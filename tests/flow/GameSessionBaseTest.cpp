@@ -192,7 +192,7 @@ TEST(TGameSessionInput, AScreenshotTakesTheFirstFreeNumber)
     TFlowRig rig;
     rig.Folder.Write("Shots/Screen0.jpg");
     rig.Folder.Write("Shots/Screen1.jpg");
-    rig.Folder.Write("System.ini", "[General]\nScreenshotPath=Shots\\\nScreenshotFormat=bmp\n[Path]\nData\\=\n");
+    rig.Folder.Write("System.ini", "[General]\nScreenshotPath=Shots\\\nScreenshotFormat=bmp\n[Path]\nData\\=\nData\\Sounds\\=\n");
     rig.Files.reset();
     rig.Files = std::make_unique<TFileServices>(rig.Folder.Root);
     rig.Files->SetDefaultPaths();

@@ -43,7 +43,7 @@ TEST(BoatAssemblyFormat, TheDemoBoatsFileGivesEveryElement)
     EXPECT_EQ(boat.CollisionObject().Filename(), "Physics\\Boat.coll");
     EXPECT_EQ(boat.CollisionObject().Layer(), 1);
     ASSERT_TRUE(boat.HasSound());
-    EXPECT_EQ(boat.Sound(), "Boat.sound");
+    EXPECT_EQ(boat.Sound(), "Boat1.sound");
 
     const TXMLWaterTrailType trail = boat.WaterTrail();
     ExpectVector(trail.TrailSourceFrontLeft(), 1.2f, 0.95f, 0, "front left");

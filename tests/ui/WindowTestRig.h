@@ -75,6 +75,7 @@ public:
         Files = std::make_unique<TFileServices>(demo);
         Files->AddPath(demo + "Data/", false);
         Files->AddPath(demo + "Data/Gui/", false);
+        Files->AddPath(demo + "generic/Sounds/", false);  // the interface's samples
         Window = MakeTestWindow("WindowTest", Width, Height);
         Fonts = std::make_unique<TFontManager>();
         Instance = std::make_unique<TEngine>("");

@@ -98,6 +98,8 @@ TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
         // The map: its nodes in file order, each node's objects in order.
         "Lighthouse.am", "Billboard.am", "Jetty.am", "Physics\\Jetty.coll", "Rock.am", "Rock.am", "Rock.am",
         "Particles\\SmokePlume.particles", "HarbourMouth.fun",
+        // The map's own sounds (surf, a bell buoy).
+        "Sound",
         // The free ride: game objects first.
         "Boat.ent", "Physics\\Boat.phys", "Physics\\Boat.coll", "Buoy.am", "Physics\\Buoy.phys", "Physics\\Buoy.coll",
         "Buoy.am", "Physics\\Buoy.phys", "Physics\\Buoy.coll",

@@ -1,8 +1,8 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!-- The layer every map shares: the resources the game looks up by handle.
      Models come from the generic scene's Models folder, bodies and shapes
-     from Data\Physics, the balloon's shaders from Data\Shaders. The sound
-     samples come with the sound scenes. -->
+     from Data\Physics, the balloon's shaders from Data\Shaders, the sound
+     samples from the generic scene's Sounds folder. -->
 <GameScene Name="generic">
   <Prerequisities>
     <Model Handle="CheckPoint_right" Filename="CheckPointBuoy.am"/>
@@ -29,5 +29,14 @@
     <Data Handle="Item_balloon_vs" Filename="Shaders\Balloon.vs"/>
     <Data Handle="Item_balloon_fs" Filename="Shaders\Balloon.fs"/>
     <Data Handle="Item_torpedo_trail" Filename="water_wave.tga"/>
+    <!-- Sound samples, looked up by handle: the hull's water noise, the
+         torpedo's wake and the weapons in flight. -->
+    <Data Handle="boat_trail" Filename="boat_trail.wav"/>
+    <Data Handle="torpedo_trail" Filename="torpedo_trail.wav"/>
+    <Data Handle="Item_torpedo_sound" Filename="torpedo_loop.wav"/>
+    <Data Handle="Item_missile_sound" Filename="missile_loop.wav"/>
+    <Data Handle="Item_balloon_sound" Filename="balloon_loop.wav"/>
+    <Data Handle="Item_frogbomb_sound" Filename="frogbomb_loop.wav"/>
+    <Data Handle="Item_emp_sound" Filename="emp_loop.wav"/>
   </Prerequisities>
 </GameScene>

@@ -25,6 +25,7 @@
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
 #include "sound/SoundEnvironment.h"
+#include "sound/SoundManager.h"
 #include "sound/SoundSceneBuilder.h"
 #include "world/DolphinSpace.h"
 #include "world/GameScene.h"
@@ -38,6 +39,13 @@
 TGameManager* GameManager = nullptr;
 
 namespace {
+
+// The music keeps playing while the main thread blocks (loading) or the
+// menus change; the session takes it back when it plays a track.
+void HandMusicToThread()
+{
+    if (SoundManager != nullptr && !SoundManager->Disabled) SoundManager->SetThreadedMusic(true);
+}
 
 void Log(const std::string& text)
 {
@@ -165,6 +173,7 @@ void TGameManager::UpdateIntro(double step)
 
 void TGameManager::ReturnToMenu()
 {
+    HandMusicToThread();
     if (FlowState == TFlowState::Session) StopSession(false);
     FlowState = TFlowState::Menu;
     int screen = ProfileMainScreen;
@@ -278,8 +287,10 @@ void TGameManager::LoadSession()
 {
     ENGINE_ASSERT(Engine != nullptr && FileServices != nullptr, "TGameManager.LoadSession: no engine");
     ENGINE_ASSERT(NextSession != nullptr, "TGameManager.LoadSession: no session features");
-    // 1-3: the menu goes, the old session with it (its resources stay locked).
+    // 1-3: the menu goes, the music plays on in its own thread while the load
+    // blocks, the old session goes (its resources stay locked).
     if (FlowState == TFlowState::Menu && GameMenu != nullptr) GameMenu->Hide();
+    HandMusicToThread();
     StopSession(true);
     // 4-5. While the load runs, the builders report their steps here; scenes
     // built outside a load (the menu's picture, tools) report to nobody.

@@ -115,6 +115,9 @@ void TGameSession::Create(int kind)
         !Engine->SoundEnvironment->HasSoundBank("interface") && FileServices != nullptr)
         CreateSoundScene(FileServices->FindFile("interface.sound"), nullptr);
     ScreenshotCounter = 0;
+    CollisionSound = [](TRigidBody* body, const TVec3& impact, const TVec3& position, TRigidBody* other) {
+        if (SoundEnvironment != nullptr) SoundEnvironment->PlayCollisionSound(position, impact, body, other);
+    };
     Random = [engine = std::make_shared<std::mt19937>(std::random_device{}())] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(*engine);
     };

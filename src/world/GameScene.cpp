@@ -21,6 +21,7 @@
 #include "scene/FunkyFormat.h"
 #include "scene/GameSceneFormat.h"
 #include "scene/VideoCameraFormat.h"
+#include "sound/SoundEnvironment.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSampleManager.h"
 #include "sound/SoundSceneBuilder.h"
@@ -168,6 +169,7 @@ void TGameScene::Load(const std::string& map, const std::string& race)
 
     if (SoundEnabled()) {
         ReportEnvironmentProgress("Sounds");
+        if (SoundEnvironment != nullptr) SoundEnvironment->StartWind(this);
         CreateSoundScene(FileServices->FindFile("generic.sound"), this);
     }
     LoadCharacter();

@@ -101,11 +101,8 @@ void THumanPlayer::SoundHorn(bool on)
         Horn->SetHornPlaying(on);
         return;
     }
-    if (!SoundIsOn() || Boat == nullptr || Boat->Horn == nullptr) return;
-    if (on)
-        Boat->Horn->Play();
-    else
-        Boat->Horn->Stop(true);
+    if (!SoundIsOn() || Boat == nullptr) return;
+    Boat->SetHornPlaying(on);
 }
 
 void THumanPlayer::Drive(float dt)

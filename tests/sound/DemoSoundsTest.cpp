@@ -1,9 +1,13 @@
 // The demo world's music and samples as the generators wrote them: the
-// fundamentals the end-to-end checks listen for, a menu loop that joins
-// without a click, the tracks Music.xml names, the horn's loop markers.
+// fundamentals the end-to-end checks listen for, a menu loop and sample
+// loops that join without a click, the tracks Music.xml names, the horn's
+// loop markers, an interface bank with every sound the game plays.
 #include "SoundTestSupport.h"
 
+#include "core/FileServices.h"
 #include "sound/SoundBuffer.h"
+#include "sound/SoundEnvironment.h"
+#include "sound/SoundSceneBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +82,40 @@ TEST(DemoSounds, TheHornLoopsBetweenItsMarkers)
     const std::vector<uint8_t> motor = DemoFile("generic/Sounds/Motor.wav");
     ASSERT_TRUE(LoadWavStream(motor.data(), motor.size(), "Motor.wav", wav));
     EXPECT_EQ(wav.Format, AL_FORMAT_MONO8);
+}
+
+TEST(DemoSounds, TheInterfaceBankHoldsEverySoundTheGamePlays)
+{
+    const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
+    TFileServices files(demo);
+    files.SetDefaultPaths();
+    TTempFolder folder("demo-sounds");
+    auto manager = MakeSoundManager(folder);
+    TSoundSampleManager samples;
+    TSoundEnvironment environment;
+    CreateSoundScene(files.FindFile("interface.sound"), nullptr);
+    ASSERT_TRUE(environment.HasSoundBank("interface"));
+    TSoundBank& bank = environment.GetSoundBank("interface");
+    for (const char* name : {"interface1", "menu_entry", "menu_exit", "menu_cash", "menu_saved", "photo", "race_start1",
+                             "race_start2", "race_score", "race_finish_win", "race_finish_fail", "race_nitro",
+                             "race_pickup_nitro", "race_pickup_weapon", "income", "popularity"})
+        EXPECT_NE(nullptr, bank.FindSource(name)) << name;
+    environment.Clear();
+}
+
+TEST(DemoSounds, TheLoopsJoinWithoutAClick)
+{
+    for (const char* file : {"motor_idle.wav", "motor_mid.wav", "motor_high.wav", "boat_trail.wav", "surf.wav",
+                             "WindStereo2.wav", "torpedo_loop.wav", "balloon_loop.wav"}) {
+        const std::vector<uint8_t> bytes = DemoFile(std::string("generic/Sounds/") + file);
+        TWavData wav;
+        ASSERT_TRUE(LoadWavStream(bytes.data(), bytes.size(), file, wav)) << file;
+        const int channels = wav.Format == AL_FORMAT_STEREO16 ? 2 : 1;
+        std::vector<int16_t> first(size_t(wav.DataSize) / 2);
+        std::memcpy(first.data(), wav.Pcm.data(), first.size() * 2);
+        int largest = 0;
+        for (size_t i = size_t(channels); i < first.size(); i += size_t(channels))
+            largest = std::max(largest, std::abs(first[i] - first[i - size_t(channels)]));
+        EXPECT_LE(std::abs(first.front() - first[first.size() - size_t(channels)]), largest) << file;
+    }
 }

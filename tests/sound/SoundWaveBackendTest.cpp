@@ -7,6 +7,7 @@
 
 #include "sound/SoundSource.h"
 #include "support/DemoWorldCopy.h"
+#include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -119,4 +121,121 @@ TEST(TWaveBackend, TheGameStartsItsMenuMusic)
     while (first < samples.size() && std::abs(samples[first]) < 200) ++first;
     ASSERT_GT(samples.size(), first + 44100 / 2) << game.Log();
     EXPECT_EQ(PeakFrequency(samples.data() + first + 4410, 44100 / 4, 44100), 220);
+}
+
+namespace {
+
+// The output of a shell command line of the test's own (xdotool calls).
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+bool WaitForLog(const TDemoWorldCopy& game, const std::string& line, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (game.Log().find(line) == std::string::npos)
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+}
+
+// The Goertzel power at the frequency over count samples from start.
+double PowerAt(const std::vector<int16_t>& samples, size_t start, size_t count, double frequency)
+{
+    const double w = 2 * std::cos(2 * 3.14159265358979323846 * frequency / 44100);
+    double s1 = 0, s2 = 0;
+    for (size_t i = start; i < std::min(samples.size(), start + count); ++i) {
+        const double s = samples[i] + w * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - w * s1 * s2;
+}
+
+}  // namespace
+
+// The real game on an X server of its own: Enter in the main menu starts a
+// quick race; the menu's music (220 Hz) fades over 5 s while the race
+// starts and a track of the session (196 or 262 Hz) follows; the throttle
+// held raises the engine's note.
+TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
+{
+    if (Output("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool here";
+    TXvfb server("800x600x24");
+    if (server.Display.empty()) GTEST_SKIP() << "no Xvfb here";
+    const std::string xdotool = "DISPLAY=" + server.Display + " xdotool ";
+    // The server may report its display before it takes connections.
+    for (int i = 0; i < 100 && Output(xdotool + "getdisplaygeometry 2>/dev/null").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TDemoWorldCopy game("sound-race", /*withProgram*/ true);
+    const std::string output = game.Path("out.wav");
+    const auto spawned = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(game.Path("Run"), {},
+                            {"DISPLAY=" + server.Display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                             "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + WaveConfig(game, output)},
+                            game.Root);
+    ASSERT_GT(pid, 0);
+    const bool shown = WaitForLog(game, "MainMenu: Shown", 60);
+    if (!shown) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(shown) << game.Log();
+    std::string window = Output(xdotool + "search --name '^Seaway$' | head -n1");
+    ASSERT_FALSE(window.empty());
+    window.pop_back();
+    Output(xdotool + "windowfocus --sync " + window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Output(xdotool + "key --window " + window + " Return");
+    // Long under the sanitizers, whose island load takes minutes.
+    const bool started = WaitForLog(game, "GameSession: Starting...", 240);
+    // Past the 5 s countdown, full throttle for 8 s.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const double throttleAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - spawned).count();
+    Output(xdotool + "keydown --window " + window + " Up");
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    Output(xdotool + "keyup --window " + window + " Up");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(0, WaitForExit(pid));
+    ASSERT_TRUE(started) << game.Log();
+
+    const std::vector<int16_t> samples = ReadOutput(game.Read("out.wav"));
+    const size_t quarter = 44100 / 4;
+    std::vector<double> menu, track;
+    for (size_t at = 0; at + quarter <= samples.size(); at += quarter) {
+        menu.push_back(PowerAt(samples, at, quarter, 220));
+        track.push_back(std::max(PowerAt(samples, at, quarter, 196), PowerAt(samples, at, quarter, 262)));
+    }
+    ASSERT_GT(menu.size(), 40u);
+    const double full = *std::max_element(menu.begin(), menu.begin() + 16);
+    ASSERT_GT(full, 1e13) << "the menu's music plays first";
+    size_t first = 16;
+    while (first < track.size() && !(track[first] > full * 0.1 && track[first] > 10 * menu[first])) ++first;
+    ASSERT_LT(first, track.size()) << "no session track follows";
+    // The fade: the menu's tone still sounds 4 s before the track and has
+    // fallen well below its start 3 s later.
+    ASSERT_GE(first, 20u);
+    const auto mean = [&](size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) sum += menu[i];
+        return sum / double(to - from);
+    };
+    EXPECT_GT(menu[first - 16], full * 0.01);
+    EXPECT_GT(mean(first - 20, first - 14), 10 * mean(first - 4, first));
+
+    // The engine's loudest note in its band, before the throttle and late
+    // in the full throttle (the output starts with the game's device).
+    const auto engineNote = [&](double seconds) {
+        const size_t at = size_t(std::max(0.0, seconds) * 44100);
+        if (at + 44100 / 2 > samples.size()) return 0.0;
+        return PeakFrequency(samples.data() + at, 44100 / 2, 44100, 40, 180);
+    };
+    const double idle = engineNote(throttleAt - 2), full_ = engineNote(throttleAt + 6.5);
+    EXPECT_GT(full_, idle * 1.2) << "idle " << idle << " Hz, full throttle " << full_ << " Hz";
 }

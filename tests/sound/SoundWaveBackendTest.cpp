@@ -7,7 +7,6 @@
 
 #include "sound/SoundSource.h"
 #include "support/DemoWorldCopy.h"
-#include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -137,14 +139,25 @@ std::string Output(const std::string& command)
     return text;
 }
 
-bool WaitForLog(const TDemoWorldCopy& game, const std::string& line, int seconds)
+// Whether the child has ended (a zombie, or gone), without reaping it.
+bool Ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z';
+}
+
+// Whether the line appears within the time; false at once when the game
+// has ended.
+bool WaitForLog(const TDemoWorldCopy& game, pid_t pid, const std::string& line, int seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (game.Log().find(line) == std::string::npos)
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (game.Log().find(line) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline || Ended(pid)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     return true;
 }
 
@@ -166,26 +179,58 @@ double PowerAt(const std::vector<int16_t>& samples, size_t start, size_t count, 
 // The real game on an X server of its own: Enter in the main menu starts a
 // quick race; the menu's music (220 Hz) fades over 5 s while the race
 // starts and a track of the session (196 or 262 Hz) follows; the throttle
-// held raises the engine's note.
+// held raises the engine's note; the log lists the sound scenes built.
 TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
 {
     if (Output("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool here";
-    TXvfb server("800x600x24");
-    if (server.Display.empty()) GTEST_SKIP() << "no Xvfb here";
-    const std::string xdotool = "DISPLAY=" + server.Display + " xdotool ";
-    // The server may report its display before it takes connections.
-    for (int i = 0; i < 100 && Output(xdotool + "getdisplaygeometry 2>/dev/null").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    TDemoWorldCopy game("sound-race", /*withProgram*/ true);
-    const std::string output = game.Path("out.wav");
-    const auto spawned = std::chrono::steady_clock::now();
-    const pid_t pid = Spawn(game.Path("Run"), {},
-                            {"DISPLAY=" + server.Display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                             "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + WaveConfig(game, output)},
-                            game.Root);
-    ASSERT_GT(pid, 0);
-    const bool shown = WaitForLog(game, "MainMenu: Shown", 60);
-    if (!shown) ::kill(pid, SIGKILL);
+    // An X server of its own on a random high display number, away from the
+    // low numbers that servers of parallel tests race for; a server that
+    // does not answer, or a game that finds none, makes way for another.
+    std::string xvfb = Output("command -v Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "no Xvfb here";
+    xvfb.pop_back();
+    std::mt19937 random(std::random_device{}());
+    std::unique_ptr<TDemoWorldCopy> copy;
+    std::string xdotool;
+    pid_t server = -1, pid = -1;
+    const auto endServer = [&] {
+        if (server > 0) ::kill(server, SIGTERM);
+        WaitForExit(server);
+        server = -1;
+    };
+    struct TServerGuard {
+        std::function<void()> End;
+        ~TServerGuard() { End(); }
+    } guard{endServer};
+    auto spawned = std::chrono::steady_clock::now();
+    bool shown = false;
+    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+        endServer();
+        const std::string display = ":" + std::to_string(std::uniform_int_distribution<int>(200, 999)(random));
+        server = Spawn(xvfb, {display, "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, "");
+        xdotool = "DISPLAY=" + display + " xdotool ";
+        bool answers = false;
+        for (int i = 0; i < 100 && !answers; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            answers = !Output(xdotool + "getdisplaygeometry 2>/dev/null").empty();
+        }
+        if (!answers) continue;
+        copy.reset();  // its user folder's variable goes back first
+        copy = std::make_unique<TDemoWorldCopy>("sound-race", /*withProgram*/ true);
+        spawned = std::chrono::steady_clock::now();
+        pid = Spawn(copy->Path("Run"), {},
+                    {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=wave",
+                     "ALSOFT_CONF=" + WaveConfig(*copy, copy->Path("out.wav"))},
+                    copy->Root);
+        ASSERT_GT(pid, 0);
+        shown = WaitForLog(*copy, pid, "MainMenu: Shown", 60);
+        if (!shown) {
+            ::kill(pid, SIGKILL);
+            WaitForExit(pid);
+        }
+    }
+    if (copy == nullptr) GTEST_SKIP() << "no Xvfb here";
+    const TDemoWorldCopy& game = *copy;
     ASSERT_TRUE(shown) << game.Log();
     std::string window = Output(xdotool + "search --name '^Seaway$' | head -n1");
     ASSERT_FALSE(window.empty());
@@ -194,7 +239,7 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Output(xdotool + "key --window " + window + " Return");
     // Long under the sanitizers, whose island load takes minutes.
-    const bool started = WaitForLog(game, "GameSession: Starting...", 240);
+    const bool started = WaitForLog(game, pid, "GameSession: Starting...", 240);
     // Past the 5 s countdown, full throttle for 8 s.
     std::this_thread::sleep_for(std::chrono::seconds(6));
     const double throttleAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - spawned).count();
@@ -204,6 +249,11 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     ::kill(pid, SIGTERM);
     EXPECT_EQ(0, WaitForExit(pid));
     ASSERT_TRUE(started) << game.Log();
+    // The sound scenes of the map, the game scene, the interface and the boats.
+    const std::string log = game.Log();
+    for (const char* scene : {") Island.sound, ", ") generic.sound, ", "interface.sound, ", "(Node=Tern) Boat1.sound, ",
+                              "(Node=Skua) Boat2.sound, "})
+        EXPECT_NE(std::string::npos, log.find(scene)) << scene;
 
     const std::vector<int16_t> samples = ReadOutput(game.Read("out.wav"));
     const size_t quarter = 44100 / 4;

@@ -176,8 +176,8 @@ double PowerAt(const std::vector<int16_t>& samples, size_t start, size_t count, 
 
 }  // namespace
 
-// The real game on an X server of its own: Enter in the main menu starts a
-// quick race; the menu's music (220 Hz) fades over 5 s while the race
+// The real game on an X server of its own, played with keys to a quick race
+// from a new profile; the menu's music (220 Hz) fades over 5 s while the race
 // starts and a track of the session (196 or 262 Hz) follows; the throttle
 // held raises the engine's note; the log lists the sound scenes built.
 TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
@@ -223,7 +223,7 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
                      "ALSOFT_CONF=" + WaveConfig(*copy, copy->Path("out.wav"))},
                     copy->Root);
         ASSERT_GT(pid, 0);
-        shown = WaitForLog(*copy, pid, "MainMenu: Shown", 60);
+        shown = WaitForLog(*copy, pid, "Engine: Run", 60);
         if (!shown) {
             ::kill(pid, SIGKILL);
             WaitForExit(pid);
@@ -235,17 +235,36 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     std::string window = Output(xdotool + "search --name '^Seaway$' | head -n1");
     ASSERT_FALSE(window.empty());
     window.pop_back();
-    Output(xdotool + "windowfocus --sync " + window);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Output(xdotool + "key --window " + window + " Return");
+    // Keys go to the focused window, which loses the focus now and then
+    // without a window manager.
+    const auto keys = [&](const std::string& names) {
+        Output(xdotool + "windowfocus --sync " + window + " 2>/dev/null");
+        Output(xdotool + "key --delay 120 " + names);
+    };
+    const auto screen = [&](int number) {
+        return WaitForLog(game, pid, "MainMenu: Screen " + std::to_string(number) + "\n", 120);
+    };
+    // Past the intro to the profiles, a new profile, the centre screen,
+    // "Single", its quick race.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keys("space");
+    ASSERT_TRUE(screen(1)) << game.Log();
+    keys("Return");
+    ASSERT_TRUE(screen(2)) << game.Log();
+    keys("Right Down Down Return");
+    ASSERT_TRUE(screen(3)) << game.Log();
+    keys("Return");
+    ASSERT_TRUE(screen(4)) << game.Log();
+    keys("Down Return");
     // Long under the sanitizers, whose island load takes minutes.
     const bool started = WaitForLog(game, pid, "GameSession: Starting...", 240);
     // Past the 5 s countdown, full throttle for 8 s.
     std::this_thread::sleep_for(std::chrono::seconds(6));
     const double throttleAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - spawned).count();
-    Output(xdotool + "keydown --window " + window + " Up");
+    Output(xdotool + "windowfocus --sync " + window + " 2>/dev/null");
+    Output(xdotool + "keydown Up");
     std::this_thread::sleep_for(std::chrono::seconds(8));
-    Output(xdotool + "keyup --window " + window + " Up");
+    Output(xdotool + "keyup Up");
     ::kill(pid, SIGTERM);
     EXPECT_EQ(0, WaitForExit(pid));
     ASSERT_TRUE(started) << game.Log();
@@ -263,11 +282,13 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
         track.push_back(std::max(PowerAt(samples, at, quarter, 196), PowerAt(samples, at, quarter, 262)));
     }
     ASSERT_GT(menu.size(), 40u);
-    const double full = *std::max_element(menu.begin(), menu.begin() + 16);
-    ASSERT_GT(full, 1e13) << "the menu's music plays first";
-    size_t first = 16;
-    while (first < track.size() && !(track[first] > full * 0.1 && track[first] > 10 * menu[first])) ++first;
+    // The track: the first quarter where its tone is loud and the menu's
+    // is not; the menu's music before it.
+    size_t first = 0;
+    while (first < track.size() && !(track[first] > 1e13 && track[first] > 10 * menu[first])) ++first;
     ASSERT_LT(first, track.size()) << "no session track follows";
+    const double full = *std::max_element(menu.begin(), menu.begin() + std::ptrdiff_t(first));
+    ASSERT_GT(full, 1e13) << "the menu's music plays first";
     // The fade: the menu's tone still sounds 4 s before the track and has
     // fallen well below its start 3 s later.
     ASSERT_GE(first, 20u);

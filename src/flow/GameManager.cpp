@@ -41,10 +41,13 @@ TGameManager* GameManager = nullptr;
 namespace {
 
 // The music keeps playing while the main thread blocks (loading) or the
-// menus change; the session takes it back when it plays a track.
+// menus change; the session takes it back when it plays a track. Silence
+// needs no thread.
 void HandMusicToThread()
 {
-    if (SoundManager != nullptr && !SoundManager->Disabled) SoundManager->SetThreadedMusic(true);
+    if (SoundManager == nullptr || SoundManager->Disabled) return;
+    auto lock = SoundManager->LockMusic();
+    if (SoundManager->GetMusicSource()->IsPlaying()) SoundManager->SetThreadedMusic(true);
 }
 
 void Log(const std::string& text)

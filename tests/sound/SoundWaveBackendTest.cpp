@@ -177,8 +177,8 @@ double PowerAt(const std::vector<int16_t>& samples, size_t start, size_t count, 
 }  // namespace
 
 // The real game on an X server of its own, played with keys to a quick race
-// from a new profile; the menu's music (220 Hz) fades over 5 s while the race
-// starts and a track of the session (196 or 262 Hz) follows; the throttle
+// from a new profile; the menu's music (220 Hz) fades while the race loads
+// and starts, and a track of the session (196 or 262 Hz) follows; the throttle
 // held raises the engine's note; the log lists the sound scenes built.
 TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
 {
@@ -289,16 +289,20 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     ASSERT_LT(first, track.size()) << "no session track follows";
     const double full = *std::max_element(menu.begin(), menu.begin() + std::ptrdiff_t(first));
     ASSERT_GT(full, 1e13) << "the menu's music plays first";
-    // The fade: the menu's tone still sounds 4 s before the track and has
-    // fallen well below its start 3 s later.
-    ASSERT_GE(first, 20u);
+    // The menu's music fades rather than stops: the menu's own 2 s fade as
+    // it hides, or the session's 5 s one when the load was quicker. Its
+    // tone still sounds 2 s before the track and falls well below that.
+    ASSERT_GE(first, 12u);
     const auto mean = [&](size_t from, size_t to) {
         double sum = 0;
         for (size_t i = from; i < to; ++i) sum += menu[i];
         return sum / double(to - from);
     };
-    EXPECT_GT(menu[first - 16], full * 0.01);
-    EXPECT_GT(mean(first - 20, first - 14), 10 * mean(first - 4, first));
+    const size_t loud = size_t(std::max_element(menu.begin(), menu.begin() + std::ptrdiff_t(first)) - menu.begin());
+    size_t last = loud;  // the last quarter where the menu's tone sounds
+    while (last + 1 < first && menu[last + 1] > full * 1e-4) ++last;
+    ASSERT_GT(last, loud + 4) << "the menu's music stops at once";
+    EXPECT_GT(mean(loud, loud + 2), 10 * mean(last - 1, last + 1));
 
     // The engine's loudest note in its band, before the throttle and late
     // in the full throttle (the output starts with the game's device).

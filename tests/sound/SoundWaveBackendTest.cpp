@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -202,7 +203,6 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
         std::function<void()> End;
         ~TServerGuard() { End(); }
     } guard{endServer};
-    auto spawned = std::chrono::steady_clock::now();
     bool shown = false;
     for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
         endServer();
@@ -217,7 +217,6 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
         if (!answers) continue;
         copy.reset();  // its user folder's variable goes back first
         copy = std::make_unique<TDemoWorldCopy>("sound-race", /*withProgram*/ true);
-        spawned = std::chrono::steady_clock::now();
         pid = Spawn(copy->Path("Run"), {},
                     {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=wave",
                      "ALSOFT_CONF=" + WaveConfig(*copy, copy->Path("out.wav"))},
@@ -260,10 +259,18 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     const bool started = WaitForLog(game, pid, "GameSession: Starting...", 240);
     // Past the 5 s countdown, full throttle for 8 s.
     std::this_thread::sleep_for(std::chrono::seconds(6));
-    const double throttleAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - spawned).count();
+    // The output grows in step with the mixer, so its length at a key is
+    // where the key falls in it, however late the game opened its device.
+    const auto written = [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(game.Path("out.wav"), error);
+        return error ? size_t(0) : size_t(size);
+    };
     Output(xdotool + "windowfocus --sync " + window + " 2>/dev/null");
+    const size_t throttleAt = written();
     Output(xdotool + "keydown Up");
     std::this_thread::sleep_for(std::chrono::seconds(8));
+    const size_t releaseAt = written();
     Output(xdotool + "keyup Up");
     ::kill(pid, SIGTERM);
     EXPECT_EQ(0, WaitForExit(pid));
@@ -274,7 +281,8 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
                               "(Node=Skua) Boat2.sound, "})
         EXPECT_NE(std::string::npos, log.find(scene)) << scene;
 
-    const std::vector<int16_t> samples = ReadOutput(game.Read("out.wav"));
+    const std::string output = game.Read("out.wav");
+    const std::vector<int16_t> samples = ReadOutput(output);
     const size_t quarter = 44100 / 4;
     std::vector<double> menu, track;
     for (size_t at = 0; at + quarter <= samples.size(); at += quarter) {
@@ -306,11 +314,15 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
 
     // The engine's loudest note in its band, before the throttle and late
     // in the full throttle (the output starts with the game's device).
-    const auto engineNote = [&](double seconds) {
-        const size_t at = size_t(std::max(0.0, seconds) * 44100);
+    const size_t data = output.find("data", output.find("fmt "));
+    ASSERT_NE(std::string::npos, data);
+    const auto sampleAt = [&](size_t bytes) { return bytes > data + 8 ? (bytes - data - 8) / 2 : size_t(0); };
+    ASSERT_GT(sampleAt(releaseAt), sampleAt(throttleAt) + 44100 * 4) << "the mixer fell behind the keys";
+    const auto engineNote = [&](size_t at) {
         if (at + 44100 / 2 > samples.size()) return 0.0;
         return PeakFrequency(samples.data() + at, 44100 / 2, 44100, 40, 180);
     };
-    const double idle = engineNote(throttleAt - 2), full_ = engineNote(throttleAt + 6.5);
+    const double idle = engineNote(sampleAt(throttleAt) - std::min(sampleAt(throttleAt), size_t(44100))),
+                 full_ = engineNote(sampleAt(releaseAt) - 44100);
     EXPECT_GT(full_, idle * 1.2) << "idle " << idle << " Hz, full throttle " << full_ << " Hz";
 }

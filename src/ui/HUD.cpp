@@ -149,6 +149,8 @@ THUD::THUD(int sessionKind)
     if (arrow != nullptr) {
         ArrowNode = new TSceneNode(GameScene, "NavArrow");
         Arrow = TGraphicObjectAbstract::CreateCopy(ArrowNode, true, *arrow);
+        for (int i = 0; i < Arrow->GetGraphicObjectCount(); ++i)
+            ArrowRadius = std::max(ArrowRadius, Arrow->GetGraphicObject(i)->Radius);
         SetTaxiArrow(false);
     }
     if (marker != nullptr) {
@@ -329,9 +331,21 @@ void THUD::HideOptionalWidgets()
     ShowArrowAndMarker(false);
 }
 
-void THUD::ShowArrowAndMarker(bool visible) const
+void THUD::ShowArrowAndMarker(bool visible)
 {
+    SetArrowShown(visible);
+    SetMarkerShown(visible);
+}
+
+void THUD::SetArrowShown(bool visible)
+{
+    ArrowShown = visible;
     if (Arrow != nullptr) Arrow->SetVisible(visible);
+}
+
+void THUD::SetMarkerShown(bool visible)
+{
+    MarkerShown = visible;
     if (Marker != nullptr) Marker->SetVisible(visible);
 }
 
@@ -348,6 +362,9 @@ void THUD::SetHudMode(uint8_t mode)
         if (game) HideOptionalWidgets();
     };
     TGameWidgets& g = Game;
+    // A race that ends, or a window that opens, while the pulse flickers must
+    // not leave the GUI hidden.
+    if (PulseActive && mode != HudRace) EndPulse(false);
     switch (mode) {
     case HudBlank: show("HUD_blank", false); break;
     case HudPrepare: show("HUD_prepare", false); break;
@@ -359,13 +376,20 @@ void THUD::SetHudMode(uint8_t mode)
             widget->Visible = true;
         g.TimeScore->SetPosition(TVec2{30, 18});
         ShowArrowAndMarker(true);
+        SetUpRaceMinimap();
+        RefreshRaceMinimap();
+        UseCountdownFont();
         break;
-    case HudBoat:
+    case HudBoat: {
         show("HUD_game", true);
+        SetUpBoatMinimap();
+        const TPlayer* player = GameSession != nullptr ? GameSession->HumanPlayer : nullptr;
+        if (player != nullptr && player->Boat != nullptr) RefreshBoatMinimap();
         SetTachometer("boat");
         g.NitroHolder->Visible = true;
         g.PopularityMoney->Visible = true;
         break;
+    }
     case HudFinish:
         show("HUD_finish", false);
         ShowArrowAndMarker(false);
@@ -377,12 +401,16 @@ void THUD::SetHudMode(uint8_t mode)
         break;
     case HudDebug: show("HUD_debug", false); break;
     case HudLocation: show("HUD_location", false); break;
-    case HudPlane:
+    case HudPlane: {
         show("HUD_game", true);
+        SetUpPlaneMinimap();
+        THudPlane plane;
+        if (Hooks.Plane && Hooks.Plane(plane)) RefreshPlaneMinimap(plane, 0);
         SetTachometer("plane");
         g.AltitudeMeter->Visible = true;
         g.PopularityMoney->Visible = true;
         break;
+    }
     case HudComputer: show("HUD_computer", false); break;
     case HudPhoto:
         show("HUD_photo", false);
@@ -403,6 +431,7 @@ void THUD::UpdateInstruments(float step)
     UpdateKeys();
     if (GameSession != nullptr && GameSession->Paused && Mode != HudDebug) return;
     switch (Mode) {
+    case HudPrepare: RefreshStartLights(); break;
     case HudRace: RefreshRace(step); break;
     case HudBoat: RefreshBoat(step); break;
     case HudPlane: RefreshPlane(step); break;
@@ -418,39 +447,6 @@ bool THUD::IsChallengeRunning() const
     if (Hooks.ChallengeRunning) return Hooks.ChallengeRunning();
     const auto* ride = dynamic_cast<const TSingleFreeRide*>(GameSession);
     return ride != nullptr && ride->HasChallenge();
-}
-
-// The refreshes of the modes, the instruments aside (they come later).
-void THUD::RefreshRace(float step)
-{
-    ShowRespawnWarning();
-    UpdateJukebox(step);
-    FadePopUps(step);
-}
-
-void THUD::RefreshBoat(float step)
-{
-    const TPlayer* player = GameSession != nullptr ? GameSession->HumanPlayer : nullptr;
-    if (player == nullptr || player->Boat == nullptr) return;
-    if (!ShowLocationHint(player->BoatPosition())) ShowRespawnWarning();
-    UpdateJukebox(step);
-    UpdateChallengePanel();
-    FadePopUps(step);
-    if (GameState != nullptr) {
-        Game.Money->SetText(FormatGrouped(GameState->Cash(), false));
-        Game.Popularity->SetText(FormatGrouped(GameState->Popularity(), false));
-    }
-}
-
-void THUD::RefreshPlane(float step)
-{
-    if (GameState != nullptr) {
-        Game.Money->SetText(FormatMoney(GameState->Cash(), true, false));
-        Game.Popularity->SetText(std::to_string(GameState->Popularity()));
-    }
-    UpdateChallengePanel();
-    UpdateJukebox(step);
-    FadePopUps(step);
 }
 
 bool THUD::ShowLocationHint(const TVec3& boat)
@@ -685,12 +681,9 @@ void THUD::SetHint3Text(const std::string& text) { Photo.Hint3Capt->SetText(text
 
 void THUD::SetTaxiArrow(bool on)
 {
+    TaxiArrow = on;
     if (Arrow != nullptr) Arrow->SetSubMeshTextureFile("_skin", on ? "arrow_taxi.tga" : "arrow.tga", 0);
 }
-
-void THUD::SetRotatingMinimap(bool on) { RotatingMinimap = on; }
-
-void THUD::Animate(int /*timerId*/, float /*dt*/) {}
 
 // The quick menu ------------------------------------------------------------------------
 

@@ -13,8 +13,10 @@
 // human player and the game state are read through their globals while the
 // HUD lives. Main thread only.
 //
-// The instruments (gauges, minimaps, counters, start lights, the arrow's
-// placement) are bound here but not yet refreshed.
+// The instruments (gauges, counters, item stack and hint, start lights and
+// countdown, the pulse's interference) are refreshed in HUDInstruments.cpp;
+// the minimaps, the next-checkpoint marker and the navigation arrow in
+// HUDMinimap.cpp.
 #pragma once
 
 #include "core/Console.h"
@@ -59,6 +61,38 @@ enum : uint8_t {
     HudPhoto = 11,
 };
 
+// What the minimap shows of a running challenge's spots (rescue spots with
+// their swimmers, air-drop targets); the challenges fill it in.
+class IHudChallenge {
+public:
+    virtual int GetKind() const = 0;  // 1 aid, 2 taxi, 3 rescue, 4 sailor, 5 air drops
+    virtual int GetSpotCount() const = 0;
+    virtual TVec3 GetSpotPosition(int index) const = 0;
+    // A target still to be served.
+    virtual bool IsSpotOpen(int index) const = 0;
+    // A rescue spot's swimmer, while it holds one.
+    virtual bool HasSwimmer(int index) const = 0;
+    virtual TVec3 GetSwimmerPosition(int index) const = 0;
+
+protected:
+    ~IHudChallenge() = default;
+};
+
+// The seaplane as the plane refresh reads it.
+struct THudPlane {
+    TVec3 Position{0, 0, 0};
+    TVec3 XAxis{1, 0, 0};  // its heading
+    float Speed = 0;       // m/s along its course, signed
+    float Throttle = 0;    // 0 .. 1
+};
+
+// The human's boat as the instruments read it.
+struct THudBoat {
+    float Speed = 0;     // m/s, the body's
+    float Throttle = 0;  // -1 .. 1
+    int NitroSlots = 0;
+};
+
 class THUD final : public TNonRefInterfacedObject, public ISessionHud, public IConsoleInListener, public IAnimable {
 public:
     // What the HUD reads of a session, for tests and for what the sessions
@@ -70,7 +104,22 @@ public:
         std::function<bool()> UnreadMail;
         std::function<bool()> RespawnPending;
         std::function<float()> SmoothedSpeed;
+        // The boat's readings (unset: the human's boat, none without one).
+        std::function<bool(THudBoat&)> Boat;
+        // The free ride's seaplane while the pilot flies (unset: none yet).
+        std::function<bool(THudPlane&)> Plane;
+        // The running challenge's spots (unset: none).
+        std::function<const IHudChallenge*()> Challenge;
     };
+
+    static constexpr float IconSize = 14;
+    // World x, y to map-image pixels over a ground of that side (y flipped:
+    // the image's rows run from the north).
+    static TVec2 MapToImage(float x, float y, float groundSize, float imageWidth, float imageHeight);
+    // The arrow's direction from the boat: towards the next gate's approach
+    // point, blending into the following gate from 40 to 30 units off the
+    // gate line.
+    static TVec3 ArrowDirection(float gateDistance, const TVec3& approach, const TVec3& following);
 
     // sessionKind: 0 free ride, 1 race. Loads "hud.xml" (the layout's and
     // the widgets' errors propagate), binds the widgets, mode 0, console
@@ -109,12 +158,13 @@ public:
     void ShowHint() override;
     void SetHint3Text(const std::string& text) override;
     void SetTaxiArrow(bool on);
+    bool IsTaxiArrow() const { return TaxiArrow; }
     // The component of that name in the frame of that name; EEngineError
     // "GuiComponent <name> not found in frame <frame>" without one.
     TGuiComponent* FindComponentOrRaise(const std::string& name, const std::string& frameName) const;
 
     void ExecuteCommand(const std::vector<std::string>& tokens) override;
-    // The arrow's placement every rendered frame: not yet.
+    // The arrow's placement every rendered frame.
     void Animate(int timerId, float dt) override;
     TAnimableReserved* GetReserved() override { return Reserved; }
     void SetReserved(TAnimableReserved* reserved) override { Reserved = reserved; }
@@ -129,6 +179,13 @@ public:
     float GetDisplayedSpeed() const { return DisplayedSpeed; }
     float GetKeyboardHintDeadline() const { return KeyboardHintDeadline; }
     bool GetRotatingMinimap() const { return RotatingMinimap; }
+    // The profile's units (copied at creation); the tachometer follows at
+    // the next mode change.
+    void SetMetricUnits(bool on) { MetricUnits = on; }
+    bool IsPulseActive() const { return PulseActive; }
+    bool IsArrowShown() const { return ArrowShown; }
+    bool IsMarkerShown() const { return MarkerShown; }
+    const void* GetMarkedCheckPoint() const { return MarkedCheckPoint; }
 
     THooks Hooks;
     float DisplayedSpeed = 0;  // the smoothed speedometer value
@@ -189,8 +246,35 @@ private:
     void BindFrames();
     void BindGame(TGuiFrame& frame);
     void HideOptionalWidgets();
-    void ShowArrowAndMarker(bool visible) const;
+    void ShowArrowAndMarker(bool visible);
     void SetTachometer(const std::string& kind);
+    void SetArrowShown(bool visible);
+    void SetMarkerShown(bool visible);
+    // Ends the pulse's interference: the GUI shows again, the arrow shown
+    // or hidden.
+    void EndPulse(bool arrow);
+    void UseCountdownFont();
+    void RefreshStartLights();
+    bool ReadBoat(THudBoat& boat) const;
+    void UpdateBoatInstruments();
+    void UpdateRaceCounters();
+    void UpdateItemStack();
+    void UpdateItemHint();
+    void UpdateCountdown();
+    void UpdatePulse();
+    void UpdateMarker();
+    // The minimaps (HUDMinimap.cpp).
+    TVec2 ToImage(const TVec3& world) const;
+    void AssignMinimapImage(const std::string& image);
+    void SetUpRaceMinimap();
+    void RefreshRaceMinimap();
+    void SetUpBoatMinimap();
+    void RefreshBoatMinimap();
+    void SetUpPlaneMinimap();
+    void RefreshPlaneMinimap(const THudPlane& plane, float altitude);
+    void TurnMap(const TVec2& pivot, float heading);
+    void PlaceArrowBeforeCamera();
+    void PointArrow(const TVec3& direction);
     void RefreshRace(float step);
     void RefreshBoat(float step);
     void RefreshPlane(float step);
@@ -216,6 +300,12 @@ private:
     TSceneNode* MarkerNode = nullptr;  // likewise
     TGraphicObjectAbstract* Arrow = nullptr;
     TGraphicObjectAbstract* Marker = nullptr;
+    float ArrowRadius = 0;  // the arrow model's
+    bool ArrowShown = false, MarkerShown = false, TaxiArrow = false;
+    bool PulseActive = false;
+    float PulseStart = 0;       // session clock
+    float FlickerTimer = 0;     // s of real frame time
+    int LocationIconCount = 0;  // the boat minimap's, after the boat's icon
     const void* MarkedCheckPoint = nullptr;
     int JukeboxShownTrack = -1;
     float JukeboxTimer = 0;
@@ -230,6 +320,8 @@ private:
     float MailPhase = 0;
     std::vector<std::string> WatchNames;
     std::vector<std::vector<TTextSprite*>> WatchLabels;  // per watch, one per frame in frame order
-    std::vector<TFontRef> QuickMenuFonts;                // "sans_10" and "sans_10_regular" when the HUD made them
+    std::vector<TFontRef> QuickMenuFonts;
+    TFontRef
+        GoFont;  // "go" when the HUD made it                // "sans_10" and "sans_10_regular" when the HUD made them
     TAnimableReserved* Reserved = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "support/ErrorOf.h"
 #include "support/TempFolder.h"
 #include "ui/GeneralWindow.h"
+#include "ui/HUDTestRig.h"
 #include "ui/QuickMenu.h"
 #include "ui/WindowManager.h"
 #include "ui/WindowTestRig.h"
@@ -32,76 +33,10 @@
 #include <string>
 #include <vector>
 
+using namespace HudTest;
 using namespace WindowTest;
 
 namespace {
-
-// Keeps the console's replies.
-class TReplies final : public IConsoleOutListener {
-public:
-    void OutputLine(const std::string& text) override { Lines.push_back(text); }
-    std::vector<std::string> Lines;
-};
-
-// A race that reports itself as a network race.
-class TNetworkRace final : public TGameSession {
-public:
-    explicit TNetworkRace(const TSessionFeatures& features) : TGameSession(features) {}
-    bool IsNetworkSession() const override { return true; }
-};
-
-// A session of the kind (0 free ride, 1 single race, 2 network race) with
-// its human player; its HUD is the interface's.
-class THudRig : public TWindowRig {
-public:
-    explicit THudRig(int kind = 1)
-    {
-        // The demo's start-up batch defines the HUD's commands.
-        Commands = std::make_unique<TConsole>(false);
-        Commands->RunBatch(Files->FindFile("Commands.batch"));
-        Commands->SetOutputListener(&Replies);
-        Remake(kind);
-    }
-    // A new session of that kind in place of the one there was.
-    void Remake(int kind)
-    {
-        Session.reset();
-        TSingleRaceFeatures race;
-        if (kind == 0)
-            Session = std::make_unique<TGameSession>();
-        else if (kind == 1)
-            Session = std::make_unique<TGameSession>(race);
-        else
-            Session = std::make_unique<TNetworkRace>(race);
-        Session->AddPlayer(std::make_unique<THumanPlayer>(0));
-        Hud = dynamic_cast<THUD*>(Session->HUD.get());
-    }
-    ~THudRig()
-    {
-        Session.reset();
-        Commands.reset();
-    }
-
-    TGuiComponent* Widget(const std::string& name, const std::string& frame = "HUD_game") const
-    {
-        return Hud->FindComponentOrRaise(name, frame);
-    }
-    std::string ActiveFrame() const
-    {
-        const TGuiFrame* frame = Hud->GetGuiFramework()->GetActiveFrame();
-        return frame != nullptr ? frame->Name : "";
-    }
-    void Step(float clock)
-    {
-        Session->SessionClock = clock;
-        Hud->UpdateInstruments(0.025f);
-    }
-
-    TReplies Replies;
-    std::unique_ptr<TConsole> Commands;
-    std::unique_ptr<TGameSession> Session;
-    THUD* Hud = nullptr;
-};
 
 // The optional widgets of "HUD_game" that the modes show.
 const char* const OptionalWidgets[] = {
@@ -303,6 +238,7 @@ TEST(THUD, UnreadMailShowsTheComputerKeyInAFreeRideAndItsLetterPulses)
     EXPECT_TRUE(rig.Widget("ComputerKey")->Visible);
     EXPECT_EQ(letter->GetAlpha(), 0);
     // The boat refresh needs a boat; the plane refresh pulses the letter too.
+    rig.Hud->Hooks.Plane = [](THudPlane&) { return true; };
     rig.Hud->SetHudMode(HudPlane);
     rig.Step(1);
     EXPECT_FLOAT_EQ(letter->GetAlpha(), 0.2f);  // sin of a small phase, at least 0.2

@@ -3,7 +3,8 @@
 // skin, deck with cabin and glass, in two levels of detail), Boat2.ent/.bob
 // (the second boat; both carry the nodes of their seats, rudder and
 // propeller),
-// passenger1.am/.obo (the mascot) and Rock.am/.obo
+// passenger1.am/.obo (the mascot), the fares passenger<p>_v<r>.am/.obo
+// (see MakeFares), Seaplane.am/.obo, dolphin1.am and dolphin2.am/.obo, and Rock.am/.obo
 // (a low island rock) and SkyDome.am/.obo (the sky: a dome of radius 50 seen
 // from inside, one sub-mesh with SkyDome.tga), the game's markers (see
 // MakeMarkers) and the island map's props: Lighthouse.am/.obo (a tapering
@@ -211,6 +212,7 @@ void AddBoatNodes(TBrinovaleNodeDescription& top)
     };
     node("character", -2.2f, 0.35f, 0.3f);
     node("passenger1", -2.2f, -0.35f, 0.3f);
+    node("steersman", -1.2f, 0.0f, 0.3f);  // where a civil boat's helmsman stands
     node("BoatPart_Rudder0", StationX(0) - 0.05f, 0, KeelAt(0) + 0.1f);
     node("BoatPart_Propeller0", StationX(0) + 0.1f, 0, KeelAt(0) - 0.05f);
 }
@@ -285,6 +287,86 @@ void MakePassenger(const std::string& folder)
     AddBox(mesh, {-0.1f, -0.1f, 0.47f}, {0.1f, 0.1f, 0.67f}, true);
     WriteOboFile(folder + "/passenger1.obo", mesh.Geometry());
     WriteOmvoDescription(folder + "/passenger1.am", {{"sit", "BoatDeck", "", 0, mesh.TriangleCount() - 1}});
+}
+
+// The taxi fares and the civil boats' helmsmen: passenger<p>_v<r>.am for two
+// people in four variants each, every one in the poses "stand" (waiting at a
+// stand), "sit" (on a seat), "steer" (at a wheel) and "drown" (lying in the
+// water, arms up). The variants differ in build.
+void MakeFares(const std::string& folder)
+{
+    for (int p = 1; p <= 2; ++p)
+        for (int r = 1; r <= 4; ++r) {
+            const float tall = 0.92f + 0.04f * float(r) + 0.05f * float(p - 1);
+            const float wide = 1.0f + 0.08f * float((r + p) % 3);
+            TMeshBuilder figure;
+            std::vector<TOmvoSubMeshDescription> poses;
+            const auto upright = [&](const std::string& name, float hipHeight, float lean) {
+                const int first = figure.TriangleCount();
+                AddBox(figure, {-0.14f, -0.18f * wide, 0.0f}, {0.14f, 0.18f * wide, hipHeight}, true);
+                AddBox(figure, {-0.15f + lean, -0.21f * wide, hipHeight},
+                       {0.15f + lean, 0.21f * wide, hipHeight + 0.6f * tall}, true);
+                AddBox(figure, {-0.1f + lean, -0.1f, hipHeight + 0.6f * tall},
+                       {0.1f + lean, 0.1f, hipHeight + 0.85f * tall}, true);
+                poses.push_back({name, "Marker", "", first, figure.TriangleCount() - 1});
+            };
+            upright("stand", 0.9f * tall, 0.0f);
+            upright("sit", 0.45f, 0.0f);
+            upright("steer", 0.8f * tall, 0.12f);
+            const int first = figure.TriangleCount();
+            AddBox(figure, {-0.8f * tall, -0.2f * wide, -0.15f}, {0.5f * tall, 0.2f * wide, 0.1f}, true);  // afloat
+            AddBox(figure, {0.5f * tall, -0.1f, -0.1f}, {0.72f * tall, 0.1f, 0.12f}, true);                // head
+            for (const float y : {-0.3f, 0.3f}) AddBox(figure, {0.3f, y - 0.05f, 0.1f}, {0.4f, y + 0.05f, 0.8f}, true);
+            poses.push_back({"drown", "Marker", "", first, figure.TriangleCount() - 1});
+            const std::string name = "passenger" + std::to_string(p) + "_v" + std::to_string(r);
+            WriteOboFile(folder + "/" + name + ".obo", figure.Geometry());
+            WriteOmvoDescription(folder + "/" + name + ".am", poses);
+        }
+}
+
+// The float plane of Physics\Seaplane.phys: fuselage, a high wing 1.5 m above
+// the centre of gravity spanning +-7 m, tail, and two floats whose bottoms
+// lie 1.2 m below it. The painted body is the sub-mesh "Seaplane_skin" (the
+// airport paints it with the skin it names); wing, floats and struts are
+// "Deck". X forward, Z up, origin at the centre of gravity.
+void MakeSeaplane(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    AddBox(mesh, {-1.2f, -0.55f, -0.2f}, {2.4f, 0.55f, 1.2f}, true);  // cabin and engine
+    AddBox(mesh, {-4.6f, -0.25f, 0.3f}, {-1.2f, 0.25f, 1.0f}, true);  // tail boom
+    AddBox(mesh, {-4.8f, -0.05f, 1.0f}, {-3.9f, 0.05f, 2.3f}, true);  // fin
+    const int skinEnd = mesh.TriangleCount() - 1;
+    AddBox(mesh, {-0.4f, -7.0f, 1.45f}, {1.2f, 7.0f, 1.6f}, true);   // wing
+    AddBox(mesh, {-4.8f, -1.9f, 0.9f}, {-4.0f, 1.9f, 1.0f}, true);   // tailplane
+    AddBox(mesh, {2.4f, -0.05f, -0.6f}, {2.5f, 0.05f, 1.2f}, true);  // propeller
+    for (const float y : {-1.225f, 1.225f}) {
+        AddBox(mesh, {-2.6f, y - 0.275f, -1.2f}, {2.9f, y + 0.275f, -0.5f}, true);  // float
+        AddBox(mesh, {-0.1f, y - 0.05f, -0.5f}, {0.1f, y + 0.05f, -0.2f}, false);   // strut
+    }
+    WriteOboFile(folder + "/Seaplane.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/Seaplane.am", {{"Seaplane_skin", "Cube", "seaplane_skin1.jpg", 0, skinEnd},
+                                                   {"Deck", "BoatDeck", "", skinEnd + 1, mesh.TriangleCount() - 1}});
+}
+
+// The dolphins of dolphin.phys: a 2.4 m body tapering to the beak, a dorsal
+// fin and the flukes, X forward, origin at the centre. dolphin2 is the
+// darker, stockier kind.
+void MakeDolphins(const std::string& folder)
+{
+    for (int n = 1; n <= 2; ++n) {
+        const float girth = n == 1 ? 1.0f : 1.15f;
+        TMeshBuilder mesh;
+        AddBox(mesh, {-0.7f, -0.22f * girth, -0.22f * girth}, {0.6f, 0.22f * girth, 0.24f * girth}, true);
+        AddBox(mesh, {0.6f, -0.15f * girth, -0.15f * girth}, {1.0f, 0.15f * girth, 0.17f * girth}, true);
+        AddBox(mesh, {1.0f, -0.05f, -0.06f}, {1.2f, 0.05f, 0.03f}, true);                         // beak
+        AddBox(mesh, {-1.1f, -0.1f * girth, -0.1f * girth}, {-0.7f, 0.1f * girth, 0.12f}, true);  // tail stock
+        AddBox(mesh, {-1.2f, -0.35f, -0.03f}, {-1.05f, 0.35f, 0.03f}, true);                      // flukes
+        AddBox(mesh, {-0.2f, -0.03f, 0.2f * girth}, {0.15f, 0.03f, 0.5f * girth}, true);          // dorsal fin
+        const std::string name = "dolphin" + std::to_string(n);
+        WriteOboFile(folder + "/" + name + ".obo", mesh.Geometry());
+        WriteOmvoDescription(folder + "/" + name + ".am",
+                             {{name, n == 1 ? "Rock" : "Lighthouse", "", 0, mesh.TriangleCount() - 1}});
+    }
 }
 
 // A deterministic bump in [-1, 1] per grid point.
@@ -552,6 +634,9 @@ int main(int argc, char** argv)
         MakeBoat(folder);
         MakeBoat2(folder);
         MakePassenger(folder);
+        MakeFares(folder);
+        MakeSeaplane(folder);
+        MakeDolphins(folder);
         MakeRock(folder);
         MakeSkyDome(folder);
         MakeMarkers(folder);

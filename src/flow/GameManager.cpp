@@ -301,7 +301,11 @@ void TGameManager::LoadSession()
     struct TProgressHook {
         explicit TProgressHook(TGameManager& manager)
         {
-            SetEnvironmentProgressHook([&manager](const std::string& step) { manager.ReportLoadingProgress(step); });
+            // A boat the session's start builds (the home menu's choice) comes
+            // after the last step and reports nothing.
+            SetEnvironmentProgressHook([&manager](const std::string& step) {
+                if (manager.FlowState == TFlowState::Loading) manager.ReportLoadingProgress(step);
+            });
         }
         ~TProgressHook() { SetEnvironmentProgressHook({}); }
         TProgressHook(const TProgressHook&) = delete;

@@ -100,22 +100,10 @@ TSingleFreeRide::TSingleFreeRide(const TSingleFreeRideFeatures& features) : TGam
     AddPlayer(std::move(human));
 
     Resumed = GameState != nullptr && GameState->IsReturning() && GameState->CurrentBoat() != nullptr;
-    const int current = CurrentGarageIndex();
-    if (GameState != nullptr) {
-        const std::vector<TBoatFeatures>& garage = GameState->Garage();
-        for (int i = 0; i < static_cast<int>(garage.size()); ++i) {
-            const bool driven = Resumed && i == current;
-            TBoat* boat = GameScene->CreateBoat(OrderOf(garage[static_cast<size_t>(i)]), driven ? -1 : 0);
-            GarageBoats.push_back(boat);
-            if (driven) {
-                HumanPlayer->Boat = boat;
-            } else if (i < static_cast<int>(GameScene->HarbourSlots.size())) {
-                boat->LocalMatrix() = GameScene->GetBoatSlot(i);
-                boat->UpdateWorld(true);
-                boat->ResetMotion();
-            }
-        }
-    }
+    // Resuming, the human drives the current boat and the others wait at the
+    // harbour; otherwise all of them wait there for the home menu's choice.
+    GameScene->ShowGarageBoats(!Resumed);
+    if (Resumed) HumanPlayer->Boat = GameScene->CreateBoat(OrderOf(*GameState->CurrentBoat()), -1);
 }
 
 TSingleFreeRide::~TSingleFreeRide()
@@ -139,6 +127,16 @@ bool TSingleFreeRide::PlayerOwnsResidence() const
 double TSingleFreeRide::GetPlayerCash() const { return GameState != nullptr ? GameState->Cash() : 0; }
 
 int TSingleFreeRide::GetCharacterNumber() const { return GameState != nullptr ? GameState->Character() : 1; }
+
+std::vector<ISceneSession::TGarageBoat> TSingleFreeRide::GetGarage() const
+{
+    std::vector<TGarageBoat> garage;
+    if (GameState != nullptr)
+        for (const TBoatFeatures& boat : GameState->Garage()) garage.push_back(TGarageBoat{boat.Assembly, boat.Skin});
+    return garage;
+}
+
+int TSingleFreeRide::GetUsedGarageBoat() const { return CurrentGarageIndex(); }
 
 void TSingleFreeRide::FollowBoat(TBoat* boat)
 {
@@ -177,7 +175,8 @@ void TSingleFreeRide::Start()
         GameState->SetReturning(false);
     } else {
         HumanPlayer->SetControlsEnabled(false);
-        if (!GarageBoats.empty() && GarageBoats.front() != nullptr) FollowBoat(GarageBoats.front());
+        const std::vector<TBoat*>& parked = GameScene->GarageBoats;
+        if (!parked.empty() && parked.front() != nullptr) FollowBoat(parked.front());
         if (Windows != nullptr) Windows->OpenLocationMenu(WindowHomeMenu, nullptr);
     }
     HomeMenuState = 2;
@@ -348,15 +347,13 @@ void TSingleFreeRide::ReturnToBoat()
 
 void TSingleFreeRide::UseGarageBoat()
 {
+    if (GameState == nullptr) return;
     const int index = std::max(CurrentGarageIndex(), 0);
-    if (index >= static_cast<int>(GarageBoats.size())) return;
-    TBoat* boat = GarageBoats[static_cast<size_t>(index)];
-    if (boat == nullptr || boat == HumanBoat()) return;
-    if (boat->GetSeatCount() > 0 && boat->GetFreeSeatCount() == boat->GetSeatCount()) boat->SeatDriver(-1);
-    HumanPlayer->Boat = boat;
-    boat->ResetMotion();
-    StartEngines(boat);
-    FollowBoat(boat);
+    if (index >= static_cast<int>(GameState->Garage().size())) return;
+    // The parked copy makes way for the boat the player drives off in.
+    const TMat4 slot = GameScene->GarageSlot(index);
+    GameScene->RemoveGarageBoat(index);
+    RebuildHumanBoat(GameState->Garage()[static_cast<size_t>(index)], slot);
     HumanPlayer->SetControlsEnabled(true);
     HUD->SetHudMode(HudBoat);
 }
@@ -365,22 +362,20 @@ void TSingleFreeRide::ReplaceBoat()
 {
     if (GameState == nullptr || GameState->CurrentBoat() == nullptr)
         AssertionFailed("SingleFreeRide: UsedBoat not set", __FILE__, __LINE__);
+    const TBoat* old = HumanBoat();
+    RebuildHumanBoat(*GameState->CurrentBoat(), old != nullptr ? old->LocalMatrix() : GameScene->GetBoatSlot(0));
+}
+
+void TSingleFreeRide::RebuildHumanBoat(const TBoatFeatures& features, const TMat4& matrix)
+{
     if (SoundManager != nullptr) SoundManager->SetThreadedMusic(true);
     Engine->TextureManager->Lock();
     Engine->MeshManager->Lock();
-    TBoat* old = HumanBoat();
-    TMat4 matrix = old != nullptr ? old->LocalMatrix() : GameScene->GetBoatSlot(0);
-    for (TBoat*& entry : GarageBoats)
-        if (entry == old) entry = nullptr;
+    const TMat4 kept = matrix;  // the matrix may be the old boat's
+    delete HumanBoat();
     HumanPlayer->Boat = nullptr;
-    delete old;
-    TBoat* boat = GameScene->CreateBoat(OrderOf(*GameState->CurrentBoat()), -1);
-    const int index = CurrentGarageIndex();
-    if (index >= 0 && index < static_cast<int>(GarageBoats.size())) {
-        if (GarageBoats[static_cast<size_t>(index)] != nullptr) delete GarageBoats[static_cast<size_t>(index)];
-        GarageBoats[static_cast<size_t>(index)] = boat;
-    }
-    boat->LocalMatrix() = matrix;
+    TBoat* boat = GameScene->CreateBoat(OrderOf(features), -1);
+    boat->LocalMatrix() = kept;
     boat->UpdateWorld(true);
     boat->ResetMotion();
     HumanPlayer->Boat = boat;

@@ -24,6 +24,7 @@
 
 class TBoat;
 class TLocation;
+struct TBoatFeatures;
 class TSceneNode;
 class TSingleFreeRideFeatures;
 
@@ -57,8 +58,8 @@ public:
     // The boat of the game state's current garage boat replaces the human's
     // where it is.
     void ReplaceBoat();
-    // The home menu's choice: the parked boat of the current garage boat
-    // becomes the human's, at its harbour slot.
+    // The home menu's choice: the parked copy of the current garage boat
+    // makes way for the human's boat, built from it at its harbour slot.
     void UseGarageBoat();
     // Needs a plane ("GameSession: No plane to fly with").
     void SetFlying(bool flying);
@@ -79,6 +80,8 @@ public:
     bool PlayerOwnsResidence() const override;
     double GetPlayerCash() const override;
     int GetCharacterNumber() const override;
+    std::vector<TGarageBoat> GetGarage() const override;
+    int GetUsedGarageBoat() const override;
 
     uint8_t HomeMenuState = 0;
     TSceneNode* Plane = nullptr;  // the seaplane the pilot flies; borrowed
@@ -88,12 +91,14 @@ public:
     int Challenge = ckNoChallenge;
     TLocation* PendingLocation = nullptr;
     float PendingTime = 0;
-    bool Resumed = false;             // started at the stored place
-    std::vector<TBoat*> GarageBoats;  // by garage index, at the harbour slots while parked
-    int Respawns = 0;                 // of the human, granted
+    bool Resumed = false;  // started at the stored place
+    int Respawns = 0;      // of the human, granted
 
 private:
     void FollowBoat(TBoat* boat);
+    // Frees the human's boat and builds the boat of the features in its
+    // place, engines running; the camera follows it.
+    void RebuildHumanBoat(const TBoatFeatures& features, const TMat4& matrix);
     void SetLocationMarkers(bool on);
 
     bool Listening = false;  // "SingleFreeRide" registered

@@ -17,6 +17,7 @@
 #include "physics/PhysicsSolver.h"
 #include "physics/RigidBody.h"
 #include "render/GraphicObject.h"
+#include "render/MeshManager.h"
 #include "render/TextureManager.h"
 #include "scene/FunkyFormat.h"
 #include "scene/GameSceneFormat.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+#include <random>
 
 TGameScene* GameScene = nullptr;
 
@@ -95,6 +97,9 @@ TGameScene::TGameScene() : TScene("Root")
     Navigation = std::make_unique<TNavi>();
     NoticeBoard = std::make_unique<TNoticeBoard>([this] { return GetSession().GetSessionTime(); });
     Traffic = std::make_unique<TTrafficManager>();
+    Random = [engine = std::make_shared<std::mt19937>(std::random_device{}())] {
+        return std::uniform_real_distribution<double>(0, 1)(*engine);
+    };
     if (Console != nullptr) Console->RegisterListener("GameScene", this);
     TBoat::FindPrototype = [](const std::string& name) -> const TGraphicObjectAbstract* {
         return GameScene != nullptr ? GameScene->FindGraphic(name) : nullptr;
@@ -112,6 +117,7 @@ TGameScene::~TGameScene()
     Navigation.reset();
     Traffic.reset();
     NoticeBoard.reset();
+    FreeGarageBoats();
     // Prototypes go with their nodes; the data's references are let go.
     Resources.clear();
     SharedData.clear();
@@ -455,6 +461,107 @@ void TGameScene::SetLocationsActive(bool on)
         else
             location->SetVisible(false);
     }
+}
+
+// Taxi and garage -----------------------------------------------------------
+
+const TDataEntity* TGameScene::MapEntity() const
+{
+    if (GameDataBase == nullptr) return nullptr;
+    for (const auto& [name, entity] : GameDataBase->GetRoot())
+        if (SameText(name, MapName)) return entity.get();
+    return nullptr;
+}
+
+int TGameScene::RandomBelow(int n) const
+{
+    if (n < 1) return 0;
+    const int drawn = static_cast<int>(std::floor(Random() * n));
+    return std::clamp(drawn, 0, n - 1);
+}
+
+int TGameScene::GetTaxiFare(int from, int to) const
+{
+    const TDataEntity* map = MapEntity();
+    const double profit = map != nullptr && map->HasAttrib("TaxiProfit") ? map->GetAttrib("TaxiProfit").AsFloat() : 0.0;
+    const double unit = std::clamp(profit * 100, 0.0, 100.0);
+    // A map that pays no profit has no unit to count the distance in.
+    if (!(unit > 0)) return 0;
+    const double distance = Horizontal(GetLocation(from)->Position, GetLocation(to)->Position);
+    if (distance == 0) return static_cast<int>(std::trunc(unit));
+    return static_cast<int>(std::trunc(distance * profit / unit) * std::trunc(unit));
+}
+
+int TGameScene::ChooseTaxiDestination() const
+{
+    const ISceneSession& session = GetSession();
+    const TGameObject* boat = session.GetHumanBoat();
+    const TVec3 at = boat != nullptr ? boat->GetWorldPosition() : TVec3{0, 0, 0};
+    int chosen = -1;
+    double best = -666;
+    for (const std::unique_ptr<TLocation>& location : Locations) {
+        if (location->Facility == TLocation::ftResidence || location->Facility == TLocation::ftTaxi) continue;
+        if (Horizontal(location->Position, at) < 250) continue;
+        const double waited = std::clamp(session.GetSessionTime() - location->JobTime, 0.0, 100.0);
+        const double score = waited / 100 - Random();
+        if (score >= best) {
+            best = score;
+            chosen = location->Index;
+        }
+    }
+    return chosen;
+}
+
+const TMat4& TGameScene::GarageSlot(int index) const
+{
+    return GetBoatSlot(GetSession().PlayerOwnsResidence() ? index : 3 + index);
+}
+
+void TGameScene::FreeGarageBoats()
+{
+    for (TBoat* boat : GarageBoats) delete boat;
+    GarageBoats.clear();
+}
+
+void TGameScene::ShowGarageBoats(bool includeCurrent)
+{
+    // The music plays on while the boats load.
+    const bool threaded = SoundManager != nullptr && SoundManager->IsThreadedMusic();
+    if (SoundManager != nullptr) SoundManager->SetThreadedMusic(true);
+    const bool managers = Engine != nullptr && Engine->TextureManager != nullptr && Engine->MeshManager != nullptr;
+    if (managers) {
+        Engine->TextureManager->Lock();
+        Engine->MeshManager->Lock();
+    }
+    FreeGarageBoats();
+    const ISceneSession& session = GetSession();
+    const std::vector<ISceneSession::TGarageBoat> garage = session.GetGarage();
+    const int used = session.GetUsedGarageBoat();
+    for (int i = 0; i < static_cast<int>(garage.size()); ++i) {
+        if (i == used && !includeCurrent) {
+            GarageBoats.push_back(nullptr);
+            continue;
+        }
+        const ISceneSession::TGarageBoat& entry = garage[static_cast<size_t>(i)];
+        TBoat* boat = CreateBoatByName(entry.Assembly, entry.Skin, 0);
+        GarageBoats.push_back(boat);
+        boat->LocalMatrix() = GarageSlot(i);
+        boat->UpdateWorld(true);
+        boat->ResetMotion();
+        boat->Moor(1);
+    }
+    if (managers) {
+        Engine->TextureManager->Unlock();
+        Engine->MeshManager->Unlock();
+    }
+    if (SoundManager != nullptr) SoundManager->SetThreadedMusic(threaded);
+}
+
+void TGameScene::RemoveGarageBoat(int index)
+{
+    if (index < 0 || index >= static_cast<int>(GarageBoats.size())) return;
+    delete GarageBoats[static_cast<size_t>(index)];
+    GarageBoats[static_cast<size_t>(index)] = nullptr;
 }
 
 // Queries -------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "render/Texture.h"
 #include "scene/SceneBuilder.h"
 #include "sound/SoundBuffer.h"
+#include "world/BoatOrder.h"
 #include "world/CheckPoint.h"
 #include "world/Funky.h"
 #include "world/Location.h"
@@ -31,6 +32,7 @@
 #include "world/SceneSession.h"
 #include "world/TrafficManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -38,6 +40,7 @@
 
 class TBoat;
 class TCollisionApprox;
+class TDataEntity;
 class TGameObject;
 class TGraphicObjectAbstract;
 class TPickUp;
@@ -142,6 +145,26 @@ public:
     // The water ring at the position's x and y.
     void Splash(const TVec3& position);
 
+    // The fare of a taxi ride between two locations (by index) at the map's
+    // TaxiProfit; 0 when the map pays no profit.
+    int GetTaxiFare(int from, int to) const;
+    // The location a fare asks for: neither a residence nor a taxi stand, at
+    // least 250 from the human's boat, the one longest without a job (with a
+    // random share); -1 when none qualifies.
+    int ChooseTaxiDestination() const;
+    // Parks a boat of the session's garage on each garage slot, freeing the
+    // ones parked before; the boat in use only with includeCurrent. Entry i
+    // is nullptr for a boat not parked.
+    void ShowGarageBoats(bool includeCurrent);
+    // Frees the parked boat; its entry stays, nullptr.
+    void RemoveGarageBoat(int index);
+    // Where garage boat i parks: slot i with a residence, else slot 3 + i.
+    const TMat4& GarageSlot(int index) const;
+    // The current map's entity in the game data base, or nullptr.
+    const TDataEntity* MapEntity() const;
+    // A whole number in 0 .. n - 1 (0 when n < 1) from Random.
+    int RandomBelow(int n) const;
+
     // on: each location's UpdateMarker(true); off: each hides.
     void SetLocationsActive(bool on);
 
@@ -163,6 +186,8 @@ public:
     TBoat* CreateBoat(const TBoatOrder& order, int character);
     // With the catalogue entry of the assembly.
     TBoat* CreateBoatByName(int assembly, int skin, int character);
+    // The order CreateBoatByName makes: the catalogue's name, seats and nitros.
+    TBoatOrder CatalogueOrder(int assembly, int skin) const;
     void ApplyBoatSkin(const TBoatOrder& order, const XMLBoatAssembly::TXMLBoatAssemblyType& assembly, TBoat& boat);
     void LoadWaterEffects(TBoat& boat, const XMLBoatAssembly::TXMLBoatAssemblyType& assembly);
     static void LoadWaterTrailSettings(TBoat& boat, const XMLBoatAssembly::TXMLWaterTrailType& element);
@@ -209,8 +234,12 @@ public:
     std::unique_ptr<TNavi> Navigation;
     std::unique_ptr<TNoticeBoard> NoticeBoard;
     std::unique_ptr<TTrafficManager> Traffic;
+    std::vector<TBoat*> GarageBoats;  // owned: freed with the scene or by the next parking
     int NearestTaxiSpot = -1;
     float MarkerClock = 0;
+    // Uniform in [0, 1): the taxi fares, the locations' passengers, the civil
+    // boats and the dolphins draw from it; tests replace it.
+    std::function<double()> Random;
     ISceneSession* Session = nullptr;  // borrowed
 
 private:
@@ -225,6 +254,7 @@ private:
     void LoadRespawnMap(const std::string& fileName);
     void LoadCharacter();
     void UpdateNearestTaxiSpot();
+    void FreeGarageBoats();
     void CheckScene(bool mark);
     TSceneObject* FindResource(char kind, const std::string& name) const;
     const TSharedDatum* FindDatum(char kind, const std::string& name) const;

@@ -200,7 +200,7 @@ TBoat* TGameScene::CreateBoat(const TBoatOrder& order, int character)
     return boat.release();
 }
 
-TBoat* TGameScene::CreateBoatByName(int assembly, int skin, int character)
+TBoatOrder TGameScene::CatalogueOrder(int assembly, int skin) const
 {
     ENGINE_ASSERT(GameDataBase != nullptr, "GameScene.CreateBoatByName: no game data base");
     const TDataEntity& entry = GameDataBase->FindBoatByAssembly(assembly);
@@ -211,5 +211,10 @@ TBoat* TGameScene::CreateBoatByName(int assembly, int skin, int character)
     order.Entity = &entry;
     if (entry.HasAttrib("Seats")) order.Seats = entry.GetAttrib("Seats").AsInt();
     if (entry.HasAttrib("Nitros")) order.NitroSlots = entry.GetAttrib("Nitros").AsInt();
-    return CreateBoat(order, character);
+    return order;
+}
+
+TBoat* TGameScene::CreateBoatByName(int assembly, int skin, int character)
+{
+    return CreateBoat(CatalogueOrder(assembly, skin), character);
 }

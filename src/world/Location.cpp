@@ -3,9 +3,15 @@
 #include "app/GameDataBase.h"
 #include "app/Language.h"
 #include "core/EngineError.h"
+#include "core/FileServices.h"
 #include "engine/Engine.h"
+#include "physics/PhysicsBodyFormat.h"
+#include "physics/PowerBoat.h"
+#include "physics/RigidBody.h"
 #include "render/GraphicObject.h"
 #include "scene/GameSceneFormat.h"
+#include "world/Boat.h"
+#include "world/GameObject.h"
 #include "world/GameScene.h"
 #include "world/SceneSession.h"
 
@@ -40,6 +46,41 @@ double NumberOf(const TDataAttrib& attribute)
 }
 
 const ISceneSession& Session() { return GameScene->GetSession(); }
+
+float WaterLevel() { return Engine != nullptr ? Engine->GetWaterHeight() : 0.0f; }
+
+TSceneNode* FindSceneNode(const std::string& name) { return GameScene->FindChild(name, true); }
+
+// A matrix at the position whose X axis is the direction flattened onto the
+// water, Z up; a vertical direction keeps X.
+TMat4 UprightFacing(const TVec3& direction, const TVec3& position)
+{
+    TVec3 x{direction.x, direction.y, 0};
+    const float length = std::hypot(x.x, x.y);
+    x = length > 1e-6f ? TVec3{x.x / length, x.y / length, 0} : TVec3{1, 0, 0};
+    TMat4 m = IdentityMat4;
+    m.m[0][0] = x.x;
+    m.m[0][1] = x.y;
+    m.m[1][0] = -x.y;
+    m.m[1][1] = x.x;
+    m.m[3][0] = position.x;
+    m.m[3][1] = position.y;
+    m.m[3][2] = position.z;
+    return m;
+}
+
+void ParkOnSlot(TBoat& boat, const TSceneNode& slot)
+{
+    boat.LocalMatrix() = slot.WorldMatrix();
+    boat.UpdateWorld(true);
+    boat.ResetMotion();
+    boat.Moor(2);
+    if (TPowerBoat* body = boat.GetPowerBoat()) {
+        body->StartEngines();
+        body->StopEngines();
+    }
+    boat.SetDriverVisible(false);
+}
 
 }  // namespace
 
@@ -185,4 +226,120 @@ void TLocation::Animate(int /*timerId*/, float dt)
 {
     MarkerNode->RotateLocalZ(dt * 0.4f);
     MarkerNode->UpdateWorld(true);
+}
+
+// The locations' own objects -----------------------------------------------
+
+void TBoatShop::Populate()
+{
+    if (!Entity->HasAttrib("Offer")) return;
+    const TDataAttrib& offer = Entity->GetAttrib("Offer");
+    for (int i = 0; i < offer.GetCount(); ++i) {
+        const TDataAttrib& entry = offer.GetItem(i);
+        const TSceneNode* node = FindSceneNode(entry.Name);
+        ENGINE_ASSERT(node != nullptr, "Location: Missing node in boatshop");
+        TBoat* boat = GameScene->CreateBoatByName(entry.AsInt(), 1, 0);
+        boat->LocalMatrix() = UprightFacing(node->GetWorldYAxis(), node->GetWorldPosition());
+        boat->UpdateWorld(true);
+        boat->ResetMotion();
+        boat->Moor(0.5f);
+        if (TRigidBody* body = boat->GetPhysic()) {
+            body->SleepTestMode = stCameraFar;
+            body->WakeUpTestMode = wtCollisionOrCameraApproach;
+        }
+        Boats.push_back(boat);
+    }
+}
+
+void TPort::Populate()
+{
+    const auto make = [this](const char* boatKey, const char* skinKey, const char* slotKey, const char* missing,
+                             TBoat*& boat, TSceneNode*& slot) {
+        if (!Entity->HasAttrib(boatKey)) return;
+        slot = FindSceneNode(Entity->GetAttrib(slotKey).AsString());
+        if (slot == nullptr) AssertionFailed(missing, __FILE__, __LINE__);
+        TBoatOrder order = GameScene->CatalogueOrder(
+            Entity->GetAttrib(boatKey).AsInt(), Entity->HasAttrib(skinKey) ? Entity->GetAttrib(skinKey).AsInt() : 1);
+        order.NitroSlots = 0;
+        boat = GameScene->CreateBoat(order, Session().GetCharacterNumber());
+    };
+    make("CivBoat", "CivSkin", "CivSlot", "CivSlot missing", CivBoat, CivSlot);
+    make("RescueBoat", "RescueSkin", "RescueSlot", "RescueSlot missing", RescueBoat, RescueSlot);
+}
+
+void TPort::Reset()
+{
+    if (CivBoat != nullptr) ParkOnSlot(*CivBoat, *CivSlot);
+    if (RescueBoat != nullptr) ParkOnSlot(*RescueBoat, *RescueSlot);
+}
+
+void TAirport::Populate()
+{
+    if (!Entity->HasAttrib("Seaplane")) return;
+    const std::string name = Entity->GetAttrib("Seaplane").AsString();
+    auto plane = std::make_unique<TGameObject>(GameScene, name);
+    auto* graphic = new TGraphicObjectAbstract(plane.get(), true, name + ".am");  // the node owns it
+    plane->SetGraphic(graphic);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const int skin = Entity->HasAttrib("Skin") ? Entity->GetAttrib("Skin").AsInt() : 1;
+    graphic->SetSubMeshTextureFile("_skin", lower + "_skin" + std::to_string(skin) + ".jpg", 0);
+    for (int i = 0; i < graphic->GetGraphicObjectCount(); ++i) {
+        TGraphicObject* part = graphic->GetGraphicObject(i);
+        if (part->GetNode() != nullptr && part->GetNode()->GetName() == "tm_doors") part->Visible = false;
+    }
+    plane->SetPhysic(CreatePhysicalObject(plane.get(), FileServices->FindFile("Physics\\" + name + ".phys")));
+    Seaplane = plane.release();
+}
+
+void TAirport::Reset()
+{
+    if (Seaplane == nullptr) AssertionFailed("Location: No plane in airport", __FILE__, __LINE__);
+    const TSceneNode* slot = Entity->HasAttrib("Slot") ? FindSceneNode(Entity->GetAttrib("Slot").AsString()) : nullptr;
+    if (slot == nullptr) AssertionFailed("Location: Slot node for airport missing", __FILE__, __LINE__);
+    TVec3 at = slot->GetWorldPosition();
+    at.z = WaterLevel() + 1.35f;
+    Seaplane->LocalMatrix() = UprightFacing(slot->GetWorldXAxis(), at);
+    Seaplane->UpdateWorld(true);
+    if (TRigidBody* body = Seaplane->GetPhysic()) {
+        body->TransformChanged();
+        body->SetVelocity(TVec3{0, 0, 0});
+        body->AngularVelocity = TVec3{0, 0, 0};
+        body->LinearAcceleration = TVec3{0, 0, 0};
+        body->AngularAcceleration = TVec3{0, 0, 0};
+        body->Force = TVec3{0, 0, 0};
+        body->Torque = TVec3{0, 0, 0};
+    }
+}
+
+void THotel::Reset() { SetVisible(!Session().PlayerOwnsResidence()); }
+
+void TTaxiSpot::Populate()
+{
+    Stand = FindSceneNode(LocName + "_stand");
+    if (Stand == nullptr) AssertionFailed("TaxiSpot: No stand node for " + LocName, __FILE__, __LINE__);
+}
+
+void TTaxiSpot::Reset()
+{
+    delete PassengerNode;
+    PassengerNode = nullptr;
+    Passenger = nullptr;
+    const TDataEntity* map = GameScene->MapEntity();
+    if (map == nullptr || !map->HasAttrib("Passangers")) return;
+    const TDataAttrib& passengers = map->GetAttrib("Passangers");
+    if (passengers.GetCount() == 0) return;
+    const int number = passengers.GetItem(GameScene->RandomBelow(passengers.GetCount())).AsInt();
+    const int variant = 1 + GameScene->RandomBelow(4);
+    PassengerName = "passenger" + std::to_string(number) + "_v" + std::to_string(variant);
+    PassengerNode = new TSceneNode(Stand, PassengerName);
+    Passenger = new TGraphicObjectAbstract(PassengerNode, true, PassengerName + ".am");
+    TGraphicSubObject* sub = nullptr;
+    while (Passenger->NextSubObject(sub)) sub->Visible = sub->SubMesh != nullptr && sub->SubMesh->GetName() == "stand";
+    PassengerNode->UpdateWorld(true);
+}
+
+void TTaxiSpot::HidePassenger()
+{
+    if (Passenger != nullptr) Passenger->SetVisible(false);
 }

@@ -13,8 +13,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class TBoat;
 class TDataEntity;
+class TGameObject;
 class TGraphicObjectAbstract;
 class TSceneNode;
 
@@ -91,29 +94,68 @@ private:
     TAnimableReserved* Reserved = nullptr;
 };
 
-// The kinds with objects of their own; what they hold comes with the
-// free-ride world.
+// The kinds with objects of their own. Their boats, plane and passenger are
+// nodes of the scene's tree and die with it; the locations borrow them.
+
+// One boat per entry of the "Offer" list (value: assembly, name: the
+// display node), moored where the node stands.
 class TBoatShop final : public TLocation {
 public:
     using TLocation::TLocation;
+    // A missing node fails "Location: Missing node in boatshop".
+    void Populate() override;
+
+    std::vector<TBoat*> Boats;  // in the order of the offer
 };
 
+// The port's civil boat and rescue boat, each at its slot node.
 class TPort final : public TLocation {
 public:
     using TLocation::TLocation;
+    // "CivSlot missing" / "RescueSlot missing" when the named node is not
+    // in the scene.
+    void Populate() override;
+    // Each boat back on its slot, moored, engines stopped, driver hidden.
+    void Reset() override;
+
+    TBoat* CivBoat = nullptr;
+    TBoat* RescueBoat = nullptr;
+    TSceneNode* CivSlot = nullptr;
+    TSceneNode* RescueSlot = nullptr;
 };
 
+// The plane that waits on the water at the airport's "Slot" node. Until the
+// seaplane flies it is a plain game object from the seaplane's files.
 class TAirport final : public TLocation {
 public:
     using TLocation::TLocation;
+    void Populate() override;
+    // "Location: No plane in airport", "Location: Slot node for airport
+    // missing".
+    void Reset() override;
+
+    TGameObject* Seaplane = nullptr;
 };
 
 class THotel final : public TLocation {
 public:
     using TLocation::TLocation;
+    // The marker shows only while the player owns no residence.
+    void Reset() override;
 };
 
+// A passenger waits on the node "<LocName>_stand".
 class TTaxiSpot final : public TLocation {
 public:
     using TLocation::TLocation;
+    // "TaxiSpot: No stand node for <LocName>".
+    void Populate() override;
+    // A new random passenger, standing.
+    void Reset() override;
+    void HidePassenger();
+
+    TSceneNode* Stand = nullptr;
+    TSceneNode* PassengerNode = nullptr;  // child of the stand, carrying the model
+    TGraphicObjectAbstract* Passenger = nullptr;
+    std::string PassengerName;
 };

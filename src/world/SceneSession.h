@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TGameObject;
 class TPlayer;
@@ -32,6 +33,14 @@ public:
     // hints name, else ckNone.
     enum TChallengeKind { ckNone, ckTaxi, ckRescue, ckSailor };
     virtual TChallengeKind GetRunningChallengeKind() const { return ckNone; }
+    // The game state's garage, each boat by its assembly and skin, and the
+    // index of the boat in use (-1 none).
+    struct TGarageBoat {
+        int Assembly = 0;
+        int Skin = 1;
+    };
+    virtual std::vector<TGarageBoat> GetGarage() const { return {}; }
+    virtual int GetUsedGarageBoat() const { return -1; }
     // Money as the user interface writes it, currency prefix included.
     virtual std::string FormatMoney(double value) const { return "$" + std::to_string(static_cast<long long>(value)); }
 };

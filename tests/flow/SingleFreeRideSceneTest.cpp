@@ -118,11 +118,12 @@ TEST_F(TFreeRideScene, TheArrivalPutsTheBoatAtItsSlotAndThePortPausesUntilClosed
     Arrive();
     TSingleFreeRide* ride = SingleFreeRide;
     EXPECT_FALSE(ride->Resumed);
-    // The home menu gave the garage's boat at its harbour slot.
+    // The home menu gave the garage's boat at its harbour slot (the hotel's
+    // slots, from 3 on, without a residence).
     Step();
     TBoat* boat = ride->HumanBoat();
     ASSERT_NE(boat, nullptr);
-    const TMat4& slot = GameScene->GetBoatSlot(0);
+    const TMat4& slot = GameScene->GetBoatSlot(3);
     EXPECT_NEAR(boat->GetWorldPosition().x, slot.m[3][0], 0.5f);
     EXPECT_NEAR(boat->GetWorldPosition().y, slot.m[3][1], 0.5f);
     EXPECT_TRUE(ride->HumanPlayer->AreControlsEnabled());

@@ -3,6 +3,8 @@
 // and "checkscene", each on small layer files where the case needs one.
 #include "world/GameScene.h"
 
+#include "app/Language.h"
+
 #include "core/ImageFileData.h"
 #include "environment/Environment.h"
 #include "physics/RigidBody.h"
@@ -354,13 +356,20 @@ TEST_F(TGameSceneLayers, CheckSceneLogsTheMissingNodesAndCamerasOfTheLocations)
         <Entity Instance="Home"><Str Attrib="Facility" Val="residence"/><Int Attrib="Price" Val="1"/></Entity>
       </List></Entity></DataSet>)");
     DataBase.LoadDataSet("Places.xml");
+    TLanguage texts;  // the catalogue's boat names
+    texts.LoadLanguageFile("Language.en");
+    DataBase.LoadDataSet("Catalogue.xml");
     Scene->MapName = "Places";
     Scene->LoadGameSceneFile("generic");
     Layer("Places", R"(<LocationSpots><LocationSpot LocName="Shop" X="1" Y="2"/>
         <LocationSpot LocName="Dock" X="3" Y="4"/><LocationSpot LocName="Home" X="5" Y="6"/></LocationSpots>)");
-    Scene->LoadGameSceneFile("Places");
-    std::erase_if(Scene->SceneCameras, [](const auto& camera) { return camera->Name == "location/drydock"; });
+    // The shop puts its boats out at load, so both display nodes are there
+    // then; one goes afterwards.
     TSceneNode* present = new TSceneNode(Scene, "ShopBoat1");
+    TSceneNode* gone = new TSceneNode(Scene, "ShopBoat2");
+    Scene->LoadGameSceneFile("Places");
+    delete gone;
+    std::erase_if(Scene->SceneCameras, [](const auto& camera) { return camera->Name == "location/drydock"; });
 
     // Through the console, as the start-up batch binds the command.
     ConsoleObject->RunBatch(Files->FindFile("Commands.batch"));

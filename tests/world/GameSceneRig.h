@@ -32,6 +32,8 @@ public:
     bool PlayerOwnsResidence() const override { return OwnsResidence; }
     double GetPlayerCash() const override { return Cash; }
     TChallengeKind GetRunningChallengeKind() const override { return Challenge; }
+    std::vector<TGarageBoat> GetGarage() const override { return Garage; }
+    int GetUsedGarageBoat() const override { return UsedBoat; }
 
     double Time = 0;
     TGameObject* Boat = nullptr;
@@ -39,6 +41,8 @@ public:
     bool OwnsResidence = false;
     double Cash = 0;
     TChallengeKind Challenge = ckNone;
+    std::vector<TGarageBoat> Garage;
+    int UsedBoat = -1;
 };
 
 class TGameSceneRig : public testing::Test, public IConsoleOutListener {

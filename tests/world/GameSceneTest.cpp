@@ -109,7 +109,9 @@ TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
     EXPECT_EQ("Island.free", Scene->GetName());
     EXPECT_EQ("Island", EnvironmentMapName());
 
-    ASSERT_EQ(3, Scene->GetGameObjectCount());
+    // The boat, the two buoys and the airfield's plane.
+    ASSERT_EQ(4, Scene->GetGameObjectCount());
+    EXPECT_NE(nullptr, GameObject("Seaplane"));
     TGameObject* boat = GameObject("DemoBoat");
     ASSERT_NE(nullptr, boat);
     EXPECT_NE(nullptr, boat->GetGraphic());

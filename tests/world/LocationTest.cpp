@@ -4,11 +4,19 @@
 
 #include "app/Language.h"
 #include "core/FileServices.h"
+#include "physics/PowerBoat.h"
+#include "physics/RigidBody.h"
 #include "render/GraphicObject.h"
+#include "render/RenderableMesh.h"
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "scene/GameSceneFormat.h"
+#include "world/Boat.h"
 #include "world/GameObject.h"
+
+#include "support/ErrorOf.h"
+
+#include <cmath>
 
 #include "world/GameSceneRig.h"
 
@@ -37,20 +45,35 @@ protected:
         table += "loci_port=Port\n";
         World.Write("Data/Language.test", table);
         LanguageObject.LoadLanguageFile("Language.test");
+        LanguageObject.LoadLanguageFile("Language.en");  // the catalogue's boat names; the lines above come first
 
         std::string entries, spots;
         for (const char* facility :
              {"residence", "hotel", "sponsor", "taxi", "shop", "drydock", "port", "airport", "race", "rescue"}) {
             entries += std::string("<Entity Instance='") + facility + "'><Str Attrib='Facility' Val='" + facility +
-                       "'/><Int Attrib='Price' Val='5000'/><Int Attrib='SponsorId' Val='1'/></Entity>";
+                       "'/><Int Attrib='Price' Val='5000'/><Int Attrib='SponsorId' Val='1'/>" + Extras(facility) +
+                       "</Entity>";
             spots += std::string("<LocationSpot LocName='") + facility + "' X='100' Y='200'/>";
         }
-        World.Write("Data/Kinds.xml", "<DataSet><Entity Instance='Kinds'><List Attrib='Locations'>" + entries +
-                                          "</List></Entity><Entity Instance='Sponsoring'><List Attrib='Sponsors'>"
-                                          "<Entity Instance='A'><Str Attrib='Name' Val='First'/></Entity>"
-                                          "<Entity Instance='B'><Str Attrib='Name' Val='Second'/></Entity>"
-                                          "</List></Entity></DataSet>");
+        // The nodes the kinds with objects of their own stand them on.
+        Node("taxi_stand", {110, 210, EngineObject->GetWaterHeight() + 1}, 0);
+        Node("display_a", {130, 150, EngineObject->GetWaterHeight()}, 90);
+        Node("display_b", {150, 150, EngineObject->GetWaterHeight()}, 0);
+        Node("port_civ", {170, 150, EngineObject->GetWaterHeight()}, 45);
+        Node("port_rescue", {190, 150, EngineObject->GetWaterHeight()}, 0);
+        Node("airport_slot", {230, 150, EngineObject->GetWaterHeight() - 3}, 30);
+        Scene->Random = [this] { return Draws.empty() ? 0.0 : Next(); };
+        World.Write("Data/Kinds.xml",
+                    "<DataSet><Entity Instance='Kinds'><List Attrib='Passangers'>"
+                    "<Int Attrib='a' Val='1'/><Int Attrib='b' Val='2'/></List>"
+                    "<List Attrib='Locations'>" +
+                        entries +
+                        "</List></Entity><Entity Instance='Sponsoring'><List Attrib='Sponsors'>"
+                        "<Entity Instance='A'><Str Attrib='Name' Val='First'/></Entity>"
+                        "<Entity Instance='B'><Str Attrib='Name' Val='Second'/></Entity>"
+                        "</List></Entity></DataSet>");
         DataBase.LoadDataSet("Kinds.xml");
+        DataBase.LoadDataSet("Catalogue.xml");  // after the test's sponsors, which come first
         // The minimap colours of the world's data, for the kinds it lacks.
         Scene->MapName = "Kinds";
         Scene->LoadGameSceneFile("generic");
@@ -58,10 +81,43 @@ protected:
         Scene->LoadGameSceneFile("Kinds");
     }
 
+    static std::string Extras(const std::string& facility)
+    {
+        if (facility == "shop")
+            return "<List Attrib='Offer'><Int Attrib='display_a' Val='1'/><Int Attrib='display_b' Val='2'/></List>";
+        if (facility == "port")
+            return "<Int Attrib='CivBoat' Val='2'/><Int Attrib='CivSkin' Val='2'/><Str Attrib='CivSlot' "
+                   "Val='port_civ'/>"
+                   "<Int Attrib='RescueBoat' Val='1'/><Str Attrib='RescueSlot' Val='port_rescue'/>";
+        if (facility == "airport")
+            return "<Str Attrib='Seaplane' Val='Seaplane'/><Int Attrib='Skin' Val='1'/>"
+                   "<Str Attrib='Slot' Val='airport_slot'/>";
+        return "";
+    }
+
+    // A node under the scene at the position, turned by degrees about Z.
+    TSceneNode* Node(const std::string& name, const TVec3& at, float degrees)
+    {
+        auto* node = new TSceneNode(Scene, name);
+        node->RotateLocalZ(degrees * 3.14159265f / 180);
+        node->SetLocalPosition(at);
+        node->UpdateWorld(true);
+        return node;
+    }
+
+    // The injected random numbers, in turn.
+    double Next()
+    {
+        const double value = Draws.front();
+        Draws.erase(Draws.begin());
+        return value;
+    }
+
     TLocation& Place(const std::string& name) { return *Scene->FindLocationByName(name); }
     static bool MarkerShows(const TLocation& location) { return location.Marker->GetGraphicObject(0)->Visible; }
 
     TLanguage LanguageObject;
+    std::vector<double> Draws;
 };
 
 TEST_F(TLocationTest, TheMarkerStandsOnTheWaterAndHidesWhileThePlayerIsInside)
@@ -162,6 +218,134 @@ TEST_F(TLocationTest, HintsAndCaptionsComeFromTheLanguageTable)
         EXPECT_EQ(hint, port.GetHint());
     }
     EXPECT_EQ("Port", port.GetCaption());
+}
+
+TEST_F(TLocationTest, EachKindPutsItsObjectsOutAndResetPutsThemBack)
+{
+    const float water = EngineObject->GetWaterHeight();
+    const auto near = [](const TVec3& a, const TVec3& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-3f; };
+    const auto bearing = [](const TVec3& axis) { return std::atan2(axis.y, axis.x) * 180 / 3.14159265f; };
+    const auto heading = [&](const TSceneNode& node) { return bearing(node.GetWorldXAxis()); };
+
+    // The shop: a boat per offer, empty, facing along its node's Y axis,
+    // moored, asleep while the camera is far.
+    auto& shop = dynamic_cast<TBoatShop&>(Place("shop"));
+    ASSERT_EQ(2u, shop.Boats.size());
+    const char* const displays[] = {"display_a", "display_b"};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(displays[i]);
+        const TBoat& boat = *shop.Boats[i];
+        const TSceneNode& display = *Scene->FindChild(displays[i], false);
+        EXPECT_TRUE(near(display.GetWorldPosition(), boat.GetWorldPosition()));
+        EXPECT_NEAR(bearing(display.GetWorldYAxis()), heading(boat), 0.01f);
+        EXPECT_EQ(boat.GetSeatCount(), boat.GetFreeSeatCount());
+        EXPECT_EQ(2u, boat.GetPowerBoat()->AnchorageRopes.size());
+        EXPECT_EQ(stCameraFar, boat.GetPhysic()->SleepTestMode);
+    }
+
+    // The port: its boats without nitros, the driver aboard but hidden; a
+    // reset brings a boat that drifted off back to its slot.
+    auto& port = dynamic_cast<TPort&>(Place("port"));
+    ASSERT_NE(nullptr, port.CivBoat);
+    ASSERT_NE(nullptr, port.RescueBoat);
+    EXPECT_EQ(0, port.CivBoat->Setup.NitroSlots);
+    auto* driver = dynamic_cast<TGraphicObjectAbstract*>(port.CivBoat->Seats[0]->GetAttached(0));
+    ASSERT_NE(nullptr, driver);
+    EXPECT_FALSE(driver->GetGraphicObject(0)->Visible);
+    port.CivBoat->SetLocalPosition({400, 400, water});
+    port.CivBoat->UpdateWorld(true);
+    port.Reset();
+    EXPECT_TRUE(near(port.CivSlot->GetWorldPosition(), port.CivBoat->GetWorldPosition()));
+    EXPECT_NEAR(heading(*port.CivSlot), heading(*port.CivBoat), 0.01f);
+    EXPECT_EQ(2u, port.CivBoat->GetPowerBoat()->AnchorageRopes.size());
+
+    // The airport: the plane upright on the water at its slot, at rest.
+    auto& airport = dynamic_cast<TAirport&>(Place("airport"));
+    ASSERT_NE(nullptr, airport.Seaplane);
+    EXPECT_EQ("Seaplane", airport.Seaplane->GetName());
+    airport.Seaplane->GetPhysic()->SetVelocity({5, 0, 3});
+    airport.Seaplane->SetLocalPosition({300, 300, water + 8});
+    airport.Seaplane->UpdateWorld(true);
+    airport.Reset();
+    const TVec3 at = airport.Seaplane->GetWorldPosition();
+    EXPECT_TRUE(near(TVec3{230, 150, 0}, at));
+    EXPECT_FLOAT_EQ(water + 1.35f, at.z);
+    EXPECT_NEAR(heading(*Scene->FindChild("airport_slot", false)), heading(*airport.Seaplane), 0.01f);
+    EXPECT_NEAR(1, airport.Seaplane->GetWorldZAxis().z, 1e-5f);
+    EXPECT_EQ(0, Vec3Length(airport.Seaplane->GetPhysic()->LinearVelocity));
+
+    // The taxi stand: a random fare standing on it; a reset brings another
+    // in its place, and the fare can be hidden.
+    auto& taxi = dynamic_cast<TTaxiSpot&>(Place("taxi"));
+    EXPECT_EQ("passenger1_v1", taxi.PassengerName);
+    Draws = {0.6, 0.9};  // the second of the map's two people, variant 4
+    taxi.Reset();
+    EXPECT_EQ("passenger2_v4", taxi.PassengerName);
+    EXPECT_EQ(1, taxi.Stand->GetChildCount());
+    ASSERT_NE(nullptr, taxi.Passenger);
+    int standing = 0;
+    TGraphicSubObject* sub = nullptr;
+    while (taxi.Passenger->NextSubObject(sub)) {
+        EXPECT_EQ(sub->SubMesh->GetName() == "stand", sub->Visible) << sub->SubMesh->GetName();
+        standing += sub->Visible;
+    }
+    EXPECT_GT(standing, 0);
+    taxi.HidePassenger();
+    EXPECT_FALSE(taxi.Passenger->GetGraphicObject(0)->Visible);
+}
+
+TEST_F(TLocationTest, TheHotelHidesWhileThePlayerOwnsAResidence)
+{
+    TLocation& hotel = Place("hotel");
+    EXPECT_TRUE(MarkerShows(hotel));
+    Session.OwnsResidence = true;
+    hotel.UpdateMarker(true);
+    EXPECT_FALSE(hotel.Active);
+    EXPECT_FALSE(MarkerShows(hotel));
+    Session.OwnsResidence = false;
+    hotel.UpdateMarker(true);
+    EXPECT_TRUE(MarkerShows(hotel));
+}
+
+// One location per case, each missing what its kind needs.
+class TLocationNeeds : public TGameSceneRig {
+protected:
+    TLanguage Texts;
+};
+
+TEST_F(TLocationNeeds, AMissingNodeOrPlaneFailsNamingWhatIsMissing)
+{
+    Texts.LoadLanguageFile("Language.en");
+    DataBase.LoadDataSet("Catalogue.xml");
+    Scene->LoadGameSceneFile("generic");
+    new TSceneNode(Scene, "present");
+    const struct {
+        const char* Facility;
+        const char* Extras;
+        const char* Message;
+    } cases[] = {
+        {"shop", "<List Attrib='Offer'><Int Attrib='present' Val='1'/><Int Attrib='absent' Val='1'/></List>",
+         "Location: Missing node in boatshop"},
+        {"port", "<Int Attrib='CivBoat' Val='1'/><Str Attrib='CivSlot' Val='absent'/>", "CivSlot missing"},
+        {"port", "<Int Attrib='RescueBoat' Val='1'/><Str Attrib='RescueSlot' Val='absent'/>", "RescueSlot missing"},
+        {"airport", "", "Location: No plane in airport"},
+        {"airport", "<Str Attrib='Seaplane' Val='Seaplane'/><Str Attrib='Slot' Val='absent'/>",
+         "Location: Slot node for airport missing"},
+        {"taxi", "", "TaxiSpot: No stand node for spot5"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string map = "Needs" + std::to_string(i), spot = "spot" + std::to_string(i);
+        SCOPED_TRACE(map);
+        World.Write("Data/" + map + ".xml", "<DataSet><Entity Instance='" + map +
+                                                "'><List Attrib='Locations'><Entity Instance='" + spot +
+                                                "'><Str Attrib='Facility' Val='" + cases[i].Facility + "'/>" +
+                                                cases[i].Extras + "</Entity></List></Entity></DataSet>");
+        DataBase.LoadDataSet(map + ".xml");
+        Scene->MapName = map;
+        Layer(map, "<LocationSpots><LocationSpot LocName='" + spot + "' X='1' Y='2'/></LocationSpots>");
+        const std::string error = ErrorOf([&] { Scene->LoadGameSceneFile(map); });
+        EXPECT_EQ(0u, error.find(cases[i].Message)) << error;
+    }
 }
 
 }  // namespace

@@ -361,7 +361,9 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     Sleep(2.0);
     {
         const auto shot = again.Screenshot("menu-e2e-6-free-ride");
-        EXPECT_LT(Count(*shot, Px(200), Py(40), Px(440), Py(90), IsGold), 50);
+        // The title's upper part only: the boat waits by the port, whose hint
+        // card's gilt caption sits just below it.
+        EXPECT_LT(Count(*shot, Px(200), Py(40), Px(440), Py(75), IsGold), 50);
     }
     // Leaving the free ride, then the game, from the centre screen.
     again.Keys("Escape");

@@ -523,15 +523,16 @@ void MakeAlbumPlaceholder(const std::string& fileName)
 
 // The head-up display's pictures ---------------------------------------------
 // HudPanel.tga: a translucent panel with a light rim behind the HUD's texts;
-// HudIcons.tga: 64 icons of 32 x 32 pixels, eight to a row (start lights
-// 0-3, the boats and the seaplane, the location types at type + 1, the
+// HudIcons.tga: 64 icons of 32 x 32 pixels, eight to a row (the human's
+// boat 0, the others 1, the seaplane 2, the location types at type + 1, the
 // swimmer 5, an empty seat 13, a challenge target 15, a crate 22 and a
 // delivered crate 23, empty and charged nitro 62 and 63); HudKeys.tga: the
 // key buttons' frames of 64 x 64 pixels (normal, focused); MailIcon.tga: a
 // letter; HudNeedle.tga: a needle pointing up from the middle;
 // HudRing.tga: the minimap's rim; hud_tacho_<boat|plane>_<kmh|mph>.tga: the
 // speedometers' dials; arrow.tga and arrow_taxi.tga: the navigation arrow's
-// skins.
+// skins; HudCountdown.tga: the countdown's digits; HudStarter.tga: the start
+// lights; MinimapMask.tga: the minimap's round window.
 
 float Disc(float x, float y, float cx, float cy, float r)
 {
@@ -556,7 +557,7 @@ void MakeHudPanel(const std::string& fileName)
 TColour IconColour(int frame)
 {
     switch (frame) {
-    case 0:
+    case 0: return {1.00f, 0.85f, 0.15f, 1};  // the human's boat
     case 1: return {0.90f, 0.12f, 0.10f, 1};
     case 2: return {1.00f, 0.70f, 0.10f, 1};
     case 3: return {0.15f, 0.85f, 0.25f, 1};
@@ -706,6 +707,93 @@ void MakeArrowSkin(const std::string& fileName, const TColour& colour)
     canvas.Save(fileName, false);
 }
 
+// The distance from a point to the segment from a to b.
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// A seven-segment digit in a cell of 128 pixels: white strokes with a dark
+// rim, so it reads over sea and sky alike.
+float DigitCover(int digit, float x, float y, float& rim)
+{
+    // Segments a (top), b, c (right, top down), d (bottom), e, f (left,
+    // bottom up), g (middle), as end points in the cell.
+    static const float Ends[7][4] = {{44, 18, 84, 18},  {90, 24, 90, 58}, {90, 70, 90, 104}, {44, 110, 84, 110},
+                                     {38, 70, 38, 104}, {38, 24, 38, 58}, {44, 64, 84, 64}};
+    static const char* const Lit[] = {"", "bc", "abged", "abgcd"};
+    float d = 1e9f;
+    for (const char* s = Lit[digit]; *s != 0; ++s) {
+        const float* e = Ends[*s - 'a'];
+        d = std::min(d, SegmentDistance(x, y, e[0], e[1], e[2], e[3]));
+    }
+    rim = std::clamp(13.5f - d, 0.0f, 1.0f);
+    return std::clamp(9.5f - d, 0.0f, 1.0f);
+}
+
+// HudCountdown.tga: four cells of 128 pixels, two to a row: the start's
+// green ring (0) under the translated word, then the digits 1, 2 and 3.
+void MakeCountdownDigits(const std::string& fileName)
+{
+    constexpr int Cell = 128;
+    TCanvas canvas(Cell * 2, Cell * 2);
+    for (int frame = 0; frame < 4; ++frame)
+        for (int py = 0; py < Cell; ++py)
+            for (int px = 0; px < Cell; ++px) {
+                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+                TColour c{0, 0, 0, 0};
+                if (frame == 0) {
+                    const float ring = Disc(x, y, 64, 64, 54) * (1 - Disc(x, y, 64, 64, 44));
+                    c = TColour{0.20f, 0.90f, 0.30f, ring};
+                } else {
+                    float rim = 0;
+                    const float cover = DigitCover(frame, x, y, rim);
+                    c = Mix(TColour{0.05f, 0.08f, 0.15f, rim}, TColour{1, 1, 1, 1}, cover);
+                }
+                canvas.At((frame % 2) * Cell + px, (frame / 2) * Cell + py) = c;
+            }
+    canvas.Save(fileName, true);
+}
+
+// HudStarter.tga: the start lights, four cells of 128 pixels, two to a row:
+// a dark post with three lamps, one, two and three of them red, then all
+// three green.
+void MakeStartLights(const std::string& fileName)
+{
+    constexpr int Cell = 128;
+    TCanvas canvas(Cell * 2, Cell * 2);
+    for (int frame = 0; frame < 4; ++frame)
+        for (int py = 0; py < Cell; ++py)
+            for (int px = 0; px < Cell; ++px) {
+                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+                TColour c{0.08f, 0.09f, 0.12f, 0.9f * RoundedRect(x - 38, y - 4, 52, 120, 14)};
+                for (int lamp = 0; lamp < 3; ++lamp) {
+                    const float cy = 24 + 40 * float(lamp);
+                    const bool lit = frame == 3 || lamp <= frame;
+                    const TColour on = frame == 3 ? TColour{0.25f, 1.0f, 0.35f, 1} : TColour{1.0f, 0.15f, 0.10f, 1};
+                    const TColour lampColour = lit ? on : TColour{0.22f, 0.22f, 0.25f, 1};
+                    c = Mix(c, Mix(lampColour, TColour{1, 1, 1, 1}, lit ? Disc(x, y, 60, cy - 5, 6) * 0.6f : 0),
+                            Disc(x, y, 64, cy, 16));
+                }
+                canvas.At((frame % 2) * Cell + px, (frame / 2) * Cell + py) = c;
+            }
+    canvas.Save(fileName, true);
+}
+
+// MinimapMask.tga: the minimap's round window inside its rim.
+void MakeMinimapMask(const std::string& fileName)
+{
+    constexpr int Size = 128;
+    TCanvas canvas(Size, Size);
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px)
+            canvas.At(px, py) =
+                TColour{1, 1, 1, Disc(float(px) + 0.5f, float(py) + 0.5f, 64, 64, 61) > 0.5f ? 1.0f : 0.0f};
+    canvas.Save(fileName, true);
+}
+
 void MakeHudPictures(const std::string& folder)
 {
     MakeHudPanel(folder + "/HudPanel.tga");
@@ -721,6 +809,9 @@ void MakeHudPictures(const std::string& folder)
     MakeTacho(folder + "/hud_tacho_plane_mph.tga", plane, 10);
     MakeArrowSkin(folder + "/arrow.tga", TColour{1.0f, 0.45f, 0.10f, 1});
     MakeArrowSkin(folder + "/arrow_taxi.tga", TColour{1.0f, 0.85f, 0.10f, 1});
+    MakeCountdownDigits(folder + "/HudCountdown.tga");
+    MakeStartLights(folder + "/HudStarter.tga");
+    MakeMinimapMask(folder + "/MinimapMask.tga");
 }
 // End of the head-up display's pictures. --------------------------------------
 

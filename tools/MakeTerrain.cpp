@@ -19,8 +19,10 @@
 // with thickets on the grassy plain. For the game scene, the respawn-zone
 // images respawn.tga (the free ride) and respawn_race1.tga: green open
 // water, a red warning band towards the map's edge, black land (see
-// WriteRespawnZones). Everything is computed, so the output is
-// the same on every run.
+// WriteRespawnZones). The minimaps minimap_Island.tga, minimap_Island_race1.tga
+// (with the course of the race layer given as the second argument) and
+// minimap_Island_plane.tga (see WriteMinimap). Everything is computed, so
+// the output is the same on every run.
 #include "core/ImageFileData.h"
 
 #include <algorithm>
@@ -29,7 +31,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -254,12 +261,91 @@ void WriteSurfGain(const std::string& fileName)
     image.SaveTGA(fileName);
 }
 
+// The minimaps: the colour map seen from above with the sea tinted by its
+// depth, 256 x 256 over the whole map, pixel rows along y like the colour
+// map. minimap_Island_race1.tga adds the course, its gates in race order
+// read from the race layer (a closed line through every checkpoint, a buoy
+// at each visible one); minimap_Island_plane.tga is paler, with the land's
+// height lines for the pilot.
+struct TGate {
+    float X, Y;
+    bool Visible;
+};
+
+std::vector<TGate> ReadGates(const std::string& layerFileName)
+{
+    std::ifstream in(layerFileName, std::ios::binary);
+    if (!in) throw std::runtime_error("File not found: " + layerFileName);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    const std::regex gate(R"re(<CheckPoint\b([^>]*)>\s*<Pos X="([-0-9.]+)" Y="([-0-9.]+)")re");
+    std::vector<TGate> gates;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), gate); it != std::sregex_iterator(); ++it) {
+        const std::string attributes = (*it)[1];
+        gates.push_back(
+            {std::stof((*it)[2]), std::stof((*it)[3]), attributes.find(R"(Visible="false")") == std::string::npos});
+    }
+    if (gates.empty()) throw std::runtime_error(layerFileName + ": no checkpoints");
+    return gates;
+}
+
+TRgb MinimapColour(float x, float y, bool pale)
+{
+    constexpr float Water = 19.5f;
+    const float h = Height(x, y);
+    const int size = 512;
+    const float world = float(Size - 1) * Spacing;
+    TRgb c = GroundColour(std::clamp(int(x / world * size), 0, size - 1),
+                          std::clamp(int(y / world * size), 0, size - 1), size);
+    const TRgb shallow{0.35f, 0.65f, 0.75f}, deep{0.08f, 0.25f, 0.45f};
+    if (h < Water) c = Mix(shallow, deep, SmoothStep(0, 12, Water - h));
+    if (pale) {
+        c = Mix(c, TRgb{0.9f, 0.92f, 0.95f}, 0.35f);
+        const float band = std::fmod(h, 20.0f);
+        if (h > Water && (band < 1.2f || band > 18.8f)) c = Mix(c, TRgb{0.35f, 0.3f, 0.25f}, 0.6f);
+    }
+    return c;
+}
+
+void WriteMinimap(const std::string& fileName, bool pale, const std::vector<TGate>& gates)
+{
+    constexpr int size = 256;
+    const float world = float(Size - 1) * Spacing;
+    const float pixel = world / size;
+    TImageFileData image;
+    image.Format = ImageFormatBGR;
+    image.Width = image.Height = size;
+    image.Pixels.reserve(size_t(size) * size * 3);
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            float x = 0, y = 0;
+            MapPoint(px, py, size, x, y);
+            TRgb c = MinimapColour(x, y, pale);
+            // The course: a line two pixels wide, the buoys as rings.
+            float line = 1e9f, buoy = 1e9f;
+            for (size_t i = 0; i < gates.size(); ++i) {
+                const TGate& a = gates[i];
+                const TGate& b = gates[(i + 1) % gates.size()];
+                const float dx = b.X - a.X, dy = b.Y - a.Y;
+                const float length2 = dx * dx + dy * dy;
+                const float t = length2 > 0 ? std::clamp(((x - a.X) * dx + (y - a.Y) * dy) / length2, 0.0f, 1.0f) : 0;
+                line = std::min(line, std::hypot(x - a.X - t * dx, y - a.Y - t * dy));
+                if (a.Visible) buoy = std::min(buoy, std::hypot(x - a.X, y - a.Y));
+            }
+            c = Mix(c, TRgb{1.0f, 0.85f, 0.2f}, std::clamp(1.5f - line / pixel, 0.0f, 1.0f));
+            c = Mix(c, TRgb{1.0f, 0.3f, 0.1f}, std::clamp(3.5f - buoy / pixel, 0.0f, 1.0f));
+            image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
+        }
+    image.SaveTGA(fileName);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <output folder> <race layer of the course>\n", argv[0]);
         return 2;
     }
     try {
@@ -274,6 +360,9 @@ int main(int argc, char** argv)
         WriteRespawnZones(folder + "/respawn.tga", 150);
         WriteRespawnZones(folder + "/respawn_race1.tga", 20);
         WriteSurfGain(folder + "/SurfGain.tga");
+        WriteMinimap(folder + "/minimap_Island.tga", false, {});
+        WriteMinimap(folder + "/minimap_Island_race1.tga", false, ReadGates(argv[2]));
+        WriteMinimap(folder + "/minimap_Island_plane.tga", true, {});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -179,7 +179,8 @@ double PowerAt(const std::vector<int16_t>& samples, size_t start, size_t count, 
 
 // The real game on an X server of its own, played with keys to a quick race
 // from a new profile; the menu's music (220 Hz) fades while the race loads
-// and starts, and a track of the session (196 or 262 Hz) follows; the throttle
+// and starts, and a track of the session (196 or 262 Hz) follows; the
+// countdown beeps four times a second apart; the throttle
 // held raises the engine's note; the log lists the sound scenes built.
 TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
 {
@@ -311,6 +312,46 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     while (last + 1 < first && menu[last + 1] > full * 1e-4) ++last;
     ASSERT_GT(last, loud + 4) << "the menu's music stops at once";
     EXPECT_GT(mean(loud, loud + 2), 10 * mean(last - 1, last + 1));
+
+    // The countdown: three short beeps (880 Hz) and the start's long one
+    // (1760 Hz), a second apart. A beep starts in the twentieth of a second
+    // where the tone rises a hundredfold over its usual level after a fifth
+    // of a second without it.
+    const size_t twentieth = 44100 / 20;
+    const auto onsets = [&](double frequency) {
+        std::vector<double> power;
+        for (size_t at = 0; at + twentieth <= samples.size(); at += twentieth)
+            power.push_back(PowerAt(samples, at, twentieth, frequency));
+        std::vector<double> sorted = power;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double loud = std::max(100 * sorted[sorted.size() / 2], 1e12);
+        std::vector<double> seconds;
+        int quiet = 4;  // twentieths without the tone
+        for (size_t i = 0; i < power.size(); ++i) {
+            if (!(power[i] > loud)) {
+                ++quiet;
+                continue;
+            }
+            if (quiet >= 4) seconds.push_back(double(i) / 20);
+            quiet = 0;
+        }
+        return seconds;
+    };
+    // The short beep's overtone sounds at 1760 Hz too: only a 1760 Hz onset
+    // without an 880 Hz one is the start's.
+    const std::vector<double> shortBeeps = onsets(880);
+    std::vector<double> startBeep;
+    for (const double at : onsets(1760))
+        if (std::none_of(shortBeeps.begin(), shortBeeps.end(), [&](double beep) { return std::abs(beep - at) < 0.15; }))
+            startBeep.push_back(at);
+    ASSERT_EQ(shortBeeps.size(), 3u) << ::testing::PrintToString(shortBeeps);
+    ASSERT_EQ(startBeep.size(), 1u) << ::testing::PrintToString(startBeep);
+    // The beeps fall on the frames that run the session's steps: a slow
+    // frame (software rendering, a busy machine) shifts one by its length.
+    EXPECT_NEAR(shortBeeps[1] - shortBeeps[0], 1.0, 0.3);
+    EXPECT_NEAR(shortBeeps[2] - shortBeeps[1], 1.0, 0.3);
+    EXPECT_NEAR(startBeep[0] - shortBeeps[2], 1.0, 0.3);
+    EXPECT_NEAR(startBeep[0] - shortBeeps[0], 3.0, 0.3);
 
     // The engine's loudest note in its band, before the throttle and late
     // in the full throttle (the output starts with the game's device).

@@ -338,6 +338,9 @@ TEST_F(TPostProductionEffectGL, DemoWorldEffectChangesTheFrameAndHasANitroPass)
     TPostProductionEffect effect(host.MaterialPath + "PostProcessing.xml", host);
     ASSERT_NE(effect.FindPass("nitro"), nullptr);
     EXPECT_LT(sky.x, 1.0f);
+    // The replay cameras' passes are on only during a replay shot.
+    for (int i = 0; i < effect.GetPassCount(); ++i)
+        if (effect.GetPass(i)->Name.starts_with("ct")) effect.GetPass(i)->Disabled = true;
     const struct {
         bool Nitro;
         const char* Name;

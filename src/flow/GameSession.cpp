@@ -27,7 +27,6 @@
 #include "world/GameCamera.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
-#include "world/SessionHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +94,8 @@ void TGameSession::Create(int kind)
     RunningSession = this;
     if (GameScene != nullptr) GameScene->Session = this;
     CameraManager = std::make_unique<TCameraManager>(GameScene, this);
-    VideoDirector = std::make_unique<TVideoDirector>();
+    VideoDirector = std::make_unique<TVideoDirector>(*this, GameState != nullptr && GameState->Settings().VideoMode());
+    if (GameScene != nullptr) GameScene->VideoDirector = VideoDirector.get();
     PhotoLab = std::make_unique<TPhotoLab>(*this);
     // The windows' layouts come from the data: without file services there
     // are none to make.
@@ -140,6 +140,7 @@ TGameSession::~TGameSession()
         }
     }
     if (Engine != nullptr) Engine->SetCamera(nullptr);
+    if (GameScene != nullptr && GameScene->VideoDirector == VideoDirector.get()) GameScene->VideoDirector = nullptr;
     VideoDirector.reset();
     Windows.reset();
     // The engine must not keep the HUD's framework.
@@ -162,7 +163,7 @@ void TGameSession::PhotoCameraChanged()
 bool TGameSession::VideoRunning() const { return VideoDirector != nullptr && VideoDirector->InVideoMode(); }
 void TGameSession::StopVideo()
 {
-    if (VideoDirector != nullptr) VideoDirector->LeaveVideoMode();
+    if (VideoDirector != nullptr) VideoDirector->Stop();
 }
 
 void TGameSession::StartNitroEffect() { CameraManager->StartNitroEffect(); }
@@ -257,12 +258,14 @@ void TGameSession::Update(double step)
     // The step of a pending load is not a number: no clock may take it.
     if (std::isnan(step)) return;
     LastStep = step;
-    const auto dt = static_cast<float>(step);
+    // Game time runs at the engine's time scale; the director takes the real
+    // step.
+    const auto dt = static_cast<float>(GameStep(step));
     if (!Paused) SessionClock += dt;
     if (Windows != nullptr) Windows->Update();
     if (!Paused && GameScene != nullptr) GameScene->Update(dt);
     HUD->UpdateInstruments(dt);
-    if (!Paused) VideoDirector->Update(dt);
+    if (!Paused) VideoDirector->Update(static_cast<float>(step));
     if (Paused && PhotoLab->IsActive()) {
         CameraManager->UpdateManualControl(dt);
         CameraManager->Update(dt);
@@ -290,7 +293,7 @@ void TGameSession::InputEvent(const TInputReader& reader, uint8_t event)
     switch (code) {
     case ReaderBack:
         if (VideoDirector->InVideoMode())
-            VideoDirector->LeaveVideoMode();
+            VideoDirector->Stop();
         else if (HUD->IsQuickMenuOpen()) {
             HUD->CloseQuickMenu();
             TInputReader message;
@@ -409,7 +412,24 @@ bool TGameSession::IsCatchUpOn() const { return GameState != nullptr && GameStat
 
 bool TGameSession::IsVideoDirectorIdle() const { return !VideoDirector->InVideoMode(); }
 
-void TGameSession::StopVideoDirector() { VideoDirector->LeaveVideoMode(); }
+void TGameSession::StopVideoDirector() { VideoDirector->Stop(); }
+
+TGameScene* TGameSession::GetScene() const { return GameScene; }
+void TGameSession::SuspendCameras()
+{
+    CamerasSuspended = CameraManager->GetCurrent() != nullptr;
+    CameraManager->Suspend();
+}
+
+void TGameSession::ResumeCameras()
+{
+    // Only a camera that was let go is taken back.
+    if (CamerasSuspended) CameraManager->Resume();
+    CamerasSuspended = false;
+}
+void TGameSession::SetHudMode(uint8_t mode) { HUD->SetHudMode(mode); }
+
+double TGameSession::GameStep(double step) const { return Engine != nullptr ? step * Engine->SpeedFactor : step; }
 
 void TGameSession::PlayInterfaceSound(const std::string& name)
 {

@@ -22,6 +22,7 @@
 #include "world/HumanPlayer.h"
 #include "world/PlayerSession.h"
 #include "world/SceneSession.h"
+#include "world/VideoDirector.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,6 @@ class ISessionHud;
 class TPhotoLab;
 class TRigidBody;
 class TSessionFeatures;
-class TVideoDirector;
 
 // A player that has crossed the line, with the race clock as text.
 class TRaceFinalist {
@@ -69,7 +69,8 @@ class TGameSession : public TNonRefInterfacedObject,
                      public IPausableSession,
                      public IPlayerSession,
                      public ISceneSession,
-                     public ICameraManagerHost {
+                     public ICameraManagerHost,
+                     public IVideoDirectorHost {
 public:
     // Uniform in [0, 1).
     using TRandom = std::function<double()>;
@@ -132,6 +133,17 @@ public:
     void PhotoCameraChanged() override;
     bool VideoRunning() const override;
     void StopVideo() override;
+
+    // IVideoDirectorHost (InPhotoMode and IsRaceSession above).
+    TGameObject* GetActor() const override { return GetHumanBoat(); }
+    TGameScene* GetScene() const override;
+    void SuspendCameras() override;
+    void ResumeCameras() override;
+    void SetHudMode(uint8_t mode) override;
+    TGuiFramework* GetHudGui() const override { return HudGui(); }
+    void ScoreStunt() override { AddScore(0); }
+    // The step of game time: the update step at the engine's time scale.
+    double GameStep(double step) const;
 
     // The framework the engine shows while the session runs: the HUD's.
     TGuiFramework* HudGui() const;
@@ -196,7 +208,8 @@ public:
 private:
     // kind: the features' session kind (0 free ride, 1 race), for the HUD.
     void Create(int kind);
-    bool Started = false;  // the listeners and callbacks are installed
+    bool Started = false;           // the listeners and callbacks are installed
+    bool CamerasSuspended = false;  // the video director took the camera manager's camera
 };
 
 extern TGameSession* GameSession;

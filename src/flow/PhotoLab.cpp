@@ -15,7 +15,7 @@
 #include "world/GameScene.h"
 #include "world/HUD.h"
 #include "world/Location.h"
-#include "world/SessionHelpers.h"
+#include "world/VideoDirector.h"
 
 #include <cmath>
 #include <memory>
@@ -62,7 +62,7 @@ void TPhotoLab::SetActive(bool on)
         if (Session.VideoDirector->InVideoMode()) {
             // The video's own HUD mode is not one to come back to.
             RestoreMode = static_cast<uint8_t>(Session.IsRace ? HudModeRace : HudModeBoat);
-            Session.VideoDirector->LeaveVideoMode();
+            Session.VideoDirector->Stop();
         } else {
             RestoreMode = hud.GetHudMode();
         }

@@ -18,7 +18,7 @@
 #include "world/GameScene.h"
 #include "world/HUD.h"
 #include "world/Location.h"
-#include "world/SessionHelpers.h"
+#include "world/VideoDirector.h"
 
 #include <memory>
 #include <stdexcept>
@@ -190,7 +190,7 @@ void TSingleFreeRide::Update(double step)
     if (Windows != nullptr && Windows->HasOpenWindows()) return;
     // The challenges come with their work; so does the pilot's flight.
     if (Paused) return;
-    if (!IsFlying() && HumanBoat() != nullptr) HumanPlayer->Update(static_cast<float>(step));
+    if (!IsFlying() && HumanBoat() != nullptr) HumanPlayer->Update(static_cast<float>(GameStep(step)));
     if (PendingLocation != nullptr) {
         const float frame = Engine != nullptr ? static_cast<float>(Engine->FrameTime) : 0.0f;
         if (SessionClock > PendingTime + frame) {

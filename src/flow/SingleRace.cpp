@@ -16,7 +16,7 @@
 #include "world/GameScene.h"
 #include "world/HUD.h"
 #include "world/MachinePlayer.h"
-#include "world/SessionHelpers.h"
+#include "world/VideoDirector.h"
 
 #include "app/Language.h"
 
@@ -169,7 +169,7 @@ void TSingleRace::Update(double step)
         UpdateRanking();
         return;
     }
-    const auto dt = static_cast<float>(step);
+    const auto dt = static_cast<float>(GameStep(step));
     RaceClock += dt;
     for (const auto& player : Players)
         if (!player->Finished) player->Update(dt);

@@ -344,16 +344,14 @@ void TGameScene::LoadCameras(const std::string& name)
     int index = 0;
     for (int i = 0; i < file.Root.Count(); ++i) {
         const XMLVideoCameras::TXMLCameraType entry = file.Root.Item(i);
-        auto camera = std::make_unique<TVideoCamera>();
-        camera->Name = entry.Name();
-        camera->Index = index++;
+        auto camera = std::make_unique<TVideoCamera>(entry, index++, this);
         camera->RaceLayer = name == GetName();
         camera->FileName = fileName;
         SceneCameras.push_back(std::move(camera));
     }
     std::stable_sort(SceneCameras.begin(), SceneCameras.end(),
                      [](const std::unique_ptr<TVideoCamera>& a, const std::unique_ptr<TVideoCamera>& b) {
-                         return strcasecmp(a->Name.c_str(), b->Name.c_str()) < 0;
+                         return strcasecmp(a->GetName().c_str(), b->GetName().c_str()) < 0;
                      });
 }
 
@@ -408,7 +406,7 @@ void TGameScene::LoadCharacter()
 
 void TGameScene::Settle()
 {
-    for (const std::unique_ptr<TFunky>& funky : Funkies) funky->Reset();
+    for (const std::unique_ptr<TFunky>& funky : Funkies) funky->Bind(VideoDirector);
     ResetPickUps();
     UpdateWorld(true);
     if (PhysicsSolver != nullptr)
@@ -645,7 +643,7 @@ ITexture* TGameScene::FindTexture(const std::string& name) const
 TVideoCamera* TGameScene::FindCamera(const std::string& name) const
 {
     for (const std::unique_ptr<TVideoCamera>& camera : SceneCameras)
-        if (SameText(camera->Name, name)) return camera.get();
+        if (SameText(camera->GetName(), name)) return camera.get();
     throw EEngineError("GameScene: Unknown camera name " + name);
 }
 
@@ -739,17 +737,18 @@ void TGameScene::AddFunky(const std::string& fileName, TSceneNode* node)
 {
     // Read whole now, so that a broken file fails the scene load.
     const TFunkyDocument file = LoadFunky(fileName);
-    auto funky = std::make_unique<TFunky>();
-    funky->FileName = fileName;
-    funky->Node = node;
     const XMLFunkies::TXMLFunkyType& root = file.Root;
+    TVec3 centre{0, 0, 0};
+    float radius = 0;
     if (root.HasDetector()) {
-        const XMLFunkies::TXMLVector3Type centre = root.Detector().Translation();
-        funky->Centre = TVec3{centre.X(), centre.Y(), centre.Z()};
-        funky->Radius = root.Detector().Radius();
+        const XMLFunkies::TXMLVector3Type translation = root.Detector().Translation();
+        centre = TVec3{translation.X(), translation.Y(), translation.Z()};
+        radius = root.Detector().Radius();
     }
-    funky->Script = root.Script();
-    funky->Align = root.Align();
+    auto funky = std::make_unique<TFunky>(node, root.Script(), root.Align());
+    funky->FileName = fileName;
+    funky->Centre = centre;
+    funky->Radius = radius;
     Funkies.push_back(std::move(funky));
 }
 

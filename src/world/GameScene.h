@@ -31,6 +31,7 @@
 #include "world/PickUpSpot.h"
 #include "world/SceneSession.h"
 #include "world/TrafficManager.h"
+#include "world/VideoCamera.h"
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,7 @@ class TBoat;
 class TCollisionApprox;
 class TDataEntity;
 class TGameObject;
+class TVideoDirector;
 class TGraphicObjectAbstract;
 class TPickUp;
 class TRigidBody;
@@ -63,15 +65,6 @@ class TXMLPickUpSpotsType;
 class TXMLLocationSpotsType;
 }  // namespace XMLGameScenes
 
-// Stands in for the video camera until the cinematics work replaces it: one
-// entry of a ".cams" file, known by its name.
-struct TVideoCamera {
-    std::string Name;
-    int Index = 0;           // in its file
-    bool RaceLayer = false;  // from the race layer's file
-    std::string FileName;    // as found through the search folders
-};
-
 class TGameScene : public TScene, public ISceneWorld, public IConsoleInListener {
 public:
     // A second game scene fails an assertion. Registers the console listener
@@ -88,7 +81,8 @@ public:
     void Load(const std::string& map, const std::string& race);
     // Reads "<name>.gs" and "<name>.cams" and skins the billboards.
     void LoadGameSceneFile(const std::string& name);
-    // After the session made its boats: the set pieces reset, 81 physics steps
+    // After the session made its boats: the set pieces bound (their scripts
+    // from VideoDirector when it is set), 81 physics steps
     // let the floating bodies come to rest, the traffic populates.
     void Settle();
     // One update step of the session.
@@ -231,6 +225,7 @@ public:
     std::vector<std::unique_ptr<TLocation>> Locations;
     std::vector<std::unique_ptr<TFunky>> Funkies;             // in the order the files named them
     std::vector<std::unique_ptr<TVideoCamera>> SceneCameras;  // sorted by name
+    TVideoDirector* VideoDirector = nullptr;  // the session's, borrowed; set funkies take scripts from it
     std::unique_ptr<TNavi> Navigation;
     std::unique_ptr<TNoticeBoard> NoticeBoard;
     std::unique_ptr<TTrafficManager> Traffic;

@@ -19,7 +19,7 @@
 #include "world/GameScene.h"
 #include "world/HUD.h"
 #include "world/MachinePlayer.h"
-#include "world/SessionHelpers.h"
+#include "world/VideoDirector.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +181,7 @@ TEST(TGameSessionRace, ItsPlayersStopTheVideoDirectorAndAskTheirClockThroughIt)
     TPlayer* human = AddRacer(session, boats, "human", 0, 0, true);
     session.SessionClock = 12;
     EXPECT_EQ(human->GetSession().GetSessionClock(), 12);
-    session.VideoDirector->VideoMode = true;
+    session.VideoDirector->State = TVideoDirector::vdPlaying;
     EXPECT_FALSE(session.IsVideoDirectorIdle());
     human->Upright();
     EXPECT_FALSE(session.VideoDirector->InVideoMode());

@@ -16,7 +16,7 @@
 #include "world/GameObject.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
-#include "world/SessionHelpers.h"
+#include "world/VideoDirector.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST(TPhotoLab, LeavingAfterAVideoGivesTheRaceOrTheBoatHudBack)
         TPhotoSession photo(rig);
         photo.Session->IsRace = race;
         photo.Session->HUD->SetHudMode(6);
-        photo.Session->VideoDirector->VideoMode = true;
+        photo.Session->VideoDirector->State = TVideoDirector::vdPlaying;
         photo.Lab().SetActive(true);
         EXPECT_FALSE(photo.Session->VideoDirector->InVideoMode());
         photo.Lab().SetActive(false);

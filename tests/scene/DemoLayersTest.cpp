@@ -299,7 +299,7 @@ TEST_F(TDemoLayersLoadTest, TheMapAndItsRaceLoadAndTheSetPieceIsReadOntoItsNode)
         ASSERT_NE(nullptr, funky.Node);
         EXPECT_EQ(SetPieces[i].Node, funky.Node->GetName());
         EXPECT_EQ(SetPieces[i].File, std::filesystem::path(funky.FileName).filename().string());
-        EXPECT_EQ("HarbourMouth", funky.Script);
+        EXPECT_EQ("HarbourMouth", funky.ScriptName);
         EXPECT_GT(funky.Radius, 0);
     }
 }

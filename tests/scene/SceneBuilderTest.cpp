@@ -158,12 +158,12 @@ TEST_F(TSceneBuilderTest, TriggerObjectsAreReadWhenTheBuilderHandsThemOver)
     ASSERT_EQ(2u, Scene->Funkies.size());
     const TFunky& piece = *Scene->Funkies[0];
     EXPECT_EQ(Child(0), piece.Node);
-    EXPECT_EQ("cut", piece.Script);
+    EXPECT_EQ("cut", piece.ScriptName);
     EXPECT_FLOAT_EQ(45, piece.Align);
     EXPECT_FLOAT_EQ(9, piece.Radius);
     EXPECT_FLOAT_EQ(3, piece.Centre[2]);
     const TFunky& bare = *Scene->Funkies[1];
-    EXPECT_EQ("other", bare.Script);
+    EXPECT_EQ("other", bare.ScriptName);
     EXPECT_FLOAT_EQ(-90, bare.Align);
     EXPECT_FLOAT_EQ(0, bare.Radius);
 

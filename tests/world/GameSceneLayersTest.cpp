@@ -369,7 +369,7 @@ TEST_F(TGameSceneLayers, CheckSceneLogsTheMissingNodesAndCamerasOfTheLocations)
     TSceneNode* gone = new TSceneNode(Scene, "ShopBoat2");
     Scene->LoadGameSceneFile("Places");
     delete gone;
-    std::erase_if(Scene->SceneCameras, [](const auto& camera) { return camera->Name == "location/drydock"; });
+    std::erase_if(Scene->SceneCameras, [](const auto& camera) { return camera->GetName() == "location/drydock"; });
 
     // Through the console, as the start-up batch binds the command.
     ConsoleObject->RunBatch(Files->FindFile("Commands.batch"));

@@ -148,6 +148,8 @@ void TVideoCamera::ReturnToRest()
     }
     LocalMatrix() = RestMatrix;
     UpdateWorld(true);
+    // Back at its start, a moving camera has its way to go again.
+    Arrived = false;
 }
 
 void TVideoCamera::LookAt(const TVec3& point)

@@ -20,6 +20,8 @@
 #include "gui/GuiFramework.h"
 #include "gui/Minimap.h"
 #include "render/Camera.h"
+#include "render/GraphicObject.h"
+#include "render/TextureManager.h"
 #include "support/DemoWorldCopy.h"
 #include "support/TempFolder.h"
 #include "world/Boat.h"
@@ -491,4 +493,53 @@ TEST_F(THudOnTheIsland, TheRaceFrameOverAClearedFrameShowsTheNeedleTheCountersAn
     EXPECT_TRUE(IsBoatIcon(pixels.At(rivalAt.x, rivalAt.y)));
     // Halfway between them is open map.
     EXPECT_FALSE(IsBoatIcon(pixels.At((centre.x + rivalAt.x) / 2, (centre.y + rivalAt.y) / 2)));
+}
+
+TEST_F(THudOnTheIsland, InTheFreeRideTheArrowLeadsToTheNavigationTargetOnly)
+{
+    StartFreeRide();
+    Step();
+    ASSERT_EQ(Hud->GetHudMode(), HudBoat);
+    THumanPlayer& human = *GameSession->HumanPlayer;
+    human.NavigationTarget = -1;
+    Hud->Animate(0, 0.02f);
+    EXPECT_FALSE(Hud->IsArrowShown());
+    EXPECT_FALSE(Hud->IsMarkerShown());
+
+    // A target: the marker at it, the arrow level and towards it.
+    const TLocation& target = *GameScene->GetLocation(0);
+    human.NavigationTarget = 0;
+    Hud->Animate(0, 0.02f);
+    EXPECT_TRUE(Hud->IsArrowShown());
+    EXPECT_TRUE(Hud->IsMarkerShown());
+    ExpectNear(Hud->GetMarkerNode()->GetWorldPosition(), target.Position);
+    const TVec3 boat = human.BoatPosition();
+    ExpectNear(Hud->GetArrowNode()->GetWorldYAxis(),
+               Unit(TVec3{target.Position.x - boat.x, target.Position.y - boat.y, 0}));
+    EXPECT_LT(Vec3Distance(Hud->GetArrowNode()->GetWorldPosition(), Engine->GetCamera()->GetWorldPosition()), 40);
+
+    // A taxi job's arrow wears its own skin, and back.
+    const auto skin = [&] {
+        TGraphicObjectAbstract* arrow = nullptr;
+        for (int i = 0; i < Hud->GetArrowNode()->GetAttachedCount() && arrow == nullptr; ++i)
+            arrow = dynamic_cast<TGraphicObjectAbstract*>(Hud->GetArrowNode()->GetAttached(i));
+        TGraphicSubObject* sub = nullptr;
+        ITexture* texture = nullptr;
+        while (arrow != nullptr && arrow->NextSubObject(sub))
+            if (sub->GetTexture(0) != nullptr) texture = sub->GetTexture(0);
+        return texture;
+    };
+    const TTextureRef plain = Engine->GetTextureManager()->FindOrLoadTexture("arrow.tga");
+    const TTextureRef taxi = Engine->GetTextureManager()->FindOrLoadTexture("arrow_taxi.tga");
+    EXPECT_EQ(skin(), plain.Get());
+    Hud->SetTaxiArrow(true);
+    EXPECT_EQ(skin(), taxi.Get());
+    Hud->SetTaxiArrow(false);
+    EXPECT_EQ(skin(), plain.Get());
+
+    // The target dropped: both go.
+    human.NavigationTarget = -1;
+    Hud->Animate(0, 0.02f);
+    EXPECT_FALSE(Hud->IsArrowShown());
+    EXPECT_FALSE(Hud->IsMarkerShown());
 }

@@ -476,11 +476,25 @@ void MakeMarkers(const std::string& folder)
                    right = arrow.Vertex({0.5f, -0.8f, 0.2f}, 0, 0);
     arrow.Triangle(right, tip, left);
     WriteMarker(folder, "Arrow", arrow);
-    // The HUD's navigation arrow: the same shape with a skin the HUD swaps
-    // (the sub-mesh whose name ends in "_skin").
-    WriteOboFile(folder + "/NavArrow.obo", arrow.Geometry());
+    // The HUD's navigation arrow, which the HUD turns with its Y axis along
+    // the way and its X axis down: pointing along Y, flat in the Y-Z plane
+    // and thin along X, so that it lies level ahead of the camera; small,
+    // for it floats a few metres away. Its skin is the sub-mesh whose name
+    // ends in "_skin", which the HUD swaps for a taxi job.
+    TMeshBuilder navArrow;
+    AddBox(navArrow, {-0.05f, -0.8f, -0.16f}, {0.05f, 0.1f, 0.16f}, true);
+    for (const float x : {-0.05f, 0.05f}) {
+        const uint32_t tip = navArrow.Vertex({x, 0.8f, 0}, 1, 0.5f), left = navArrow.Vertex({x, 0.1f, 0.45f}, 0, 1),
+                       right = navArrow.Vertex({x, 0.1f, -0.45f}, 0, 0);
+        // One face on each side, each turned outwards.
+        if (x < 0)
+            navArrow.Triangle(left, tip, right);
+        else
+            navArrow.Triangle(right, tip, left);
+    }
+    WriteOboFile(folder + "/NavArrow.obo", navArrow.Geometry());
     WriteOmvoDescription(folder + "/NavArrow.am",
-                         {{"NavArrow_skin", "Marker", "arrow.tga", 0, arrow.TriangleCount() - 1}});
+                         {{"NavArrow_skin", "Marker", "arrow.tga", 0, navArrow.TriangleCount() - 1}});
 
     TMeshBuilder pillar;
     AddBox(pillar, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 6.0f}, false);

@@ -815,6 +815,98 @@ void MakeHudPictures(const std::string& folder)
 }
 // End of the head-up display's pictures. --------------------------------------
 
+// The session windows' pictures. WindowRowBG.tga: the light bar behind a
+// highlighted row or a focused control; RaceCups.tga: three cups (gold,
+// silver, bronze) of 64 x 64 pixels, each dark (not yet won) and then lit
+// (won), four frames to a row; Sparkle.tga: the four-pointed star that twinkles over a won
+// cup; th_Island_race1.jpg: the race menu's picture of the Island's course,
+// a loop around the island on the open sea.
+void MakeWindowRowBackground(const std::string& fileName)
+{
+    constexpr int W = 256, H = 32;
+    TCanvas canvas(W, H);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const float body = RoundedRect(float(px) + 0.5f, float(py) + 0.5f, W, H, 10);
+            canvas.At(px, py) = TColour{1.0f, 0.86f, 0.52f, 0.42f * body};
+        }
+    canvas.Save(fileName, true);
+}
+
+void MakeRaceCups(const std::string& fileName)
+{
+    constexpr int Cell = 64;
+    const TColour metals[] = {{1.0f, 0.80f, 0.25f, 1}, {0.82f, 0.85f, 0.90f, 1}, {0.80f, 0.52f, 0.28f, 1}};
+    TCanvas canvas(Cell * 4, Cell * 2);
+    for (int cup = 0; cup < 3; ++cup)
+        for (int lit = 0; lit < 2; ++lit) {
+            const TColour metal = lit != 0 ? metals[cup] : Mix(metals[cup], TColour{0.12f, 0.13f, 0.16f, 1}, 0.8f);
+            const int frame = cup * 2 + lit;
+            const int left = frame % 4 * Cell, top = frame / 4 * Cell;
+            for (int py = 0; py < Cell; ++py)
+                for (int px = 0; px < Cell; ++px) {
+                    const float x = (float(px) + 0.5f) / Cell, y = (float(py) + 0.5f) / Cell;
+                    // Bowl, stem and foot, symmetric about the middle.
+                    const float dx = std::abs(x - 0.5f);
+                    const bool bowl = y > 0.12f && y < 0.55f && dx < 0.30f * std::sqrt(1 - (y - 0.12f) / 0.50f);
+                    const bool handle = y > 0.18f && y < 0.40f && dx > 0.28f && dx < 0.40f &&
+                                        std::abs(std::hypot(dx - 0.30f, y - 0.29f) - 0.08f) < 0.025f;
+                    const bool stem = y >= 0.55f && y < 0.78f && dx < 0.05f;
+                    const bool foot = y >= 0.78f && y < 0.88f && dx < 0.20f;
+                    if (!(bowl || handle || stem || foot)) continue;
+                    const float shade = 0.75f + 0.25f * (1 - dx * 2.5f);
+                    canvas.At(left + px, top + py) = TColour{metal.R * shade, metal.G * shade, metal.B * shade, 1};
+                }
+        }
+    canvas.Save(fileName, true);
+}
+
+void MakeSparkle(const std::string& fileName)
+{
+    constexpr int Size = 64;
+    TCanvas canvas(Size, Size);
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px) {
+            const float dx = std::abs((float(px) + 0.5f) / Size * 2 - 1),
+                        dy = std::abs((float(py) + 0.5f) / Size * 2 - 1);
+            const float rays = std::max(1 - SmoothStep(0.0f, 0.12f, dx) - dy, 1 - SmoothStep(0.0f, 0.12f, dy) - dx);
+            const float core = std::exp(-(dx * dx + dy * dy) * 30);
+            canvas.At(px, py) = TColour{1.0f, 0.97f, 0.85f, std::clamp(std::max(rays, 0.0f) + core, 0.0f, 1.0f)};
+        }
+    canvas.Save(fileName, true);
+}
+
+void MakeRaceThumbnail(const std::string& fileName)
+{
+    constexpr int W = 256, H = 128;
+    TCanvas canvas(W, H);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const float x = (float(px) + 0.5f) / W * 2 - 1, y = (float(py) + 0.5f) / H * 2 - 1;
+            TColour c = Mix(TColour{0.10f, 0.35f, 0.55f, 1}, TColour{0.05f, 0.20f, 0.40f, 1}, (y + 1) / 2);
+            c = Mix(c, TColour{0.2f, 0.5f, 0.7f, 1}, Noise(float(px) / 9, float(py) / 5) * 0.25f);
+            const float island = std::hypot(x * 1.6f, y * 1.1f) + Noise(float(px) / 20, float(py) / 20) * 0.25f;
+            if (island < 0.45f)
+                c = Mix(TColour{0.85f, 0.78f, 0.55f, 1}, TColour{0.25f, 0.50f, 0.22f, 1},
+                        SmoothStep(0.35f, 0.10f, island));
+            // The course: a dashed loop around the island.
+            const float loop = std::abs(std::hypot(x * 1.15f, y * 0.95f) - 0.80f);
+            const float dash = std::fmod(std::atan2(y, x) + 3.2f, 0.35f) < 0.2f ? 1.0f : 0.0f;
+            c = Mix(c, TColour{1.0f, 0.35f, 0.20f, 1}, (1 - SmoothStep(0.015f, 0.035f, loop)) * dash);
+            canvas.At(px, py) = c;
+        }
+    canvas.SaveJpeg(fileName);
+}
+
+void MakeWindowPictures(const std::string& folder)
+{
+    MakeWindowRowBackground(folder + "/WindowRowBG.tga");
+    MakeRaceCups(folder + "/RaceCups.tga");
+    MakeSparkle(folder + "/Sparkle.tga");
+    MakeRaceThumbnail(folder + "/th_Island_race1.jpg");
+}
+// End of the session windows' pictures.
+
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
@@ -838,6 +930,7 @@ int main(int argc, char** argv)
             MakeAlbumPlaceholder(std::string(argv[2]) + "/empty.jpg");
         }
         MakeHudPictures(folder);
+        MakeWindowPictures(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
         return 1;

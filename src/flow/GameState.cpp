@@ -98,6 +98,12 @@ void TGameState::RecordRaceResult(int place, int /*score*/)
     CurrentRaceIndex = -1;
 }
 
+void TGameState::SaveAtHome()
+{
+    if (GameManager != nullptr) GameManager->SaveProfiles(false);
+    Modified = false;
+}
+
 void TGameState::TravelTo(const std::string& scene)
 {
     ENGINE_ASSERT(Destination(scene) != nullptr, "TGameState.TravelTo: no destination " + scene);

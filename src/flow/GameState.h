@@ -40,6 +40,8 @@ public:
     void SetCharacter(int character) { Record.Character = character; }
     int Cash() const { return Record.Money; }
     int Popularity() const { return Record.Popularity; }
+    // The current sponsor's entry in the game data's sponsors; 0 for none.
+    int Sponsor() const { return Record.Sponsor; }
     // Popularity / PopThreshold of sponsor 10 * 100; 0 while the game data
     // has no such sponsor (the stand-in's catalogue is short).
     float PopularityPercent() const;
@@ -75,6 +77,12 @@ public:
     void SetReturning(bool returning) { Returning = returning; }
     const TMat4& StoredBoatMatrix() const { return BoatMatrix; }
     void StoreBoatMatrix(const TMat4& matrix) { BoatMatrix = matrix; }
+
+    // Full save of the profiles at home (residence or hotel); clears the
+    // modified flag. The hotel's fee comes with the career's money.
+    void SaveAtHome();
+    // Set from the profile's selection on; cleared by SaveAtHome.
+    bool Modified = true;
 
     TGameStats& Stats() const { return *StatsObject; }
     TProfileSettings& Settings() const { return *SettingsObject; }

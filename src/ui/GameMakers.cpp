@@ -8,6 +8,7 @@
 #include "ui/HUD.h"
 #include "ui/Intro.h"
 #include "ui/MainMenu.h"
+#include "ui/RaceResults.h"
 #include "ui/SessionWindowStandIns.h"
 #include "ui/WindowManager.h"
 
@@ -41,7 +42,7 @@ public:
     }
     void RefreshTopWindow() override
     {
-        if (auto* results = dynamic_cast<TRaceResultsStandIn*>(Manager.GetTopWindow())) results->Refill();
+        if (auto* results = dynamic_cast<TRaceResults*>(Manager.GetTopWindow())) results->Fill();
     }
     void OpenLocationMenu(uint8_t kind, const TLocation* /*location*/) override
     {

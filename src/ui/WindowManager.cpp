@@ -10,7 +10,10 @@
 #include "sound/SoundEnvironment.h"
 #include "sound/SoundSceneBuilder.h"
 #include "ui/DialogueWindow.h"
+#include "ui/GameMenu.h"
 #include "ui/GeneralWindow.h"
+#include "ui/HelpWin.h"
+#include "ui/RaceResults.h"
 #include "ui/SessionWindowStandIns.h"
 
 #include <algorithm>
@@ -38,8 +41,9 @@ std::unique_ptr<TGeneralWindow> MakeWindow(IInputEventListener* owner, const TWi
     std::unique_ptr<TGeneralWindow> window;
     switch (kind.Code) {
     case 7: window = std::make_unique<THomeMenuStandIn>(owner); break;
-    case 9: window = std::make_unique<TRaceResultsStandIn>(owner); break;
-    case 18: window = std::make_unique<TGameMenuStandIn>(owner); break;
+    case 9: window = std::make_unique<TRaceResults>(owner); break;
+    case 18: window = std::make_unique<TGameMenu>(owner); break;
+    case 24: window = std::make_unique<THelpWin>(owner); break;
     default: return MakeStandIn(owner, kind);
     }
     window->Kind = kind.Code;

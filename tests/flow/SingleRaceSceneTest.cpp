@@ -178,7 +178,8 @@ TEST_F(TSingleRaceScene, RestartingAQuickRaceLoadsANewOne)
     Console->ExecuteLine("finishrace");
     Step();
     ASSERT_EQ(Race()->Phase, 3);
-    Press(CodeSelect);  // "Restart" has the focus
+    Press(CodePrevious);  // from "Exit" to "Restart"
+    Press(CodeSelect);
     ASSERT_NE(GameManager->NextFeatures(), nullptr);
     EXPECT_TRUE(GameManager->NextFeatures()->BackToMenu);
     ASSERT_TRUE(RunPendingLoad());
@@ -210,7 +211,7 @@ TEST_F(TSingleRaceScene, RestartingACareerRaceRecordsPlaceZeroAndStartsTheSameRa
     EXPECT_TRUE(Race()->CareerRace);
 }
 
-TEST_F(TSingleRaceScene, TheGameMenuLeavesTheRaceOnYes)
+TEST_F(TSingleRaceScene, TheGameMenuPausesTheRaceAndRetiresFromIt)
 {
     GameManager->StartQuickRace();
     ASSERT_TRUE(RunPendingLoad());
@@ -220,16 +221,18 @@ TEST_F(TSingleRaceScene, TheGameMenuLeavesTheRaceOnYes)
     ASSERT_NE(WindowManager->GetTopWindow(), nullptr);
     EXPECT_EQ(WindowManager->GetTopWindow()->Kind, WindowGameMenu);
     Step();
-    // The menu pauses the race; "No" goes back to it.
+    // The menu pauses the race; "Race_Return" goes back to it.
     EXPECT_TRUE(Race()->Paused);
-    Press(CodeNext);
+    EXPECT_EQ(WindowManager->GetTopWindow()->FocusedControl()->Name, "Race_Return");
     Press(CodeSelect);
     Step();
     EXPECT_FALSE(Race()->Paused);
     EXPECT_FALSE(Race()->Finished);
 
+    // "Race_Exit", three down, retires.
     GameSession->InputEvent(back, InputEventDown);
-    Press(CodeSelect);  // "Yes"
+    for (int i = 0; i < 3; ++i) Press(CodeNext);
+    Press(CodeSelect);
     Step();
     EXPECT_EQ(GameManager->Session(), nullptr);
     EXPECT_EQ(GameManager->FlowState, TFlowState::Menu);

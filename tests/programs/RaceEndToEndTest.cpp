@@ -314,12 +314,12 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     std::this_thread::sleep_until(started + std::chrono::seconds(20));
     ASSERT_TRUE(game.GameScreenshot("race-e2e-2-others"));
 
-    // 3. Esc opens the game menu, its Yes leaves the race for the profile's
-    // centre screen.
+    // 3. Esc opens the game menu; its "Race_Exit", three down, leaves the
+    // race for the profile's centre screen.
     game.Keys("Escape");
     Sleep(0.5);
     game.DisplayScreenshot("race-e2e-3-game-menu");
-    game.Keys("Return");
+    game.Keys("Down Down Down Return");
     ASSERT_TRUE(game.WaitForScreen(3, 2)) << game.Log();
     Sleep(1.0);
     game.DisplayScreenshot("race-e2e-3-menu");

@@ -259,6 +259,6 @@ TEST(RunCameras, AQuickRaceThroughTheBoatCamerasAndAPhotoIntoTheAlbum)
     game.Keys("Escape");
     Sleep(0.5);
     game.Screenshot("run-cameras-game-menu");
-    game.Keys("Return");
+    game.Keys("Down Down Down Return");  // "Race_Exit"
     ASSERT_TRUE(game.WaitForLog("MainMenu: Screen 3\n", 2)) << game.Log();
 }

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -240,8 +241,9 @@ TEST_F(TWindowManagerTest, KindsWithoutTheirWindowsYetOpenAnInformationStandIn)
     for (int i = 0; i < WindowKindCount; ++i) {
         const TWindowKind& kind = WindowKinds[i];
         if (kind.Code == 17) continue;  // the computer is made by Init only
-        // The home menu, race results and game menu have stand-ins of their own.
-        if (kind.Code == 7 || kind.Code == 9 || kind.Code == 18) continue;
+        // The home menu's stand-in and the windows that have their classes.
+        const std::vector<int> ownWindows = {7, 9, 18, 24};
+        if (std::find(ownWindows.begin(), ownWindows.end(), kind.Code) != ownWindows.end()) continue;
         SCOPED_TRACE(kind.SpriteName);
         owner.Received.clear();
         TGeneralWindow* window = Manager->OpenWindow(kind.Code, &owner, true);

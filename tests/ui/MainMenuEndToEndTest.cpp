@@ -365,8 +365,12 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
         // card's gilt caption sits just below it.
         EXPECT_LT(Count(*shot, Px(200), Py(40), Px(440), Py(75), IsGold), 50);
     }
-    // Leaving the free ride, then the game, from the centre screen.
+    // Leaving the free ride by the game menu's "Ride_Exit", three down, and
+    // "Yes" to the question for the unsaved career; then the game, from the
+    // centre screen.
     again.Keys("Escape");
+    Sleep(0.5);
+    again.Keys("Down Down Down Return");
     Sleep(0.5);
     again.Keys("Return");
     ASSERT_TRUE(again.WaitForScreen(3, 2)) << again.Log();

@@ -424,6 +424,11 @@ void TSingleFreeRide::StartChallenge(int kind)
 {
     EndChallenge();
     if (kind < ckHumanitarianAid || kind > ckAirDrops) AssertionFailed("Unknown challenge", __FILE__, __LINE__);
+    if (JobMaker) Job = JobMaker(kind);
+    if (Job != nullptr) {
+        Challenge = kind;
+        return;
+    }
     // Each kind comes with its challenge class.
     if (Console != nullptr)
         Console->Log("@#! SingleFreeRide",
@@ -434,6 +439,7 @@ void TSingleFreeRide::EndChallenge()
 {
     if (!HasChallenge()) return;
     Challenge = ckNoChallenge;
+    Job.reset();
 }
 
 void TSingleFreeRide::OpenHomeMenu()

@@ -16,9 +16,12 @@
 
 #include "core/VectorMath.h"
 #include "flow/GameSession.h"
+#include "flow/RideJob.h"
 #include "world/SceneSession.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,8 +68,9 @@ public:
     void SetFlying(bool flying);
     bool IsFlying() const { return PilotActive; }
     void UsePortBoat(bool on);
-    // Kinds without their classes yet log an alert and start nothing; any
-    // other kind fails "Unknown challenge".
+    // The job of the kind from JobMaker becomes the running challenge;
+    // without a job (no maker yet for the kind) it logs an alert and starts
+    // nothing. Any other kind fails "Unknown challenge".
     void StartChallenge(int kind);
     void EndChallenge();
     void OpenHomeMenu();
@@ -89,6 +93,8 @@ public:
     bool PortBoatInUse = false;
     TBoat* ParkedBoat = nullptr;  // the human's own while flying or on a port boat
     int Challenge = ckNoChallenge;
+    std::unique_ptr<IRideJob> Job;  // while a challenge runs
+    std::function<std::unique_ptr<IRideJob>(int kind)> JobMaker;
     TLocation* PendingLocation = nullptr;
     float PendingTime = 0;
     bool Resumed = false;  // started at the stored place

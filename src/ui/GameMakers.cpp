@@ -7,10 +7,12 @@
 #include "ui/GeneralWindow.h"
 #include "ui/HUD.h"
 #include "ui/Intro.h"
+#include "ui/LocationMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/RaceResults.h"
 #include "ui/SessionWindowStandIns.h"
 #include "ui/WindowManager.h"
+#include "world/Location.h"
 
 #include <memory>
 
@@ -44,14 +46,16 @@ public:
     {
         if (auto* results = dynamic_cast<TRaceResults*>(Manager.GetTopWindow())) results->Fill();
     }
-    void OpenLocationMenu(uint8_t kind, const TLocation* /*location*/) override
+    void OpenLocationMenu(uint8_t kind, const TLocation* location) override
     {
-        // The location menus' own classes read the location; their stand-ins
-        // only need to be known as location menus, from the moment their
-        // owner hears that they are on top.
+        // Known as a location menu from the moment its owner hears that it
+        // is on top, before it reads the location.
         Opening = true;
-        LocationMenu = Manager.OpenWindow(kind, nullptr, true);
+        TGeneralWindow* opened = Manager.OpenWindow(kind, nullptr, true);
+        LocationMenu = opened;
         Opening = false;
+        if (auto* menu = dynamic_cast<TLocationMenu*>(opened))
+            menu->Enter(location != nullptr ? location->Entity : nullptr);
     }
     bool IsTopWindowLocationMenu() const override
     {

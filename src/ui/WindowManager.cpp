@@ -13,8 +13,11 @@
 #include "ui/GameMenu.h"
 #include "ui/GeneralWindow.h"
 #include "ui/HelpWin.h"
+#include "ui/JobDialogs.h"
+#include "ui/RaceMenu.h"
 #include "ui/RaceResults.h"
 #include "ui/SessionWindowStandIns.h"
+#include "ui/TaxiDialog.h"
 
 #include <algorithm>
 
@@ -41,7 +44,13 @@ std::unique_ptr<TGeneralWindow> MakeWindow(IInputEventListener* owner, const TWi
     std::unique_ptr<TGeneralWindow> window;
     switch (kind.Code) {
     case 7: window = std::make_unique<THomeMenuStandIn>(owner); break;
+    case 8: window = std::make_unique<TRaceMenu>(owner); break;
     case 9: window = std::make_unique<TRaceResults>(owner); break;
+    case 11: window = std::make_unique<TAirportDialog>(owner); break;
+    case 12: window = std::make_unique<THumanAidDialog>(owner); break;
+    case 13: window = std::make_unique<TPortDialog>(owner); break;
+    case 14: window = std::make_unique<TTaxiDialog>(owner); break;
+    case 15: window = std::make_unique<TRescueDialog>(owner); break;
     case 18: window = std::make_unique<TGameMenu>(owner); break;
     case 24: window = std::make_unique<THelpWin>(owner); break;
     default: return MakeStandIn(owner, kind);

@@ -242,7 +242,7 @@ TEST_F(TWindowManagerTest, KindsWithoutTheirWindowsYetOpenAnInformationStandIn)
         const TWindowKind& kind = WindowKinds[i];
         if (kind.Code == 17) continue;  // the computer is made by Init only
         // The home menu's stand-in and the windows that have their classes.
-        const std::vector<int> ownWindows = {7, 9, 18, 24};
+        const std::vector<int> ownWindows = {7, 8, 9, 11, 12, 13, 14, 15, 18, 24};
         if (std::find(ownWindows.begin(), ownWindows.end(), kind.Code) != ownWindows.end()) continue;
         SCOPED_TRACE(kind.SpriteName);
         owner.Received.clear();

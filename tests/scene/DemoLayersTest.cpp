@@ -266,7 +266,7 @@ TEST_F(TDemoLayersTest, EveryLocationSpotMatchesOneLocationsEntryOfTheMap)
         ASSERT_NE(entry, facilities.end()) << spots.Item(i).LocName();
         kinds.insert(entry->second);
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"airport", "hotel", "port", "shop", "taxi"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"airport", "hotel", "port", "race", "shop", "taxi"}));
 }
 
 // The game scene building the map and its race on a copy of the demo world

@@ -134,19 +134,20 @@ TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
     EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));
     EXPECT_EQ(0, Scene->CheckPointCount);
 
-    ASSERT_EQ(5, Scene->GetLocationCount());
+    ASSERT_EQ(6, Scene->GetLocationCount());
     EXPECT_NE(nullptr, dynamic_cast<TPort*>(Scene->GetLocation(0)));
     EXPECT_NE(nullptr, dynamic_cast<THotel*>(Scene->GetLocation(1)));
     EXPECT_NE(nullptr, dynamic_cast<TBoatShop*>(Scene->GetLocation(2)));
     EXPECT_NE(nullptr, dynamic_cast<TAirport*>(Scene->GetLocation(3)));
     EXPECT_NE(nullptr, dynamic_cast<TTaxiSpot*>(Scene->GetLocation(4)));
     EXPECT_EQ(Scene->GetLocation(4), Scene->FindLocationByType(TLocation::ftTaxi));
+    EXPECT_EQ(Scene->GetLocation(5), Scene->FindLocationByType(TLocation::ftRace));
     EXPECT_EQ(Scene->GetLocation(1), Scene->FindLocationByName("Harbour Hotel"));
     EXPECT_EQ(nullptr, Scene->FindLocationByName("harbour hotel"));
     const TSceneNode* marker = Scene->FindChild("Harbour Hotel", false);
     ASSERT_NE(nullptr, marker);
     EXPECT_FLOAT_EQ(water, marker->GetWorldPosition().z);
-    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(5); }));
+    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(6); }));
 }
 
 TEST_F(TGameSceneLayers, RespawnZonesFollowRedThenGreenAndAnythingOffTheImageIsForbidden)

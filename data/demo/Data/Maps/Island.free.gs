@@ -21,5 +21,6 @@
     <LocationSpot LocName="Boat Shop" X="940" Y="470"/>
     <LocationSpot LocName="Island Airfield" X="1680" Y="1024"/>
     <LocationSpot LocName="Water Taxi" X="1060" Y="360"/>
+    <LocationSpot LocName="Race Start" X="1040" Y="290"/>
   </LocationSpots>
 </GameScene>

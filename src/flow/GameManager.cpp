@@ -72,6 +72,7 @@ TGameManager::TGameManager()
 {
     ENGINE_ASSERT(GameManager == nullptr, "Only one instance of TGameManager allowed");
     LobbyObject = std::make_unique<TNetPlayManager>();
+    LobbyObject->ServiceMaker = [this]() -> TNetPlayService& { return NetService(); };
     DolphinSpaceObject = std::make_unique<TDolphinSpace>();
     Random = [engine = std::make_shared<std::mt19937>(std::random_device{}())] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(*engine);
@@ -145,8 +146,8 @@ void TGameManager::UpdateGame(TEngine& /*engine*/, double step)
     case TFlowState::Menu:
         if (GameMenu != nullptr) GameMenu->Update(static_cast<float>(step));
         LobbyObject->UpdateLobby(step);
-        if (LobbyObject->State == TNetRandezVous::SessionFired && LobbyObject->JoinedSession != nullptr)
-            StartMultiRace(LobbyObject->JoinedSession.get());
+        if (LobbyObject->GetState() == TNetRandezVous::SessionFired && LobbyObject->JoinedSession() != nullptr)
+            StartMultiRace(LobbyObject->JoinedSession());
         break;
     case TFlowState::Intro: UpdateIntro(step); break;
     case TFlowState::None:
@@ -182,7 +183,7 @@ void TGameManager::ReturnToMenu()
     int screen = ProfileMainScreen;
     if (SelectedProfile == -1)
         screen = ProfileChoiceScreen;
-    else if (LobbyObject->State == TNetRandezVous::Room)
+    else if (LobbyObject->GetState() == TNetRandezVous::Room)
         screen = NetworkRoomScreen;
     if (GameMenu != nullptr) GameMenu->Show(screen);
 }
@@ -569,17 +570,22 @@ void TGameManager::ExecuteCommand(const std::vector<std::string>& tokens)
     }
 }
 
+TNetPlayService& TGameManager::NetService()
+{
+    if (ServiceObject == nullptr) ServiceObject = std::make_unique<TNetPlayService>();
+    return *ServiceObject;
+}
+
 void TGameManager::ConsoleSetNetPlay(const std::vector<std::string>& tokens)
 {
     const auto argument = [&](size_t index) { return index < tokens.size() ? tokens[index] : std::string(); };
     if (NextSession == nullptr) {
-        if (ServiceObject == nullptr) ServiceObject = std::make_unique<TNetPlayService>();
+        NetService();
         if (argument(1) == "gamemode") {
             if (argument(2) != "race")
                 throw EEngineError("TGameManager.ConsoleInput: setnetplay: unknown game mode \"" + argument(2) + "\"");
-            LobbyObject->JoinedSession = std::make_unique<TMultiRaceFeatures>();
             OwnedFeatures.reset();
-            NextSession = LobbyObject->JoinedSession.get();
+            NextSession = &LobbyObject->MakeConsoleSession();
         }
     }
     auto* race = dynamic_cast<TMultiRaceFeatures*>(NextSession);
@@ -595,11 +601,11 @@ void TGameManager::ConsoleSetNetPlay(const std::vector<std::string>& tokens)
         else if (Console != nullptr)
             Console->Log("@#! TGameManager", "ConsoleInput: setnetplay: humanopponents not available in FreeRide mode");
     } else if (what == "dest") {
-        if (ServiceObject == nullptr) ServiceObject = std::make_unique<TNetPlayService>();
+        NetService();
         ServiceObject->Destination = argument(2);
         Reply("- Destination host set");
     } else if (what == "isserver") {
-        if (ServiceObject == nullptr) ServiceObject = std::make_unique<TNetPlayService>();
+        NetService();
         const bool server = StrToBool(argument(2));
         ServiceObject->Start(server);
         Reply(server ? "- Is Server" : "- Is Client");

@@ -143,6 +143,8 @@ public:
     TGameScene* Scene() const { return SceneObject.get(); }
     TSessionFeatures* NextFeatures() const { return NextSession; }
     TNetPlayManager& Lobby() const { return *LobbyObject; }
+    // The network service, made on first need and kept to the end.
+    TNetPlayService& NetService();
     // The loading file's ticks, for the loading screen.
     int LoadingStart() const { return Start; }
     int LoadingStop() const { return Stop; }

@@ -3,6 +3,7 @@
 #include "app/GameDataBase.h"
 #include "core/EngineError.h"
 #include "flow/GameState.h"
+#include "flow/NetMessage.h"
 
 #include <algorithm>
 #include <memory>
@@ -136,4 +137,30 @@ TMultiRaceFeatures::TMultiRaceFeatures()
     Laps = 2;
     Skin = 1;
     if (GameState != nullptr) HostPlayerName = GameState->PlayerName();
+}
+
+void TMultiRaceFeatures::WriteMessage(TGameControlMsg& message) const
+{
+    message.WriteShortString(0, 16, HostPlayerName);
+    message.WriteShortString(17, 4, SessionId);
+    message.WriteByte(22, JoinedPlayers);
+    message.WriteByte(23, MaxHumanPlayers);
+    message.WriteByte(25, MapIndex);
+    message.WriteByte(26, RaceIndex);
+    message.WriteByte(27, static_cast<uint8_t>(Laps));
+    message.WriteByte(28, BoatClass);
+    message.WriteByte(29, UpgradeLevel);
+}
+
+void TMultiRaceFeatures::ReadMessage(const TGameControlMsg& message)
+{
+    HostPlayerName = message.ReadShortString(0, 16);
+    SessionId = message.ReadShortString(17, 4);
+    JoinedPlayers = message.ReadByte(22);
+    MaxHumanPlayers = message.ReadByte(23);
+    MapIndex = message.ReadByte(25);
+    RaceIndex = message.ReadByte(26);
+    Laps = message.ReadByte(27);
+    BoatClass = message.ReadByte(28);
+    UpgradeLevel = message.ReadByte(29);
 }

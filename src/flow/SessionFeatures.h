@@ -7,7 +7,8 @@
 // manager takes it as the next session; a network race's stays the lobby's.
 // The opponents are owned by their race features.
 //
-// The network advertisement is not read or written yet.
+// A network race's features travel as the payload of the lobby's session
+// advertisement (WriteMessage, ReadMessage).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class TGameControlMsg;
 
 // A boat of the garage or of an opponent, as the catalogue and the save file
 // describe it.
@@ -102,6 +105,12 @@ class TMultiRaceFeatures final : public TRaceFeatures {
 public:
     TMultiRaceFeatures();
 
+    // The session advertisement's payload: host name (cut to 16), session
+    // id, joined and maximum players, map and race index, laps, boat class,
+    // upgrade level.
+    void WriteMessage(TGameControlMsg& message) const;
+    void ReadMessage(const TGameControlMsg& message);
+
     std::string HostPlayerName;
     std::string SessionId;
     uint8_t MaxHumanPlayers = 2;
@@ -110,5 +119,5 @@ public:
     uint8_t RaceIndex = 0;
     uint8_t BoatClass = 0;
     uint8_t UpgradeLevel = 0;
-    int LastHeard = 0;
+    float LastHeard = 0;  // the lobby's clock when last written or read
 };

@@ -159,7 +159,7 @@ TEST(TGameManagerFlow, AFinishedSessionLeadsToTheMenuOrTheFreeRide)
         EXPECT_EQ(rig.Instance->GetRootNode(), rig.Manager->Scene());
         EXPECT_FALSE(rig.Instance->GuiOnly);
         if (!c.Profile) rig.Manager->SelectProfile(-1);
-        rig.Manager->Lobby().State = c.Lobby;
+        rig.Manager->Lobby().SetState(c.Lobby);
         rig.Session()->FinishOnUpdate = true;
         rig.Manager->UpdateGame(*rig.Instance, 0.025);
         if (c.Screen != 0) {
@@ -185,7 +185,7 @@ TEST(TGameManagerFlow, ANetworkRacesFeaturesOutliveTheLoad)
     TFlowRig rig;
     rig.SelectNewProfile();
     rig.Manager->ExecuteCommand({"setnetplay", "gamemode", "race"});
-    TMultiRaceFeatures* race = rig.Manager->Lobby().JoinedSession.get();
+    TMultiRaceFeatures* race = rig.Manager->Lobby().JoinedSession();
     ASSERT_NE(race, nullptr);
     race->MapName = "Pond";
     race->RaceName = "race1";
@@ -194,7 +194,7 @@ TEST(TGameManagerFlow, ANetworkRacesFeaturesOutliveTheLoad)
     ASSERT_NE(rig.Session(), nullptr);
     EXPECT_TRUE(rig.Session()->BackToMenu);
     EXPECT_EQ(rig.Manager->NextFeatures(), nullptr);
-    EXPECT_EQ(rig.Manager->Lobby().JoinedSession.get(), race);
+    EXPECT_EQ(rig.Manager->Lobby().JoinedSession(), race);
 }
 
 TEST(TGameManagerFlow, ANaNStepReachesNothingInAnyState)
@@ -368,7 +368,7 @@ TEST(TGameManagerConsole, CommandsAndTheirReplies)
               std::string::npos);
     EXPECT_TRUE(run({"setnetplay", "gamemode", "race"}).empty());
     run({"setnetplay", "humanopponents", "4"});
-    EXPECT_EQ(rig.Manager->Lobby().JoinedSession->MaxHumanPlayers, 4);
+    EXPECT_EQ(rig.Manager->Lobby().JoinedSession()->MaxHumanPlayers, 4);
     EXPECT_EQ(run({"setnetplay", "dest", "127.0.0.1"}), std::vector<std::string>{"- Destination host set"});
     EXPECT_EQ(NetPlayService->Destination, "127.0.0.1");
     const std::vector<std::string> started = {"NetPlayService: Listening port changed to 2006", "- Is Server"};

@@ -173,8 +173,7 @@ TEST_F(TNetPlayServiceTest, BroadcastStampsTheJoinedSessionAndSendsToPort2006)
     Service->Destination = "127.255.255.255";
     Service->Broadcast(std::make_unique<TGameControlMsg>(gcSessionFired));
     TNetPlayManager lobby;
-    lobby.JoinedSession = std::make_unique<TMultiRaceFeatures>();
-    lobby.JoinedSession->SessionId = "G\x01\x02\xff";
+    lobby.MakeConsoleSession().SessionId = "G\x01\x02\xff";
     Service->SendToServer(std::make_unique<TGameControlMsg>(gcPlayerStatus));
     ASSERT_EQ(Transport->Sent->size(), 2u);
     const auto& outside = (*Transport->Sent)[0];

@@ -1,0 +1,499 @@
+// The lobby: its state machine, timers and logs with the other machines of
+// the network played by the test through an in-process transport, who may
+// speak for a session or a player, its bounded lists under a flood of random
+// datagrams, and (suite TNetPlayManagerSockets, under the port's resource
+// lock) a port that real sockets cannot bind.
+#include "flow/NetPlay.h"
+
+#include "core/Console.h"
+#include "core/EngineError.h"
+
+#include <gtest/gtest.h>
+
+#include "support/NetNamespace.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <algorithm>
+#include <random>
+
+namespace {
+
+class TLines final : public IConsoleOutListener {
+public:
+    void OutputLine(const std::string& text) override { Lines.push_back(text); }
+    bool Has(const std::string& line) const { return std::find(Lines.begin(), Lines.end(), line) != Lines.end(); }
+    std::vector<std::string> Lines;
+};
+
+// The network as the lobby's service sees it: what it sends is recorded and
+// comes back to it as a broadcast does, from its own address and port; the
+// test's peers hand in datagrams from addresses of their own.
+class TInProcessTransport final : public IDatagramTransport {
+public:
+    static constexpr const char* OwnAddress = "127.0.0.1";
+    static constexpr uint16_t OwnPort = 50000;
+
+    void Open(uint16_t port) override { OpenPort = port; }
+    void Close() override { OpenPort = 0; }
+    bool IsOpen() const override { return OpenPort != 0; }
+    bool Send(const std::string& /*address*/, uint16_t port, const uint8_t* data, size_t size) override
+    {
+        std::vector<uint8_t> bytes(data, data + size);
+        Network->Sent.push_back(bytes);
+        if (OpenPort != 0 && port == OpenPort) Network->Incoming.push_back({bytes, OwnAddress, OwnPort});
+        return true;
+    }
+    void Drain(std::vector<TDatagram>& out) override
+    {
+        if (OpenPort == 0) return Network->Incoming.clear();
+        for (TDatagram& datagram : Network->Incoming) out.push_back(std::move(datagram));
+        Network->Incoming.clear();
+    }
+    size_t TakeDroppedCount() override { return 0; }
+
+    struct TNetwork {
+        std::vector<std::vector<uint8_t>> Sent;
+        std::vector<TDatagram> Incoming;
+    };
+    // Shared with the test, which keeps it after the service took the transport.
+    std::shared_ptr<TNetwork> Network = std::make_shared<TNetwork>();
+    uint16_t OpenPort = 0;
+};
+
+// Another machine of the network.
+struct TPeer {
+    std::string Address;
+    uint16_t Port;
+};
+
+const TPeer HostMachine{"127.0.0.9", 40009};
+const TPeer Stranger{"127.0.0.66", 40066};
+const TPeer SecondClient{"127.0.0.10", 40010};
+
+const std::string Guid = "G\x01\xfe\x7f";
+
+std::unique_ptr<TGameControlMsg> Control(uint8_t code, const std::string& sessionId = "XXXX")
+{
+    auto message = std::make_unique<TGameControlMsg>(code);
+    message->SessionId = sessionId;
+    return message;
+}
+
+std::unique_ptr<TGameControlMsg> SessionAd(const std::string& guid, const std::string& host, uint8_t maximum = 2)
+{
+    TMultiRaceFeatures features;
+    features.SessionId = guid;
+    features.HostPlayerName = host;
+    features.MaxHumanPlayers = maximum;
+    features.JoinedPlayers = 1;
+    features.MapIndex = 1;
+    auto message = Control(gcSessionAd);
+    features.WriteMessage(*message);
+    return message;
+}
+
+std::unique_ptr<TGameControlMsg> Status(uint8_t number, const std::string& name, uint8_t status,
+                                        const std::string& sessionId = Guid)
+{
+    auto message = Control(gcPlayerStatus, sessionId);
+    TPlayerStatus(number, name, 0).WriteMessage(*message);
+    message->WriteByte(18, status);
+    return message;
+}
+
+std::unique_ptr<TGameControlMsg> GuidMessage(uint8_t code, const std::string& sessionId = Guid)
+{
+    auto message = Control(code, sessionId);
+    message->WriteShortString(0, 4, Guid);
+    return message;
+}
+
+class TNetPlayManagerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        console.SetOutputListener(&lines);
+        auto transport = std::make_unique<TInProcessTransport>();
+        Network = transport->Network;
+        Service = std::make_unique<TNetPlayService>(std::move(transport));
+        Service->Destination = "127.255.255.255";
+        lines.Lines.clear();
+    }
+
+    void From(const TPeer& peer, std::unique_ptr<TGameControlMsg> message)
+    {
+        message->Serialize();
+        Network->Incoming.push_back({message->Raw, peer.Address, peer.Port});
+    }
+    // One update of the game: received datagrams first, then the lobby.
+    void Update(double step = 0.1)
+    {
+        Service->DeliverReceived();
+        Lobby.UpdateLobby(step);
+    }
+    void UpdateFor(double seconds)
+    {
+        for (double t = 0; t < seconds - 1e-6; t += 0.1) Update();
+    }
+    // The messages the lobby sent of that code, as the network reads them.
+    std::vector<std::unique_ptr<TGameControlMsg>> SentOf(uint8_t code) const
+    {
+        std::vector<std::unique_ptr<TGameControlMsg>> found;
+        for (const auto& bytes : Network->Sent) {
+            auto message = TNetMessage::FromDatagram(bytes.data(), bytes.size());
+            if (message == nullptr || message->Class != nmGameControl) continue;
+            auto* control = static_cast<TGameControlMsg*>(message.get());
+            if (control->Code != code) continue;
+            message.release();
+            found.emplace_back(control);
+        }
+        return found;
+    }
+    // A client in the room of HostMachine's session, as player 2.
+    void JoinAsClient()
+    {
+        Lobby.BrowseSessions();
+        From(HostMachine, SessionAd(Guid, "Skipper"));
+        Update();
+        Lobby.RequestJoin(Guid);
+        auto ack = GuidMessage(gcSessionJoinAck, "XXXX");
+        ack->WriteShortString(5, 4, SentOf(gcSessionJoin).back()->ReadShortString(5, 4));
+        ack->WriteByte(10, 2);
+        From(HostMachine, std::move(ack));
+        Update();
+        ASSERT_EQ(Lobby.GetState(), TNetRandezVous::Room);
+    }
+
+    TConsole console{false};
+    TLines lines;
+    std::shared_ptr<TInProcessTransport::TNetwork> Network;
+    std::unique_ptr<TNetPlayService> Service;
+    TNetPlayManager Lobby;
+};
+
+}  // namespace
+
+TEST_F(TNetPlayManagerTest, AHostAnnouncesAcceptsAJoinAndFiresOnlyWhenItsOwnReadyComesLast)
+{
+    Lobby.CreateSession();
+    ASSERT_EQ(Lobby.GetState(), TNetRandezVous::Room);
+    ASSERT_NE(Lobby.HostedSession(), nullptr);
+    const std::string guid = Lobby.HostedSession()->SessionId;
+    EXPECT_EQ(Lobby.JoinedSession(), Lobby.HostedSession());
+    EXPECT_EQ(Lobby.Role(), TNetPlayManager::RoleHost);
+    EXPECT_EQ(Lobby.MyPlayer().Number, 1);
+    EXPECT_EQ(Lobby.HostedSession()->JoinedPlayers, 1);
+    EXPECT_TRUE(lines.Has("NetPlayManager: NetRandezVous state changed: HomeAlone -> Room"));
+    EXPECT_TRUE(lines.Has("NetPlayManager: Session created (GUID = " + BytesToHex(guid) + ")"));
+
+    UpdateFor(0.4);
+    EXPECT_TRUE(SentOf(gcSessionAd).empty()) << "announced only past 0.5 s";
+    UpdateFor(0.2);
+    auto ads = SentOf(gcSessionAd);
+    ASSERT_EQ(ads.size(), 1u);
+    EXPECT_EQ(ads[0]->SessionId, guid) << "stamped with the hosted session";
+    EXPECT_EQ(ads[0]->ReadShortString(17, 4), guid);
+    EXPECT_EQ(ads[0]->ReadByte(23), 2);
+    EXPECT_FALSE(SentOf(gcPlayerStatus).empty()) << "the host's own status every 0.2 s";
+    Update();  // its own advertisement comes back: the session's source is known
+
+    // Another host's messages are not the session's.
+    auto join = GuidMessage(gcSessionJoin, "XXXX");
+    join->WriteShortString(0, 4, guid);
+    join->WriteShortString(5, 4, "REQ1");
+    From(SecondClient, std::move(join));
+    Update();
+    auto acks = SentOf(gcSessionJoinAck);
+    ASSERT_EQ(acks.size(), 1u);
+    EXPECT_EQ(acks[0]->ReadShortString(0, 4), guid);
+    EXPECT_EQ(acks[0]->ReadShortString(5, 4), "REQ1");
+    EXPECT_EQ(acks[0]->ReadByte(10), 2);
+    EXPECT_EQ(Lobby.HostedSession()->JoinedPlayers, 2);
+    EXPECT_TRUE(lines.Has("NetPlayManager: Player 2 joined (ReqID = " + BytesToHex("REQ1") + ")"));
+
+    auto full = GuidMessage(gcSessionJoin, "XXXX");
+    full->WriteShortString(0, 4, guid);
+    From(Stranger, std::move(full));
+    Update();
+    EXPECT_EQ(SentOf(gcSessionJoinAck).size(), 1u) << "the session is full";
+
+    From(SecondClient, Status(2, "Deckhand", PlayerNotReady, guid));
+    Update();
+    ASSERT_NE(Lobby.FindPlayer(2), nullptr);
+    EXPECT_TRUE(lines.Has("PlayerStatus: Player Deckhand joined (PID = 2)"));
+
+    // Ready first: nothing fires, and the host does not look again by itself.
+    Lobby.SetReady();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::Room);
+    From(SecondClient, Status(2, "Deckhand", PlayerReady, guid));
+    UpdateFor(0.3);
+    EXPECT_EQ(Lobby.ReadyPlayerCount(), 2);
+    EXPECT_TRUE(SentOf(gcSessionFired).empty());
+
+    // Fired by anyone but the session's source changes nothing.
+    Lobby.SetReady();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::ReadyToStart);
+    EXPECT_TRUE(lines.Has("NetPlayManager: Session fired msg sent"));
+    EXPECT_EQ(SentOf(gcSessionFired).size(), 1u);
+    Network->Incoming.clear();  // the host's own Fired is held back for a moment
+    From(SecondClient, Control(gcSessionFired, guid));
+    Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::ReadyToStart);
+    Network->Incoming.push_back(
+        {SentOf(gcSessionFired)[0]->Raw, TInProcessTransport::OwnAddress, TInProcessTransport::OwnPort});
+    Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::SessionFired);
+}
+
+TEST_F(TNetPlayManagerTest, AClientsUnansweredJoinReturnsToTheListAndOnlyTheHostCanAnswer)
+{
+    Lobby.BrowseSessions();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::List);
+    EXPECT_EQ(Lobby.Role(), TNetPlayManager::RoleClient);
+    From(HostMachine, SessionAd(Guid, "Skipper"));
+    Update();
+    ASSERT_EQ(Lobby.SessionCount(), 1);
+    EXPECT_EQ(Lobby.Session(0).HostPlayerName, "Skipper");
+    EXPECT_EQ(Lobby.Session(0).MapIndex, 1);
+
+    Lobby.RequestJoin(Guid);
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::JoinReqSent);
+    auto joins = SentOf(gcSessionJoin);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0]->ReadShortString(0, 4), Guid);
+    const std::string requestId = joins[0]->ReadShortString(5, 4);
+    EXPECT_TRUE(lines.Has("NetPlayManager: Request to join session " + BytesToHex(Guid) +
+                          " sent (ReqID = " + BytesToHex(requestId) + ")"));
+
+    // An acknowledgement from elsewhere, or for another request, is ignored.
+    auto forged = GuidMessage(gcSessionJoinAck, "XXXX");
+    forged->WriteShortString(5, 4, requestId);
+    forged->WriteByte(10, 7);
+    From(Stranger, std::move(forged));
+    auto other = GuidMessage(gcSessionJoinAck, "XXXX");
+    other->WriteShortString(5, 4, "NOPE");
+    From(HostMachine, std::move(other));
+    for (int i = 0; i < 19; ++i) {
+        if (i % 4 == 0) From(HostMachine, SessionAd(Guid, "Skipper"));  // still announced
+        Update();
+    }
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::JoinReqSent) << "1.9 s";
+    Update();
+    Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::List);
+    EXPECT_TRUE(lines.Has("NetPlayManager: Join request timeout"));
+    EXPECT_EQ(Lobby.MyNumber(), 0);
+
+    // An acknowledgement of a session nobody announced is reported.
+    Lobby.RequestJoin("ABCD");
+    auto unknown = Control(gcSessionJoinAck);
+    unknown->WriteShortString(0, 4, "ABCD");
+    unknown->WriteShortString(5, 4, SentOf(gcSessionJoin).back()->ReadShortString(5, 4));
+    From(HostMachine, std::move(unknown));
+    Update();
+    EXPECT_TRUE(lines.Has("@#! NetPlayManager: We were joined but session of GUID 41424344 not found"));
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::JoinReqSent);
+}
+
+TEST_F(TNetPlayManagerTest, AJoinedSessionsHostAloneSpeaksForItAndItsSilenceEndsAtHome)
+{
+    JoinAsClient();
+    EXPECT_EQ(Lobby.MyNumber(), 2);
+    EXPECT_EQ(Lobby.JoinedSession(), Lobby.FindSession(Guid));
+    EXPECT_TRUE(lines.Has("NetPlayManager: We are in as no 2 (ReqID = " +
+                          BytesToHex(SentOf(gcSessionJoin).back()->ReadShortString(5, 4)) + ")"));
+    EXPECT_EQ(SentOf(gcPlayerStatus).size(), 0u);
+    Update();
+    Update();
+    Update();
+    auto own = SentOf(gcPlayerStatus);
+    ASSERT_FALSE(own.empty()) << "the own status past 0.2 s";
+    EXPECT_EQ(own[0]->SessionId, Guid);
+    EXPECT_EQ(own[0]->ReadByte(0), 2);
+
+    // Player 1 is the host: a status claiming it from elsewhere is not taken,
+    // nor one of another session, nor the own number's.
+    auto claimed = Status(1, "Pirate", PlayerReady);
+    claimed->WriteByte(19, 9);
+    From(Stranger, std::move(claimed));
+    From(HostMachine, Status(3, "Elsewhere", PlayerReady, "OTHR"));
+    From(Stranger, Status(2, "Me?", PlayerReady));
+    Update();
+    EXPECT_EQ(Lobby.FindPlayer(1), nullptr);
+    EXPECT_EQ(Lobby.FindPlayer(3), nullptr);
+    EXPECT_EQ(Lobby.MyPlayer().Status, PlayerNotReady);
+    EXPECT_EQ(Lobby.JoinedSession()->MapIndex, 1);
+
+    auto host = Status(1, "Skipper", PlayerNotReady);
+    host->WriteByte(19, 2);
+    host->WriteByte(20, 1);
+    host->WriteByte(21, 5);
+    From(HostMachine, std::move(host));
+    From(SecondClient, Status(3, "Deckhand", PlayerNotReady));
+    Update();
+    ASSERT_NE(Lobby.FindPlayer(1), nullptr);
+    EXPECT_EQ(Lobby.JoinedSession()->MapIndex, 2);
+    EXPECT_EQ(Lobby.JoinedSession()->RaceIndex, 1);
+    EXPECT_EQ(Lobby.JoinedSession()->Laps, 5);
+    // Player 3 is whoever first spoke for it.
+    From(Stranger, Status(3, "Impostor", PlayerReady));
+    Update();
+    EXPECT_EQ(Lobby.FindPlayer(3)->Name, "Deckhand");
+
+    // Fired or quit by a stranger: nothing.
+    Lobby.SetReady();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::ReadyToStart);
+    From(Stranger, Control(gcSessionFired, Guid));
+    From(Stranger, GuidMessage(gcSessionQuit));
+    Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::ReadyToStart);
+    From(HostMachine, Control(gcSessionFired, "OTHR"));
+    Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::ReadyToStart) << "another session's";
+
+    // The host falls silent: 2 s later the session expires, Leaving, home.
+    lines.Lines.clear();
+    for (int i = 0; i < 25 && Lobby.GetState() == TNetRandezVous::ReadyToStart; ++i) Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::Leaving);
+    EXPECT_TRUE(lines.Has("NetPlayManager: Our netsession expired!"));
+    Lobby.SetState(TNetRandezVous::Room);
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::Leaving) << "only HomeAlone follows Leaving";
+    Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::HomeAlone);
+    EXPECT_EQ(Lobby.SessionCount(), 0);
+    EXPECT_EQ(Lobby.PlayerCount(), 0);
+    EXPECT_EQ(Service->GetListener(), nullptr);
+}
+
+TEST_F(TNetPlayManagerTest, TheHostsQuitSendsTheClientHomeAndAFiredOutsideReadyIsOnlyLogged)
+{
+    JoinAsClient();
+    From(HostMachine, Control(gcSessionFired, Guid));
+    Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::Room);
+    EXPECT_TRUE(lines.Has("NetPlayManagement: SessionFired received but not in nrReadyToStart"));
+    From(HostMachine, GuidMessage(gcSessionQuit, "XXXX"));
+    Update();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::HomeAlone);
+}
+
+TEST_F(TNetPlayManagerTest, SilentPlayersAreDroppedOneAnUpdateInTheRoomOnly)
+{
+    Lobby.CreateSession();
+    UpdateFor(0.6);  // the own advertisement has come back
+    const std::string guid = Lobby.HostedSession()->SessionId;
+    for (const auto& [peer, number] : {std::pair{SecondClient, 2}, std::pair{Stranger, 3}}) {
+        auto join = GuidMessage(gcSessionJoin, "XXXX");
+        join->WriteShortString(0, 4, guid);
+        From(peer, std::move(join));
+        From(peer, Status(static_cast<uint8_t>(number), "P" + std::to_string(number), PlayerNotReady, guid));
+    }
+    Lobby.HostedSession()->MaxHumanPlayers = 3;
+    Update();
+    ASSERT_EQ(Lobby.PlayerCount(), 3);
+    EXPECT_EQ(Lobby.HostedSession()->JoinedPlayers, 3);
+
+    // Silent from here: ready, nobody is dropped.
+    Lobby.SetReady();
+    ASSERT_EQ(Lobby.GetState(), TNetRandezVous::Room) << "not all are ready";
+    Lobby.SetState(TNetRandezVous::ReadyToStart);
+    UpdateFor(1.5);
+    EXPECT_EQ(Lobby.PlayerCount(), 3);
+    Lobby.SetNotReady();
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::Room);
+    lines.Lines.clear();
+    Update();
+    EXPECT_EQ(Lobby.PlayerCount(), 2);
+    EXPECT_TRUE(lines.Has("NetPlayManager: Player P2 is out"));
+    Update();
+    EXPECT_EQ(Lobby.PlayerCount(), 1);
+    EXPECT_EQ(Lobby.HostedSession()->JoinedPlayers, 1);
+    Update();
+    EXPECT_EQ(Lobby.PlayerCount(), 1) << "the host itself stays";
+
+    // After a race everybody has 2 s of grace, not ready.
+    From(SecondClient, Status(2, "P2", PlayerReady, guid));
+    Update();
+    Lobby.SetState(TNetRandezVous::SessionFired);
+    Service->SetListener(nullptr);
+    Lobby.ReturnToRoom();
+    EXPECT_EQ(Service->GetListener(), &Lobby);
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::Room);
+    EXPECT_EQ(Lobby.ReadyPlayerCount(), 0);
+    UpdateFor(2.5);
+    EXPECT_EQ(Lobby.PlayerCount(), 2);
+    UpdateFor(0.8);
+    EXPECT_EQ(Lobby.PlayerCount(), 1);
+
+    // Leaving from the room tells the clients.
+    Lobby.Leave();
+    ASSERT_EQ(SentOf(gcSessionQuit).size(), 1u);
+    EXPECT_EQ(SentOf(gcSessionQuit)[0]->ReadShortString(0, 4), guid);
+    EXPECT_TRUE(lines.Has("NetPlayManager: Session quit sent"));
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::HomeAlone);
+}
+
+TEST_F(TNetPlayManagerTest, AnotherSessionExpiresFromTheListOneAnUpdate)
+{
+    Lobby.BrowseSessions();
+    From(HostMachine, SessionAd("AAAA", "First"));
+    From(Stranger, SessionAd("BBBB", "Second"));
+    Update();
+    ASSERT_EQ(Lobby.SessionCount(), 2);
+    // A stranger's advertisement of a known session neither changes nor refreshes it.
+    for (int i = 0; i < 18; ++i) {  // 1.9 s since they were heard
+        From(Stranger, SessionAd("AAAA", "Usurper"));
+        Update();
+    }
+    ASSERT_EQ(Lobby.SessionCount(), 2);
+    EXPECT_EQ(Lobby.FindSession("AAAA")->HostPlayerName, "First");
+    lines.Lines.clear();
+    for (int i = 0; i < 3 && Lobby.SessionCount() == 2; ++i) Update();
+    EXPECT_EQ(Lobby.SessionCount(), 1);
+    EXPECT_TRUE(lines.Has("NetPlayManager: NetSession from First expired"));
+    Update();
+    EXPECT_EQ(Lobby.SessionCount(), 0);
+    EXPECT_EQ(Lobby.GetState(), TNetRandezVous::List);
+}
+
+TEST_F(TNetPlayManagerTest, MyPlayerWithoutANumberIsAnAssertion)
+{
+    EXPECT_THROW(Lobby.MyPlayer(), EAssertionFailed);
+    Lobby.BrowseSessions();
+    EXPECT_THROW(Lobby.MyPlayer(), EAssertionFailed);
+}
+
+// --- real sockets ---
+
+TEST(TNetPlayManagerSockets, APortHeldWithoutSharingLeavesTheLobbyAtHome)
+{
+    const bool isolated = EnterOwnNetworkNamespace();
+    const int holder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(TNetPlayService::Port);
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(holder, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(holder);
+        GTEST_SKIP() << "port 2006 is in use outside a namespace of our own (isolated: " << isolated << ")";
+    }
+    TConsole console(false);
+    TLines lines;
+    console.SetOutputListener(&lines);
+    TNetPlayService service;
+    service.Destination = "127.255.255.255";
+    TNetPlayManager lobby;
+    lobby.CreateSession();
+    EXPECT_EQ(lobby.GetState(), TNetRandezVous::HomeAlone);
+    EXPECT_EQ(lobby.SessionCount(), 0);
+    EXPECT_EQ(lobby.HostedSession(), nullptr);
+    EXPECT_TRUE(lines.Has("@#! NetPlayManager: Problem with binding sockets (firewall?)"));
+    lines.Lines.clear();
+    lobby.BrowseSessions();
+    EXPECT_EQ(lobby.GetState(), TNetRandezVous::HomeAlone);
+    EXPECT_TRUE(lines.Has("@#! NetPlayManager: Problem with binding sockets (firewall?)"));
+    ::close(holder);
+}

@@ -466,6 +466,77 @@ TEST_F(TNetPlayManagerTest, MyPlayerWithoutANumberIsAnAssertion)
     EXPECT_THROW(Lobby.MyPlayer(), EAssertionFailed);
 }
 
+TEST_F(TNetPlayManagerTest, RandomAndCutDatagramsFromAnyoneLeaveTheListsBoundedAndCutOnesDoNothing)
+{
+    std::mt19937 random(2006);
+    const auto byte = [&] { return static_cast<uint8_t>(random() & 0xFF); };
+    const auto sender = [&]() -> TPeer {
+        return {"127." + std::to_string(byte()) + "." + std::to_string(byte()) + "." + std::to_string(byte()),
+                static_cast<uint16_t>(1024 + random() % 60000)};
+    };
+    const std::string ids[] = {Guid, "XXXX", "OTHR"};
+
+    // Every state that listens: a host in its room, a client in the list and in a room.
+    for (int setup = 0; setup < 3; ++setup) {
+        SCOPED_TRACE(setup);
+        if (setup == 0) Lobby.CreateSession();
+        if (setup == 1) Lobby.BrowseSessions();
+        if (setup == 2) JoinAsClient();
+        UpdateFor(0.6);
+        const int sessionsBefore = Lobby.SessionCount();
+        const TNetRandezVous stateBefore = Lobby.GetState();
+        const size_t sentBefore = Network->Sent.size();
+
+        // Each valid lobby message cut at every length: no message, no change.
+        for (uint8_t code = gcSessionAd; code <= gcSessionQuit; ++code) {
+            const std::string guid = Lobby.JoinedSession() != nullptr ? Lobby.JoinedSession()->SessionId : Guid;
+            auto message = code == gcSessionAd ? SessionAd("CUT!", "Cut") : GuidMessage(code, guid);
+            if (code != gcSessionAd) message->WriteShortString(0, 4, guid);
+            message->Serialize();
+            for (size_t length = 0; length < message->Raw.size(); ++length) {
+                const TPeer peer = code == gcSessionAd ? sender() : HostMachine;
+                Network->Incoming.push_back({std::vector<uint8_t>(message->Raw.begin(), message->Raw.begin() + length),
+                                             peer.Address, peer.Port});
+            }
+            Service->DeliverReceived();
+        }
+        EXPECT_EQ(Lobby.SessionCount(), sessionsBefore);
+        EXPECT_EQ(Lobby.GetState(), stateBefore);
+        EXPECT_EQ(Network->Sent.size(), sentBefore) << "nothing answered";
+
+        // Thousands of random datagrams, half of them with a lobby header.
+        for (int round = 0; round < 40; ++round) {
+            for (int i = 0; i < 100; ++i) {
+                std::vector<uint8_t> bytes(random() % 601);
+                for (uint8_t& b : bytes) b = byte();
+                if (bytes.size() >= 6 && (i & 1) == 0) {
+                    bytes[0] = nmGameControl;
+                    const std::string& id = ids[random() % 3];
+                    std::copy(id.begin(), id.end(), bytes.begin() + 1);
+                    bytes[5] = static_cast<uint8_t>(gcSessionAd + random() % 6);
+                }
+                const TPeer peer = sender();
+                Network->Incoming.push_back({bytes, peer.Address, peer.Port});
+            }
+            Update();
+            ASSERT_LE(Lobby.SessionCount(), static_cast<int>(TNetPlayManager::MaxSessions));
+            ASSERT_LE(Lobby.PlayerCount(), static_cast<int>(TNetPlayManager::MaxPlayers));
+        }
+        Lobby.Leave();
+    }
+
+    // A flood of advertisements fills the list to its bound; the rest is counted.
+    Lobby.BrowseSessions();
+    for (uint32_t i = 0; i < TNetPlayManager::MaxSessions + 100; ++i) {
+        const auto id = PackValue32(i);
+        From(sender(), SessionAd(std::string(id.begin(), id.end()), "Flood"));
+    }
+    lines.Lines.clear();
+    Update();
+    EXPECT_EQ(Lobby.SessionCount(), static_cast<int>(TNetPlayManager::MaxSessions));
+    EXPECT_TRUE(lines.Has("NetPlayManager: 100 session advertisements dropped: the list is full"));
+}
+
 // --- real sockets ---
 
 TEST(TNetPlayManagerSockets, APortHeldWithoutSharingLeavesTheLobbyAtHome)

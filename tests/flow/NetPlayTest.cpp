@@ -11,13 +11,20 @@
 #include <gtest/gtest.h>
 
 #include "support/NetNamespace.h"
+#include "support/TempFolder.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -567,4 +574,87 @@ TEST(TNetPlayManagerSockets, APortHeldWithoutSharingLeavesTheLobbyAtHome)
     EXPECT_EQ(lobby.GetState(), TNetRandezVous::HomeAlone);
     EXPECT_TRUE(lines.Has("@#! NetPlayManager: Problem with binding sockets (firewall?)"));
     ::close(holder);
+}
+
+extern char** environ;
+
+namespace {
+
+// A peer program with its output in a file; ended by the test only when it
+// outlives its time.
+class TPeerProcess {
+public:
+    TPeerProcess(const TTempFolder& folder, const std::string& role) : Output(folder.Path(role + ".log"))
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::string program = SEAWAY_NET_PEER;
+        std::vector<std::string> arguments = {program, role, "127.255.255.255", "15"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&Pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) Pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~TPeerProcess()
+    {
+        if (Pid > 0 && !Ended) {
+            ::kill(Pid, SIGKILL);
+            ::waitpid(Pid, nullptr, 0);
+        }
+    }
+    // The exit code, or -1 when it has not ended within the time.
+    int Wait(std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Pid > 0 && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(Pid, &status, WNOHANG) == Pid) {
+                Ended = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    std::string Output;
+    pid_t Pid = -1;
+    bool Ended = false;
+};
+
+bool Contains(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
+
+}  // namespace
+
+TEST(TNetPlayManagerSockets, TwoPeerProcessesFindJoinReadyAndFireASession)
+{
+    // The children share the namespace, whose loopback is theirs alone.
+    EnterOwnNetworkNamespace();
+    TTempFolder folder("netpeers");
+    TPeerProcess host(folder, "host");
+    ASSERT_GT(host.Pid, 0);
+    TPeerProcess client(folder, "client");
+    ASSERT_GT(client.Pid, 0);
+    const int hostCode = host.Wait(std::chrono::seconds(25));
+    const int clientCode = client.Wait(std::chrono::seconds(5));
+    const std::string hostLog = folder.Read("host.log");
+    const std::string clientLog = folder.Read("client.log");
+    EXPECT_EQ(hostCode, 0) << hostLog;
+    EXPECT_EQ(clientCode, 0) << clientLog;
+
+    EXPECT_TRUE(Contains(hostLog, "NetPlayManager: NetRandezVous state changed: HomeAlone -> Room")) << hostLog;
+    EXPECT_TRUE(Contains(hostLog, "NetPlayManager: Player 2 joined (ReqID = ")) << hostLog;
+    EXPECT_TRUE(Contains(hostLog, "PlayerStatus: Player  joined (PID = 2)")) << hostLog;
+    EXPECT_TRUE(Contains(hostLog, "NetPlayManager: Session fired msg sent")) << hostLog;
+    EXPECT_TRUE(Contains(hostLog, "NetRandezVous state changed: ReadyToStart -> SessionFired")) << hostLog;
+
+    for (const char* line :
+         {"NetRandezVous state changed: HomeAlone -> List", "NetRandezVous state changed: List -> JoinReqSent",
+          "NetPlayManager: We are in as no 2", "NetRandezVous state changed: JoinReqSent -> Room",
+          "NetRandezVous state changed: Room -> ReadyToStart",
+          "NetRandezVous state changed: ReadyToStart -> SessionFired"})
+        EXPECT_TRUE(Contains(clientLog, line)) << line << "\n" << clientLog;
 }

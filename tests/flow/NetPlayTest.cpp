@@ -584,14 +584,15 @@ namespace {
 // outlives its time.
 class TPeerProcess {
 public:
-    TPeerProcess(const TTempFolder& folder, const std::string& role) : Output(folder.Path(role + ".log"))
+    TPeerProcess(const TTempFolder& folder, const std::string& role, const std::string& seconds = "15")
+        : Output(folder.Path(role + ".log"))
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::string program = SEAWAY_NET_PEER;
-        std::vector<std::string> arguments = {program, role, "127.255.255.255", "15"};
+        std::vector<std::string> arguments = {program, role, "127.255.255.255", seconds};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -657,4 +658,93 @@ TEST(TNetPlayManagerSockets, TwoPeerProcessesFindJoinReadyAndFireASession)
           "NetRandezVous state changed: Room -> ReadyToStart",
           "NetRandezVous state changed: ReadyToStart -> SessionFired"})
         EXPECT_TRUE(Contains(clientLog, line)) << line << "\n" << clientLog;
+}
+
+namespace {
+
+// The hexadecimal text of a log line back to its bytes.
+std::string HexToBytes(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(TNetPlayManagerSockets, AHostTakesAMinuteOfRandomAndCutDatagramsStaysResponsiveAndEndsOnSigterm)
+{
+    EnterOwnNetworkNamespace();
+    TTempFolder folder("netsoak");
+    TPeerProcess host(folder, "host", "240");
+    ASSERT_GT(host.Pid, 0);
+    std::string guid;
+    for (int i = 0; i < 200 && guid.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        const std::string log = folder.Read("host.log");
+        const size_t at = log.find("Session created (GUID = ");
+        if (at != std::string::npos && log.size() >= at + 32) guid = HexToBytes(log.substr(at + 24, 8));
+    }
+    ASSERT_EQ(guid.size(), 4u) << folder.Read("host.log");
+
+    // Random datagrams of 0 to 600 bytes, half with a lobby header, and every
+    // lobby message of this session cut at every length: 400 a second.
+    const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(TNetPlayService::Port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto send = [&](const std::vector<uint8_t>& bytes) {
+        ::sendto(sender, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    };
+    std::vector<std::vector<uint8_t>> whole;
+    for (uint8_t code = gcSessionAd; code <= gcSessionQuit; ++code) {
+        auto message = Control(code, guid);
+        message->WriteShortString(0, 4, guid);
+        message->Serialize();
+        whole.push_back(message->Raw);
+    }
+    std::mt19937 random(59);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto next = std::chrono::steady_clock::now();
+    size_t sent = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 10; ++i, ++sent) {
+            if (sent % 3 == 0) {
+                const auto& full = whole[random() % whole.size()];
+                send(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(random() % full.size())));
+                continue;
+            }
+            std::vector<uint8_t> bytes(random() % 601);
+            for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+            if (bytes.size() >= 6 && sent % 2 == 0) {
+                bytes[0] = nmGameControl;
+                bytes[5] = static_cast<uint8_t>(gcSessionAd + random() % 6);
+            }
+            send(bytes);
+        }
+        next += std::chrono::milliseconds(25);
+        std::this_thread::sleep_until(next);
+    }
+
+    // Still answering: a join request of the session is taken within a second.
+    auto join = Control(gcSessionJoin);
+    join->WriteShortString(0, 4, guid);
+    join->WriteShortString(5, 4, "E2E!");
+    join->Serialize();
+    send(join->Raw);
+    const std::string joined = "NetPlayManager: Player 2 joined (ReqID = " + BytesToHex("E2E!") + ")";
+    bool answered = false;
+    for (int i = 0; i < 40 && !answered; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        answered = Contains(folder.Read("host.log"), joined);
+    }
+    ::close(sender);
+    EXPECT_TRUE(answered) << "after " << sent << " datagrams";
+
+    ASSERT_EQ(::kill(host.Pid, SIGTERM), 0);
+    EXPECT_EQ(host.Wait(std::chrono::seconds(5)), 0);
+    const std::string log = folder.Read("host.log");
+    EXPECT_TRUE(Contains(log, "NetPlayService: Unknown class of incoming message"));
+    EXPECT_TRUE(Contains(log, "Stopped in state Room"));
 }

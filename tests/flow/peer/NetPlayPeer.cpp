@@ -4,12 +4,14 @@
 // others to be ready, then sets itself ready (so it fires); a client joins
 // the first session it hears of and sets itself ready in the room. Either
 // ends with 0 once the session is fired, with 1 when the time runs out.
+// SIGTERM or SIGINT end it at any time with 0, as they end the game.
 //
 //   NetPlayPeer host|client [destination [seconds]]
 //
 // The destination defaults to 127.255.255.255: never a real interface's.
 #include "core/Console.h"
 #include "core/EngineError.h"
+#include "core/StopRequest.h"
 #include "flow/NetPlay.h"
 #include "flow/NetPlayService.h"
 
@@ -37,6 +39,7 @@ constexpr double Step = 0.025;
 
 int main(int argc, char** argv)
 {
+    InstallStopSignals();
     const std::string role = argc > 1 ? argv[1] : "";
     if (role != "host" && role != "client") {
         std::fputs("usage: NetPlayPeer host|client [destination [seconds]]\n", stderr);
@@ -59,6 +62,10 @@ int main(int argc, char** argv)
 
         auto next = std::chrono::steady_clock::now();
         for (double clock = 0; clock < seconds; clock += Step) {
+            if (StopRequested()) {
+                console.WriteLine("Stopped in state " + std::string(NetRandezVousName(lobby.GetState())));
+                return 0;
+            }
             service.DeliverReceived();
             lobby.UpdateLobby(Step);
             const TNetRandezVous state = lobby.GetState();

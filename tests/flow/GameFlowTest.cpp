@@ -12,6 +12,7 @@
 #include "gui/Sprite.h"
 #include "gui/TextSprite.h"
 #include "support/ErrorOf.h"
+#include "support/NetNamespace.h"
 #include "world/GameScene.h"
 
 #include <gtest/gtest.h>
@@ -377,4 +378,27 @@ TEST(TGameManagerConsole, CommandsAndTheirReplies)
     EXPECT_FALSE(NetPlayService->IsServer);
     EXPECT_EQ(run({"delprofiles"}), std::vector<std::string>{"- Profiles deleted"});
     EXPECT_EQ(rig.Manager->ProfileCount(), 0);
+}
+
+TEST(TGameManagerConsole, TheLobbyMakesTheServiceOnFirstNeedAndRunsInTheMenuOnly)
+{
+    EnterOwnNetworkNamespace();
+    TFlowRig rig;
+    rig.SelectNewProfile();
+    ASSERT_EQ(NetPlayService, nullptr);
+    // A client sends nothing before it asks to join.
+    rig.Manager->Lobby().BrowseSessions();
+    ASSERT_NE(NetPlayService, nullptr);
+    NetPlayService->Destination = "127.255.255.255";
+    EXPECT_EQ(NetPlayService->GetListener(), &rig.Manager->Lobby());
+    EXPECT_EQ(rig.Manager->Lobby().GetState(), TNetRandezVous::List);
+
+    rig.Manager->FlowState = TFlowState::Session;
+    rig.Manager->UpdateGame(*rig.Instance, 0.025);
+    EXPECT_EQ(rig.Manager->Lobby().Clock(), 0);
+    rig.Manager->FlowState = TFlowState::Menu;
+    for (int i = 0; i < 4; ++i) rig.Manager->UpdateGame(*rig.Instance, 0.025);
+    EXPECT_FLOAT_EQ(rig.Manager->Lobby().Clock(), 0.1f);
+    rig.Manager->Lobby().Leave();
+    EXPECT_EQ(NetPlayService->GetListener(), nullptr);
 }

@@ -122,7 +122,7 @@ void TGameMenu::ShowRacePage()
     ShowPage(RacePage);
     AddButtons({"Race_Return", "Race_Restart", "Race_Options", "Race_Exit"});
     // A network race runs for everyone in it: nobody restarts it alone.
-    if (NetPlayManager != nullptr && NetPlayManager->State == TNetRandezVous::SessionFired)
+    if (NetPlayManager != nullptr && NetPlayManager->GetState() == TNetRandezVous::SessionFired)
         FindControl("Race_Restart")->SetEnabled(false);
     RebuildBackgrounds();
     FocusFirstEnabled();

@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        if (NetPlayManager != nullptr) NetPlayManager->State = TNetRandezVous::HomeAlone;
+        if (NetPlayManager != nullptr) NetPlayManager->SetState(TNetRandezVous::HomeAlone);
         RootObject.reset();
     }
     static void RunLoad()
@@ -143,7 +143,7 @@ TEST_F(TGameMenuScene, ARaceGetsTheRacePageWhoseRestartIsOffInANetworkRace)
     Step();
     EXPECT_FALSE(WindowManager->IsKindOpen(WindowGameMenu));
 
-    NetPlayManager->State = TNetRandezVous::SessionFired;
+    NetPlayManager->SetState(TNetRandezVous::SessionFired);
     menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->FindControl("Race_Restart")->IsEnabled());

@@ -48,12 +48,12 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     EXPECT_EQ(3, Scene->RaceLaneCount);
     EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));
 
-    ASSERT_EQ(5, Scene->CheckPointCount);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(i, Scene->GetCheckPoint(i)->Index);
-    EXPECT_EQ(Scene->GetCheckPoint(5), Scene->GetCheckPoint(0));
-    EXPECT_EQ(Scene->GetCheckPoint(1), Scene->GetCheckPoint(6));
-    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(Scene->GetCheckPoint(i)->PassRight);
-    EXPECT_FALSE(Scene->GetCheckPoint(5)->Visible);
+    ASSERT_EQ(8, Scene->CheckPointCount);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(i, Scene->GetCheckPoint(i)->Index);
+    EXPECT_EQ(Scene->GetCheckPoint(8), Scene->GetCheckPoint(0));
+    EXPECT_EQ(Scene->GetCheckPoint(1), Scene->GetCheckPoint(9));
+    for (int i = 1; i <= 8; ++i) EXPECT_TRUE(Scene->GetCheckPoint(i)->PassRight);
+    EXPECT_FALSE(Scene->GetCheckPoint(8)->Visible);
     EXPECT_FLOAT_EQ(water, Scene->GetCheckPoint(1)->GetWorldPosition().z);
     EXPECT_EQ(Scene->FindChild("CP_3", false), Scene->GetCheckPoint(3));
 

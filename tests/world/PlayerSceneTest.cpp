@@ -1,7 +1,8 @@
 // The players on the demo island's race "race1": crates go to the first
 // player that touches them, a race respawn puts the human on lane 2 between
-// its gates, a beached boat in the free ride finds water nearby, a human
-// boat steered by key messages along lane 2 passes every gate in order, and
+// its gates, respawned over and over and held straight it passes every
+// gate, a beached boat in the free ride finds water nearby, a human boat
+// steered by key messages along lane 2 passes every gate in order, and
 // seven computer drivers on their lanes finish a lap.
 #include "world/HumanPlayer.h"
 
@@ -183,6 +184,48 @@ TEST_F(TPlayerSceneTest, ARaceRespawnPutsTheBoatOnLaneTwoBetweenItsGates)
     EXPECT_GT(bow.x * direction.x + bow.y * direction.y, 0.99f) << "facing along the lane";
     EXPECT_NEAR(human->GetSpeed(), 9, 1e-3);
     EXPECT_FLOAT_EQ(human->GetThrottle(), 1);
+}
+
+// R and Up held, over and over, carry the boat through every gate of the
+// lap in order: wherever a respawn puts it on lane 2, its heading leads
+// through the next gate. The boat sails on past each gate before the next
+// R, a little or for long: a corner lies 20 m past its gate, and R at once
+// would face the boat along the leg it came by.
+TEST_F(TPlayerSceneTest, ARespawnedBoatHeldStraightPassesEveryGateInOrder)
+{
+    for (const float onward : {3.0f, 4.5f, 6.0f, 9.0f}) {
+        SCOPED_TRACE(onward);
+        Race.Players.clear();
+        Race.Passed.clear();
+        THumanPlayer* human = Add<THumanPlayer>(0);
+        Scene->Settle();
+        human->Reset(0);
+        const auto drive = [&](int steps) {
+            for (int step = 0; step < steps; ++step) {
+                human->SetThrottle(1);
+                human->SetSteering(0);
+                Step();
+            }
+        };
+        const size_t gates = Race.Marks.size();
+        // A gate passed on the way on counts too: two gates may stand on one line.
+        while (Race.Passed.size() <= gates) {
+            human->Respawn();
+            const size_t passed = Race.Passed.size();
+            // 30 s reach the far end of any leg.
+            for (int second = 0; second < 30 && Race.Passed.size() == passed; ++second) drive(40);
+            ASSERT_GT(Race.Passed.size(), passed)
+                << "a gate missed from " << human->BoatPosition().x << ", " << human->BoatPosition().y;
+            drive(static_cast<int>(onward / 0.025f));
+        }
+        std::vector<int> expected;
+        for (int gate = 1; gate <= static_cast<int>(gates); ++gate) expected.push_back(gate);
+        expected.push_back(1);
+        std::vector<int> lap = PassedBy(human);
+        lap.resize(expected.size());
+        EXPECT_EQ(lap, expected);
+        EXPECT_GE(human->LapCount, 1);
+    }
 }
 
 TEST_F(TPlayerSceneTest, ABeachedBoatFindsWaterWithin200)

@@ -231,6 +231,9 @@ TEST_F(THudOnTheIsland, TheMarkerStandsAtTheNextGateAndTheArrowTurnsToTheFirstAf
     // Far from the gate the arrow points at its approach, 13 before it, and
     // floats ahead of the camera.
     const TCheckPoint& gate1 = *first.Gate;
+    // 50 off the gate's line, behind the gate: the grid may lie along it.
+    MoveBoat(boat, TVec3{first.Position.x - 60 * gate1.Direction.x - 50 * gate1.Direction.y,
+                         first.Position.y - 60 * gate1.Direction.y + 50 * gate1.Direction.x, 0});
     const TVec3 grid = boat.GetWorldPosition();
     ASSERT_GE(gate1.DistanceToGateLine(TVec2{grid.x, grid.y}), 40);
     Hud->Animate(0, 0.02f);

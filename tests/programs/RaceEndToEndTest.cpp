@@ -332,3 +332,97 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     EXPECT_EQ(profiles.Load(), TProfilesFile::TLoadResult::Verified);
     EXPECT_EQ(profiles.Root().Profiles().Count(), 1);
 }
+
+TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsTheKeysAndTheQuickMenuRetires)
+{
+    if (Output("command -v xdotool").empty() || Output("command -v import").empty())
+        GTEST_SKIP() << "no xdotool or ImageMagick here";
+    std::vector<std::unique_ptr<TXvfb>> servers;
+    std::string display;
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+        servers.push_back(std::make_unique<TXvfb>("1280x720x24"));
+        const std::string name = servers.back()->Display;
+        if (!name.empty() && Output("DISPLAY=" + name + " xdotool getdisplaygeometry 2>/dev/null") == "1280 720\n")
+            display = name;
+    }
+    if (display.empty()) GTEST_SKIP() << "no Xvfb of 1280 x 720 here";
+    TDemoWorldCopy world("menus-e2e", /*withProgram*/ true);
+    TGameOnDisplay game(world, display);
+    game.Start();
+
+    // A new profile and its quick race, past the countdown.
+    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
+    Sleep(1.5);
+    game.Keys("space");
+    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
+    game.Keys("Down Down");
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
+    game.Keys("Down Return");
+    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
+    Sleep(7.0);
+    const auto profilesFile = [&] {
+        return world.UserExists("Game/Profiles.xml") ? world.UserRead("Game/Profiles.xml") : std::string();
+    };
+    const std::string profiles = profilesFile();
+    const int saves = Occurrences(game.Log(), "SaveProfiles (settings only)");
+
+    // 1. Esc: the game menu over the race, which stands still: two shots a
+    // second and a half apart show one race time and one scene around it.
+    game.Keys("Escape");
+    Sleep(1.0);
+    const auto paused = game.DisplayScreenshot("menus-e2e-1-game-menu");
+    Sleep(1.5);
+    const auto still = game.DisplayScreenshot("menus-e2e-2-still");
+    ASSERT_TRUE(paused && still);
+    EXPECT_GT(Spread(*paused), 40);
+    // The race time's corner, and the scene on both sides of the menu (whose
+    // focused button's glow turns).
+    EXPECT_LT(Changed(*paused, *still, 0, 0, 400, 160), 0.001);
+    EXPECT_LT(Changed(*paused, *still, 0, 160, 320, 720), 0.005);
+    EXPECT_LT(Changed(*paused, *still, 960, 160, 1280, 720), 0.005);
+
+    // 2. "Race_Options", two down: Left held lowers the effects' volume;
+    // nothing is written until the menu is left by "Back" (six down) and
+    // "Race_Return", which write the settings once.
+    game.Keys("Down Down Return");
+    Sleep(0.5);
+    game.Xdotool("keydown Left");
+    Sleep(1.5);
+    game.Xdotool("keyup Left");
+    ASSERT_TRUE(game.DisplayScreenshot("menus-e2e-3-options"));
+    EXPECT_EQ(profilesFile(), profiles);
+    game.Keys("Down Down Down Down Down Down Return");
+    Sleep(0.5);
+    game.Keys("Return");
+    ASSERT_TRUE(WaitFor([&] { return Occurrences(game.Log(), "SaveProfiles (settings only)") > saves; })) << game.Log();
+    Sleep(1.0);
+    EXPECT_EQ(Occurrences(game.Log(), "SaveProfiles (settings only)"), saves + 1);
+    const std::string written = profilesFile();
+    const size_t at = written.find("<SfxVolume>");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LT(std::stod(written.substr(at + 11)), 0.9) << written.substr(at, 40);
+
+    // 3. F1: the keys of the boat's page; Enter on "Exit" closes it.
+    game.Keys("F1");
+    Sleep(1.0);
+    const auto help = game.DisplayScreenshot("menus-e2e-4-help");
+    ASSERT_TRUE(help);
+    EXPECT_GT(Changed(*still, *help, 320, 160, 960, 560), 0.2);
+    game.Keys("Return");
+    Sleep(0.5);
+
+    // 4. The quick menu's "Retire" (Q, one up) ends the race in the menu.
+    game.Keys("q");
+    Sleep(0.5);
+    game.Keys("Up Return");
+    ASSERT_TRUE(game.WaitForScreen(3, 2)) << game.Log();
+    Sleep(1.0);
+    game.DisplayScreenshot("menus-e2e-5-menu");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+}

@@ -44,7 +44,7 @@ public:
     }
     void RefreshTopWindow() override
     {
-        if (auto* results = dynamic_cast<TRaceResults*>(Manager.GetTopWindow())) results->Fill();
+        if (auto* results = dynamic_cast<TRaceResults*>(Manager.GetTopWindow())) results->Refresh();
     }
     void OpenLocationMenu(uint8_t kind, const TLocation* location) override
     {

@@ -184,7 +184,16 @@ TRaceResultsData TRaceResults::Gather()
     return data;
 }
 
-void TRaceResults::Fill() { Show(Gather()); }
+void TRaceResults::Fill()
+{
+    FilledFinalists = GameSession != nullptr ? GameSession->FinalistCount() : 0;
+    Show(Gather());
+}
+
+void TRaceResults::Refresh()
+{
+    if ((GameSession != nullptr ? GameSession->FinalistCount() : 0) != FilledFinalists) Fill();
+}
 
 void TRaceResults::Show(const TRaceResultsData& data)
 {

@@ -66,6 +66,9 @@ public:
 
     // Gathers the running session's results and shows them.
     void Fill();
+    // Fills again only when finalists arrived since the last fill: the race
+    // asks every update step, which must not allocate for nothing.
+    void Refresh();
     // The data as the window shows it; the first call plays the finish
     // sound, "race_finish_win" for places 1 to 3, else "race_finish_fail".
     void Show(const TRaceResultsData& data);
@@ -82,4 +85,5 @@ private:
     bool SoundPlayed = false;
     bool ExitReturnsToMenu = true;
     int HumanPlaceValue = -1;
+    int FilledFinalists = -1;  // the session's finalist count at the last fill
 };

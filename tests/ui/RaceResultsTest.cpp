@@ -268,4 +268,16 @@ TEST_F(TRaceResultsTest, GatheredFromTheSessionWithTheHumansRowAndTopSpeed)
     TRaceResults* results = Open();
     EXPECT_EQ(results->HumanPlace(), 2);
     EXPECT_EQ(Text(*results, "PlayerName2"), "2. Skipper");
+    EXPECT_FALSE(results->FindSprite("PlayerName3")->Visible);
+
+    // A refresh fills again only for a new finalist.
+    results->Refresh();
+    EXPECT_FALSE(results->FindSprite("PlayerName3")->Visible);
+    TPlayer* late = session.AddPlayer(std::make_unique<TMachinePlayer>(2));
+    late->Name = "Tern";
+    session.Finalists.push_back(std::make_unique<TRaceFinalist>(late));
+    session.Finalists.back()->SetTime(80.0f);
+    results->Refresh();
+    EXPECT_TRUE(results->FindSprite("PlayerName3")->Visible);
+    EXPECT_EQ(Text(*results, "PlayerName3"), "3. Tern");
 }

@@ -9,6 +9,7 @@
 #include "launcher/GtkDisplay.h"
 #include "launcher/TestAlbumServer.h"
 #include "support/DemoWorldCopy.h"
+#include "support/RunOnXvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -32,28 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The output of a shell command line of the test's own (xdotool calls).
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-        ::pclose(pipe);
-    }
-    return text;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 // The id of the first child of this process whose command is `name`, or 0.
 pid_t ChildNamed(const std::string& name)
 {
@@ -75,9 +54,9 @@ pid_t ChildNamed(const std::string& name)
 // "WIDTHxHEIGHT" of the window xdotool finds by that name, "" when none.
 std::string WindowSize(const std::string& title)
 {
-    const std::string id = Output("xdotool search --name '^" + title + "$' 2>/dev/null | head -n1");
+    const std::string id = ShellOutput("xdotool search --name '^" + title + "$' 2>/dev/null | head -n1");
     if (id.empty()) return {};
-    const std::string geometry = Output("xdotool getwindowgeometry " + id + " 2>/dev/null");
+    const std::string geometry = ShellOutput("xdotool getwindowgeometry " + id + " 2>/dev/null");
     const size_t at = geometry.find("Geometry: ");
     return at == std::string::npos ? std::string() : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
 }
@@ -112,12 +91,12 @@ std::vector<std::string> ProgramEnvironment()
 void PressRun()
 {
     const std::string size = WindowSize("Seaway Launcher");
-    const std::string id = Output("xdotool search --name '^Seaway Launcher$' | head -n1");
+    const std::string id = ShellOutput("xdotool search --name '^Seaway Launcher$' | head -n1");
     if (size.empty() || id.empty()) return;
     const int width = std::stoi(size.substr(0, size.find('x')));
     const int height = std::stoi(size.substr(size.find('x') + 1));
-    Output("xdotool mousemove --window " + id.substr(0, id.size() - 1) + " " + std::to_string(width - 38) + " " +
-           std::to_string(height - 26) + " click 1");
+    ShellOutput("xdotool mousemove --window " + id.substr(0, id.size() - 1) + " " + std::to_string(width - 38) + " " +
+                std::to_string(height - 26) + " click 1");
 }
 
 }  // namespace
@@ -125,7 +104,7 @@ void PressRun()
 TEST(LauncherProgram, TheAutomaticUploadSendsThePublishedPhotosAndTheGameTrustsTheSaveAfterwards)
 {
     if (!GtkDisplayReady()) GTEST_SKIP() << "no Xvfb here";
-    if (Output("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool here";
+    if (ShellOutput("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool here";
     TDemoWorldCopy world("launcher-album-e2e", /*withProgram*/ true);
     ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
     TTestAlbumServer server;
@@ -169,7 +148,7 @@ TEST(LauncherProgram, TheAutomaticUploadSendsThePublishedPhotosAndTheGameTrustsT
     ASSERT_EQ(0, ::posix_spawn(&launcher, program.c_str(), nullptr, nullptr, arguments, environment.data()));
 
     // The upload ends by saving the marks it made.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const std::string text = world.UserRead("Game/Profiles.xml");
         size_t marks = 0;
         for (size_t at = text.find("<Uploaded>true"); at != std::string::npos; at = text.find("<Uploaded>true", at + 1))
@@ -186,11 +165,11 @@ TEST(LauncherProgram, TheAutomaticUploadSendsThePublishedPhotosAndTheGameTrustsT
     EXPECT_EQ(sent, (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(server.Requests().at(0).Field("username"), "skipper");
 
-    ASSERT_TRUE(WaitFor([&] { return !WindowSize("Seaway Launcher").empty(); })) << "no launcher window";
+    ASSERT_TRUE(WaitUntil([&] { return !WindowSize("Seaway Launcher").empty(); })) << "no launcher window";
     // The end of the upload shows its status below the tabs, which may size
     // the window anew: the click is tried again until it lands.
     int status = 0;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         PressRun();
         for (int i = 0; i < 20; ++i) {
             if (::waitpid(launcher, &status, WNOHANG) == launcher) return true;
@@ -199,19 +178,19 @@ TEST(LauncherProgram, TheAutomaticUploadSendsThePublishedPhotosAndTheGameTrustsT
         return false;
     })) << "the launcher stays";
     launcher = 0;
-    ASSERT_TRUE(WaitFor([&] { return (game = ChildNamed("Run")) != 0; }, std::chrono::seconds(10))) << "no Run";
-    ASSERT_TRUE(WaitFor([&] { return world.Log().find("MainMenu: Shown") != std::string::npos; })) << world.Log();
+    ASSERT_TRUE(WaitUntil([&] { return (game = ChildNamed("Run")) != 0; }, std::chrono::seconds(10))) << "no Run";
+    ASSERT_TRUE(WaitUntil([&] { return world.Log().find("MainMenu: Shown") != std::string::npos; })) << world.Log();
     EXPECT_EQ(world.Log().find("Integrity check failed"), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("Profiles: Loaded "), std::string::npos) << world.Log();
     ::kill(game, SIGTERM);
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(game, &status, WNOHANG) == game; })) << "Run stays";
+    ASSERT_TRUE(WaitUntil([&] { return ::waitpid(game, &status, WNOHANG) == game; })) << "Run stays";
     game = 0;
 }
 
 TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
 {
     if (!GtkDisplayReady()) GTEST_SKIP() << "no Xvfb here";
-    if (Output("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool here";
+    if (ShellOutput("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool here";
     TDemoWorldCopy world("launcher-e2e", /*withProgram*/ true);
     // The copy holds everything built into the demo folder, Launcher too.
     ASSERT_TRUE(fs::exists(world.Path("Launcher")));
@@ -239,16 +218,16 @@ TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
 
     // The screen offers its own size alone, so that is the size chosen.
     std::string size;
-    ASSERT_TRUE(WaitFor([&] { return !(size = WindowSize("Seaway Launcher")).empty(); })) << "no launcher window";
-    const std::string id = Output("xdotool search --name '^Seaway Launcher$' | head -n1");
+    ASSERT_TRUE(WaitUntil([&] { return !(size = WindowSize("Seaway Launcher")).empty(); })) << "no launcher window";
+    const std::string id = ShellOutput("xdotool search --name '^Seaway Launcher$' | head -n1");
     const int width = std::stoi(size.substr(0, size.find('x')));
     const int height = std::stoi(size.substr(size.find('x') + 1));
     // The Run button sits in the window's lower right corner.
-    Output("xdotool mousemove --window " + id.substr(0, id.size() - 1) + " " + std::to_string(width - 38) + " " +
-           std::to_string(height - 26) + " click 1");
+    ShellOutput("xdotool mousemove --window " + id.substr(0, id.size() - 1) + " " + std::to_string(width - 38) + " " +
+                std::to_string(height - 26) + " click 1");
 
     int status = 0;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(launcher, &status, WNOHANG) == launcher; })) << "the launcher stays";
+    ASSERT_TRUE(WaitUntil([&] { return ::waitpid(launcher, &status, WNOHANG) == launcher; })) << "the launcher stays";
     launcher = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const TIniFile system(world.UserPath() + "System.ini");
@@ -256,11 +235,11 @@ TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
     EXPECT_EQ(768, system.ReadInteger("WindowSettings", "Height", 0));
     EXPECT_TRUE(fs::exists(world.UserPath() + "Engine.ini"));
 
-    ASSERT_TRUE(WaitFor([&] { return (game = ChildNamed("Run")) != 0; }, std::chrono::seconds(10))) << "no Run";
-    ASSERT_TRUE(WaitFor([&] { return world.Log().find("MainMenu: Shown") != std::string::npos; })) << world.Log();
+    ASSERT_TRUE(WaitUntil([&] { return (game = ChildNamed("Run")) != 0; }, std::chrono::seconds(10))) << "no Run";
+    ASSERT_TRUE(WaitUntil([&] { return world.Log().find("MainMenu: Shown") != std::string::npos; })) << world.Log();
     EXPECT_EQ("1024x768", WindowSize("Seaway"));
     ::kill(game, SIGTERM);
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(game, &status, WNOHANG) == game; })) << "Run stays";
+    ASSERT_TRUE(WaitUntil([&] { return ::waitpid(game, &status, WNOHANG) == game; })) << "Run stays";
     game = 0;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));

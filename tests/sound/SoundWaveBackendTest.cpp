@@ -7,10 +7,10 @@
 
 #include "sound/SoundSource.h"
 #include "support/DemoWorldCopy.h"
+#include "support/RunOnXvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,9 +21,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <random>
 #include <thread>
 
 namespace {
@@ -128,40 +125,6 @@ TEST(TWaveBackend, TheGameStartsItsMenuMusic)
 
 namespace {
 
-// The output of a shell command line of the test's own (xdotool calls).
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-        ::pclose(pipe);
-    }
-    return text;
-}
-
-// Whether the child has ended (a zombie, or gone), without reaping it.
-bool Ended(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const size_t close = line.rfind(')');
-    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z';
-}
-
-// Whether the line appears within the time; false at once when the game
-// has ended.
-bool WaitForLog(const TDemoWorldCopy& game, pid_t pid, const std::string& line, int seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (game.Log().find(line) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline || Ended(pid)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 // The Goertzel power at the frequency over count samples from start.
 double PowerAt(const std::vector<int16_t>& samples, size_t start, size_t count, double frequency)
 {
@@ -184,80 +147,28 @@ double PowerAt(const std::vector<int16_t>& samples, size_t start, size_t count, 
 // held raises the engine's note; the log lists the sound scenes built.
 TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
 {
-    if (Output("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool here";
-    // An X server of its own on a random high display number, away from the
-    // low numbers that servers of parallel tests race for; a server that
-    // does not answer, or a game that finds none, makes way for another.
-    std::string xvfb = Output("command -v Xvfb");
-    if (xvfb.empty()) GTEST_SKIP() << "no Xvfb here";
-    xvfb.pop_back();
-    std::mt19937 random(std::random_device{}());
-    std::unique_ptr<TDemoWorldCopy> copy;
-    std::string xdotool;
-    pid_t server = -1, pid = -1;
-    const auto endServer = [&] {
-        if (server > 0) ::kill(server, SIGTERM);
-        WaitForExit(server);
-        server = -1;
-    };
-    struct TServerGuard {
-        std::function<void()> End;
-        ~TServerGuard() { End(); }
-    } guard{endServer};
-    bool shown = false;
-    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
-        endServer();
-        const std::string display = ":" + std::to_string(std::uniform_int_distribution<int>(200, 999)(random));
-        server = Spawn(xvfb, {display, "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, "");
-        xdotool = "DISPLAY=" + display + " xdotool ";
-        bool answers = false;
-        for (int i = 0; i < 100 && !answers; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            answers = !Output(xdotool + "getdisplaygeometry 2>/dev/null").empty();
-        }
-        if (!answers) continue;
-        copy.reset();  // its user folder's variable goes back first
-        copy = std::make_unique<TDemoWorldCopy>("sound-race", /*withProgram*/ true);
-        pid = Spawn(copy->Path("Run"), {},
-                    {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=wave",
-                     "ALSOFT_CONF=" + WaveConfig(*copy, copy->Path("out.wav"))},
-                    copy->Root);
-        ASSERT_GT(pid, 0);
-        shown = WaitForLog(*copy, pid, "Engine: Run", 60);
-        if (!shown) {
-            ::kill(pid, SIGKILL);
-            WaitForExit(pid);
-        }
-    }
-    if (copy == nullptr) GTEST_SKIP() << "no Xvfb here";
-    const TDemoWorldCopy& game = *copy;
-    ASSERT_TRUE(shown) << game.Log();
-    std::string window = Output(xdotool + "search --name '^Seaway$' | head -n1");
-    ASSERT_FALSE(window.empty());
-    window.pop_back();
-    // Keys go to the focused window, which loses the focus now and then
-    // without a window manager.
-    const auto keys = [&](const std::string& names) {
-        Output(xdotool + "windowfocus --sync " + window + " 2>/dev/null");
-        Output(xdotool + "key --delay 120 " + names);
-    };
-    const auto screen = [&](int number) {
-        return WaitForLog(game, pid, "MainMenu: Screen " + std::to_string(number) + "\n", 120);
-    };
+    const TTestDisplay screen("800x600x24");
+    if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
+    TDemoWorldCopy game("sound-race", /*withProgram*/ true);
+    TRunOnXvfb run(game, screen.Display,
+                   {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + WaveConfig(game, game.Path("out.wav"))});
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForLog("Engine: Run")) << game.Log();
+    const auto screenShown = [&](int number) { return run.WaitForScreen(number, 1, std::chrono::seconds(120)); };
     // Past the intro to the profiles, a new profile, the centre screen,
     // "Single", its quick race.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    keys("space");
-    ASSERT_TRUE(screen(1)) << game.Log();
-    keys("Return");
-    ASSERT_TRUE(screen(2)) << game.Log();
-    keys("Right Down Down Return");
-    ASSERT_TRUE(screen(3)) << game.Log();
-    keys("Return");
-    ASSERT_TRUE(screen(4)) << game.Log();
-    keys("Down Return");
+    run.Keys("space");
+    ASSERT_TRUE(screenShown(1)) << game.Log();
+    run.Keys("Return");
+    ASSERT_TRUE(screenShown(2)) << game.Log();
+    run.Keys("Right Down Down Return");
+    ASSERT_TRUE(screenShown(3)) << game.Log();
+    run.Keys("Return");
+    ASSERT_TRUE(screenShown(4)) << game.Log();
+    run.Keys("Down Return");
     // Long under the sanitizers, whose island load takes minutes.
-    const bool started = WaitForLog(game, pid, "GameSession: Starting...", 240);
+    const bool started = run.WaitForLog("GameSession: Starting...", 1, std::chrono::seconds(240));
     // Past the 5 s countdown, full throttle for 8 s.
     std::this_thread::sleep_for(std::chrono::seconds(6));
     // The output grows in step with the mixer, so its length at a key is
@@ -267,14 +178,14 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
         const auto size = std::filesystem::file_size(game.Path("out.wav"), error);
         return error ? size_t(0) : size_t(size);
     };
-    Output(xdotool + "windowfocus --sync " + window + " 2>/dev/null");
+    run.Focus();
     const size_t throttleAt = written();
-    Output(xdotool + "keydown Up");
+    run.KeyDown("Up");
     std::this_thread::sleep_for(std::chrono::seconds(8));
     const size_t releaseAt = written();
-    Output(xdotool + "keyup Up");
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(0, WaitForExit(pid));
+    run.KeyUp("Up");
+    run.Signal(SIGTERM);
+    EXPECT_EQ(0, run.WaitForExit());
     ASSERT_TRUE(started) << game.Log();
     // The sound scenes of the map, the game scene, the interface and the boats.
     const std::string log = game.Log();

@@ -1,0 +1,119 @@
+// The built Run on a virtual X server of the test's own, played as a player
+// plays it: keys sent with xdotool to its window, its log read while it
+// runs, screenshots of the display (ImageMagick's import) or the game's own
+// (F12), and an end by a signal, a key or its exit code.
+//
+//   TTestDisplay display("1280x720x24");
+//   if (!display.Missing().empty()) GTEST_SKIP() << display.Missing();
+//   TDemoWorldCopy world("my-e2e", /*withProgram*/ true);
+//   TRunOnXvfb game(world, display.Display);
+//   game.Start();
+//   ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
+//   game.Keys("space");
+//   ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
+//
+// TTestDisplay owns its servers and ends them when it goes; TRunOnXvfb owns
+// the game process it started (killed when the object goes while it still
+// runs) and borrows the world copy, which must outlive it. Both end only
+// the processes they started themselves.
+#pragma once
+
+#include "core/ImageFileData.h"
+#include "support/DemoWorldCopy.h"
+#include "support/Xvfb.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a shell command line writes on its standard output.
+std::string ShellOutput(const std::string& command);
+// Polls the condition every 50 ms; false when the time ran out first.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60));
+void SleepSeconds(double seconds);
+int Occurrences(const std::string& text, const std::string& part);
+
+// A virtual X server that answers with the screen's size. A server started
+// at the same moment by a parallel test may take the same number and then
+// answer for the other one (or nobody): such a server stays up until the
+// display goes, so that the next attempt gets another number.
+class TTestDisplay {
+public:
+    // screen as Xvfb takes it: "<width>x<height>x<depth>".
+    explicit TTestDisplay(const std::string& screen = "1280x720x24");
+
+    // Why a test cannot run here ("no xdotool or ImageMagick here", "no
+    // Xvfb of 1280 x 720 here"), or empty.
+    std::string Missing() const { return Reason; }
+
+    std::string Display;  // ":<n>", or empty
+
+private:
+    std::vector<std::unique_ptr<TXvfb>> Servers;
+    std::string Reason;
+};
+
+// A pixel of a bottom-up BGR picture, y counted from the top.
+struct TScreenRgb {
+    int R, G, B;
+};
+TScreenRgb ScreenPixel(const TImageFileData& image, int x, int y);
+
+class TRunOnXvfb {
+public:
+    // environment adds to (or replaces) what the game gets: the test's own
+    // variables without SDL_VIDEODRIVER, SDL_AUDIODRIVER, ALSOFT_DRIVERS and
+    // DISPLAY, then SDL_VIDEODRIVER=x11, SDL_AUDIODRIVER=dummy,
+    // ALSOFT_DRIVERS=null and DISPLAY=<display>.
+    TRunOnXvfb(TDemoWorldCopy& world, const std::string& display, std::vector<std::string> environment = {});
+    ~TRunOnXvfb();
+    TRunOnXvfb(const TRunOnXvfb&) = delete;
+    TRunOnXvfb& operator=(const TRunOnXvfb&) = delete;
+
+    // Spawns the world's Run in the world's root folder; false when it
+    // could not start.
+    bool Start();
+    // Whether the game has ended (reaped once, its status kept).
+    bool Ended();
+    // The exit code (128 + the signal for a signal), or -1 when it did not
+    // end in time.
+    int WaitForExit(std::chrono::seconds limit = std::chrono::seconds(60));
+    void Signal(int signal) const;
+
+    // Without a window manager the game's window can lose the focus (as it
+    // does while a session loads): every key goes to it after a focus.
+    void Focus() const;
+    void Xdotool(const std::string& command) const;  // after a focus
+    // xdotool key names, 120 ms apart, then 0.3 s for the game to take them.
+    void Keys(const std::string& keys) const;
+    void KeyDown(const std::string& key) const;
+    void KeyUp(const std::string& key) const;
+    void Hold(const std::string& key, double seconds) const;
+    void Type(const std::string& text) const;
+
+    std::string Log() const;
+    // Whether the log holds the line count times within the time; false at
+    // once when the game has ended.
+    bool WaitForLog(const std::string& line, int count = 1, std::chrono::seconds limit = std::chrono::seconds(60));
+    // The menu has switched to that screen count times.
+    bool WaitForScreen(int screen, int count = 1, std::chrono::seconds limit = std::chrono::seconds(60));
+
+    // The display now; kept as <name>.png where SEAWAY_SAVE_IMAGES says.
+    std::unique_ptr<TImageFileData> DisplayScreenshot(const std::string& name) const;
+    // The game's screenshot key (F12) and its picture once written; kept as
+    // <name>.jpg where SEAWAY_SAVE_IMAGES says.
+    std::unique_ptr<TImageFileData> GameScreenshot(const std::string& name);
+
+    TDemoWorldCopy& World;
+    const std::string Display;
+
+private:
+    std::vector<std::string> Environment;
+    pid_t Pid = 0;
+    int Status = -1;  // the exit code once reaped
+    int Shots = 0;    // the game numbers its screenshots from 0
+};

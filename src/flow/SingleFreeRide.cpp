@@ -186,11 +186,13 @@ void TSingleFreeRide::Update(double step)
 {
     if (std::isnan(step)) return;
     LastStep = step;
+    // The game time of this step, at the time scale the step began with.
+    const auto dt = static_cast<float>(GameStep(step));
     TGameSession::Update(step);
     if (Windows != nullptr && Windows->HasOpenWindows()) return;
     // The challenges come with their work; so does the pilot's flight.
     if (Paused) return;
-    if (!IsFlying() && HumanBoat() != nullptr) HumanPlayer->Update(static_cast<float>(GameStep(step)));
+    if (!IsFlying() && HumanBoat() != nullptr) HumanPlayer->Update(dt);
     if (PendingLocation != nullptr) {
         const float frame = Engine != nullptr ? static_cast<float>(Engine->FrameTime) : 0.0f;
         if (SessionClock > PendingTime + frame) {

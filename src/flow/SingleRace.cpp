@@ -159,6 +159,8 @@ void TSingleRace::Update(double step)
 {
     if (std::isnan(step)) return;
     LastStep = step;
+    // The game time of this step, at the time scale the step began with.
+    const auto dt = static_cast<float>(GameStep(step));
     TGameSession::Update(step);
     if (Paused) return;
     if (Phase == 1) {
@@ -169,7 +171,6 @@ void TSingleRace::Update(double step)
         UpdateRanking();
         return;
     }
-    const auto dt = static_cast<float>(GameStep(step));
     RaceClock += dt;
     for (const auto& player : Players)
         if (!player->Finished) player->Update(dt);

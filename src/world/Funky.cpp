@@ -52,7 +52,14 @@ bool TFunky::Detects(const TGameObject& boat) const
     if (Vec3LengthSquared(heading) == 0) return false;
     Vec3NormalizeInPlace(heading);
     if (!(Vec3Dot(Direction, heading) > FunkyMinAlignment)) return false;
-    if (Approx != nullptr) return boat.CollisionApprox != nullptr && Approx->Intersects(*boat.CollisionApprox);
+    if (Approx != nullptr) {
+        if (boat.CollisionApprox == nullptr) return false;
+        // Neither the detector (in a layer of its own) nor the boat (outside
+        // the responsive layer) is brought up to date by the solver.
+        Approx->UpdateWorldCentre();
+        boat.CollisionApprox->UpdateWorldCentre();
+        return boat.CollisionApprox->Intersects(*Approx);
+    }
     const float water = CurrentWaterLevel != nullptr ? CurrentWaterLevel->Height : 0.0f;
     const TVec3 position = boat.GetWorldPosition();
     return position.z - water > FunkyAirborneHeight && Vec3DistanceXY(position, Centre) <= Radius;

@@ -65,18 +65,22 @@ TEST_F(TFunkyTest, ACollisionApproximationOnTheNodeIsTheDetectorWhateverTheHeigh
     boat->CollisionApprox->AddBox(TMat4{}, TVec3{4, 2, 1});
     boat->CollisionApprox->ComputeBounds();
     TFunky& funky = AddFunky("none", 0);
-    auto* detector = new TCollisionApprox(funky.Node, nullptr, -1);
+    auto* detector = new TCollisionApprox(funky.Node, nullptr, 2);
     detector->AddBox(TMat4{}, TVec3{2, 2, 2});
     detector->ComputeBounds();
+    // Detector and boat away from where their boxes were made: nothing in
+    // their layers brings the boxes' bounds along.
+    funky.Node->SetLocalPosition(TVec3{50, 0, 0});
+    funky.Node->UpdateWorld(true);
     funky.Bind(nullptr);
     ASSERT_NE(nullptr, funky.Approx);
     // Touching on the water counts; being airborne inside a zone does not.
-    Place(boat, TVec3{1, 0, 0}, 20);
+    Place(boat, TVec3{51, 0, 0}, 20);
     EXPECT_TRUE(funky.Detects(*boat));
-    Place(boat, TVec3{8, 0, Water() + 1}, 20);
+    Place(boat, TVec3{58, 0, Water() + 1}, 20);
     EXPECT_FALSE(funky.Detects(*boat));
     // Still only fast enough.
-    Place(boat, TVec3{1, 0, 0}, 12);
+    Place(boat, TVec3{51, 0, 0}, 12);
     EXPECT_FALSE(funky.Detects(*boat));
 }
 

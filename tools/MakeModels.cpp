@@ -9,7 +9,8 @@
 // from inside, one sub-mesh with SkyDome.tga), the game's markers (see
 // MakeMarkers) and the island map's props: Lighthouse.am/.obo (a tapering
 // white tower with an orange lantern), Jetty.am/.obo (a plank deck on piles)
-// and Buoy.am/.obo (the channel buoy of Buoy.phys). Units are metres, X
+// and Buoy.am/.obo (the channel buoy of Buoy.phys), and race1's jump ramp
+// Ramp.am/.obo. Units are metres, X
 // forward, Z up.
 #include "core/EngineError.h"
 #include "core/VectorMath.h"
@@ -631,6 +632,25 @@ void MakeBuoy(const std::string& folder)
     WriteOmvoDescription(folder + "/Buoy.am", {{"Buoy", "Marker", "", 0, mesh.TriangleCount() - 1}});
 }
 
+// The jump ramp of race1: a wooden wedge 14 m long along X and 8 m wide, its
+// slope rising from 0.3 m under the water at -X to its lip 2.6 m above it at
+// +X, standing on a base 1 m under the water (the origin is on the water).
+void MakeRamp(const std::string& folder)
+{
+    TMeshBuilder mesh;
+    const float x0 = -7, x1 = 7, w = 4, low = -0.3f, lip = 2.6f, base = -1;
+    const auto face = [&mesh](const TVec& a, const TVec& b, const TVec& c, const TVec& d) {
+        mesh.Quad(mesh.Vertex(a, 0, 0), mesh.Vertex(b, 1, 0), mesh.Vertex(c, 1, 1), mesh.Vertex(d, 0, 1));
+    };
+    face({x0, -w, low}, {x1, -w, lip}, {x1, w, lip}, {x0, w, low});      // the slope
+    face({x1, -w, base}, {x1, w, base}, {x1, w, lip}, {x1, -w, lip});    // the lip's face
+    face({x0, -w, base}, {x1, -w, base}, {x1, -w, lip}, {x0, -w, low});  // starboard side
+    face({x1, w, base}, {x0, w, base}, {x0, w, low}, {x1, w, lip});      // port side
+    face({x0, w, base}, {x0, -w, base}, {x0, -w, low}, {x0, w, low});    // the foot
+    WriteOboFile(folder + "/Ramp.obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/Ramp.am", {{"Ramp", "BoatDeck", "", 0, mesh.TriangleCount() - 1}});
+}
+
 // End of the island's props ------------------------------------------------
 
 }  // namespace
@@ -659,6 +679,7 @@ int main(int argc, char** argv)
         MakeLighthouse(folder);
         MakeJetty(folder);
         MakeBuoy(folder);
+        MakeRamp(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeModels: %s\n", e.what());
         return 1;

@@ -46,12 +46,20 @@ std::string Lower(std::string text)
 // The layers in the order the game reads them.
 const char* const Layers[] = {"generic", "Island", "Island.free", "Island.race1"};
 
-// The set piece of the map, and the node of Island.xml that carries it.
+// The set pieces of the map and its race, the nodes that carry them (of
+// Island.xml, then Island.race1.xml), their scripts and their scripts'
+// triggers. A piece without a detector zone has a collision box instead.
 struct TSetPiece {
     const char* File;
     const char* Node;
+    const char* Script;
+    bool Zone;
+    std::set<std::string> Triggers;
 };
-const TSetPiece SetPieces[] = {{"HarbourMouth.fun", "HarbourMouth"}};
+const TSetPiece SetPieces[] = {
+    {"HarbourMouth.fun", "HarbourMouth", "HarbourMouth", true, {"always", "time"}},
+    {"RampLip.fun", "RampLip", "RampJump", false, {"always", "distance", "time", "view"}},
+};
 
 class TDemoLayersTest : public testing::Test {
 protected:
@@ -135,10 +143,13 @@ TEST_F(TDemoLayersTest, EveryLayerFileOfTheMapAndTheRaceReadsWhole)
     for (const TSetPiece& piece : SetPieces) {
         SCOPED_TRACE(piece.File);
         const TFunkyDocument funky = LoadFunky(Files->FindFile(piece.File));
-        ASSERT_TRUE(funky.Root.HasDetector());
-        EXPECT_GT(funky.Root.Detector().Radius(), 0);
-        funky.Root.Detector().Translation().X();
+        ASSERT_EQ(piece.Zone, funky.Root.HasDetector());
+        if (piece.Zone) {
+            EXPECT_GT(funky.Root.Detector().Radius(), 0);
+            funky.Root.Detector().Translation().X();
+        }
         funky.Root.Align();
+        EXPECT_EQ(piece.Script, funky.Root.Script());
         const TScriptDocument script = LoadScript(Files->FindFile(funky.Root.Script() + ".script"));
         const XMLScripts::TXMLShotTypeList shots = script.Root.Shot();
         ASSERT_GT(shots.Count(), 0);
@@ -150,7 +161,7 @@ TEST_F(TDemoLayersTest, EveryLayerFileOfTheMapAndTheRaceReadsWhole)
             if (shot.HasDuration()) EXPECT_GT(shot.Duration(), 0);
             if (shot.HasSpeed()) EXPECT_GE(shot.Speed(), 0);
         }
-        EXPECT_EQ(triggers, (std::set<std::string>{"always", "time"}));
+        EXPECT_EQ(triggers, piece.Triggers);
     }
 }
 
@@ -172,6 +183,7 @@ TEST_F(TDemoLayersTest, TheMapsSceneFileCarriesEachSetPieceOnItsNodeAndTheRaceHa
 {
     std::vector<std::string> found;
     CollectSetPieces(LoadScene(MapFile("Island.xml")).Root.Root(), found);
+    CollectSetPieces(LoadScene(MapFile("Island.race1.xml")).Root.Root(), found);
     std::vector<std::string> expected;
     for (const TSetPiece& piece : SetPieces) expected.insert(expected.end(), {piece.File, piece.Node});
     EXPECT_EQ(expected, found);
@@ -299,7 +311,7 @@ TEST_F(TDemoLayersLoadTest, TheMapAndItsRaceLoadAndTheSetPieceIsReadOntoItsNode)
         ASSERT_NE(nullptr, funky.Node);
         EXPECT_EQ(SetPieces[i].Node, funky.Node->GetName());
         EXPECT_EQ(SetPieces[i].File, std::filesystem::path(funky.FileName).filename().string());
-        EXPECT_EQ("HarbourMouth", funky.ScriptName);
-        EXPECT_GT(funky.Radius, 0);
+        EXPECT_EQ(SetPieces[i].Script, funky.ScriptName);
+        EXPECT_EQ(SetPieces[i].Zone, funky.Radius > 0);
     }
 }

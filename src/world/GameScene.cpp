@@ -411,7 +411,7 @@ void TGameScene::Settle()
     UpdateWorld(true);
     if (PhysicsSolver != nullptr)
         for (int i = 0; i < 81; ++i) PhysicsSolver->Step(0.0125);
-    Traffic->Populate();
+    Traffic->Populate(NetworkGame && IsRace());
     NearestTaxiSpot = -1;
 }
 

@@ -27,6 +27,9 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalmsTheFloats)
 {
+    TLanguage texts;  // the catalogue's boat names, for the civil boats
+    texts.LoadLanguageFile("Language.en");
+    DataBase.LoadDataSet("Catalogue.xml");
     Scene->Load("Island", "race1");
     EXPECT_EQ("Island.race1", Scene->GetName());
     // The map's scene before its race layer, then the game-scene layers.
@@ -83,10 +86,11 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     EXPECT_NE(nullptr, Scene->FindCamera("LOCATION/HOTEL"));
     EXPECT_EQ("GameScene: Unknown camera name nowhere", ErrorOf([&] { Scene->FindCamera("nowhere"); }));
     EXPECT_NE(nullptr, Scene->FindGraphic("Character"));
-    // The free ride's traffic waits; the race's drives.
-    ASSERT_EQ(2u, Scene->Traffic->Files.size());
-    EXPECT_FALSE(Scene->Traffic->Files[0].Active);
-    EXPECT_TRUE(Scene->Traffic->Files[1].Active);
+    // Of the free ride's traffic only the "_" entries race; the race's own
+    // file comes whole.
+    ASSERT_EQ(2, Scene->Traffic->GetCount());
+    EXPECT_EQ("_ferry", Scene->Traffic->GetProxy(0)->Name);
+    EXPECT_EQ("spectator", Scene->Traffic->GetProxy(1)->Name);
     // The map's civil loop and the race's three lanes.
     EXPECT_NE(nullptr, Scene->Navigation->FindCivilTrack("harbourloop"));
     ASSERT_EQ(4, Scene->Navigation->GetRaceTrackCount());
@@ -113,8 +117,7 @@ TEST_F(TGameSceneLayers, WithoutARaceTheMapLoadsAloneOnTheFreeRideData)
     Scene->Load("Island", "");
     EXPECT_EQ(0, Scene->CheckPointCount);
     EXPECT_NE(nullptr, Scene->RespawnMap);
-    ASSERT_EQ(1u, Scene->Traffic->Files.size());
-    EXPECT_TRUE(Scene->Traffic->Files[0].Active);
+    ASSERT_NE(nullptr, Scene->Traffic->FindProxy("yacht"));  // the free ride's file, whole
 }
 
 TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)

@@ -135,6 +135,7 @@ void TGameManager::UpdateGame(TEngine& /*engine*/, double step)
     case TFlowState::Session:
         if (SessionObject == nullptr) break;
         SessionObject->Update(step);
+        DolphinSpaceObject->Advance(step);
         if (SessionObject->Finished) {
             if (!SessionObject->IsRace || SessionObject->BackToMenu) {
                 ReturnToMenu();

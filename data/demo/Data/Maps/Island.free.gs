@@ -22,5 +22,6 @@
     <LocationSpot LocName="Island Airfield" X="1680" Y="1024"/>
     <LocationSpot LocName="Water Taxi" X="1060" Y="360"/>
     <LocationSpot LocName="Race Start" X="1040" Y="290"/>
+    <LocationSpot LocName="Jetty Taxi" X="1014" Y="640"/>
   </LocationSpots>
 </GameScene>

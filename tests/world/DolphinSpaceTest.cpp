@@ -2,6 +2,7 @@
 // player's boat and when it takes it back, and when a dolphin may leap.
 #include "world/DolphinSpace.h"
 
+#include "app/Language.h"
 #include "physics/ForceList.h"
 #include "physics/PhysicsSolver.h"
 #include "physics/TorpedoObject.h"
@@ -22,6 +23,8 @@ protected:
     void SetUp() override
     {
         TGameSceneRig::SetUp();
+        Texts.LoadLanguageFile("Language.en");  // the map's boats' catalogue titles
+        DataBase.LoadDataSet("Catalogue.xml");
         Scene->Load("Island", "free");
         Scene->Random = [this] {
             if (Draws.empty()) return 0.0;
@@ -56,6 +59,7 @@ protected:
         }
     }
 
+    TLanguage Texts;
     TDolphinSpace Space;
     TGameObject* Boat = nullptr;
     std::deque<double> Draws;

@@ -21,15 +21,26 @@
 
 namespace {
 
-using TGameSceneLayers = TGameSceneRig;
+// The map's boats (the shop's, the port's, the civil ones) come from the
+// catalogue, whose titles are translated.
+class TGameSceneLayers : public TGameSceneRig {
+protected:
+    // Before the map loads; a test with sponsors of its own leaves it out,
+    // since the catalogue brings the world's.
+    void LoadCatalogue()
+    {
+        Texts.LoadLanguageFile("Language.en");
+        DataBase.LoadDataSet("Catalogue.xml");
+    }
+
+    TLanguage Texts;
+};
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalmsTheFloats)
 {
-    TLanguage texts;  // the catalogue's boat names, for the civil boats
-    texts.LoadLanguageFile("Language.en");
-    DataBase.LoadDataSet("Catalogue.xml");
+    LoadCatalogue();
     Scene->Load("Island", "race1");
     EXPECT_EQ("Island.race1", Scene->GetName());
     // The map's scene before its race layer, then the game-scene layers.
@@ -114,6 +125,7 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
 
 TEST_F(TGameSceneLayers, WithoutARaceTheMapLoadsAloneOnTheFreeRideData)
 {
+    LoadCatalogue();
     Scene->Load("Island", "");
     EXPECT_EQ(0, Scene->CheckPointCount);
     EXPECT_NE(nullptr, Scene->RespawnMap);
@@ -122,6 +134,7 @@ TEST_F(TGameSceneLayers, WithoutARaceTheMapLoadsAloneOnTheFreeRideData)
 
 TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
 {
+    LoadCatalogue();
     Scene->Load("Island", "free");
     const float water = EngineObject->GetWaterHeight();
     ASSERT_EQ(8u, Scene->HarbourSlots.size());
@@ -137,7 +150,7 @@ TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
     EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));
     EXPECT_EQ(0, Scene->CheckPointCount);
 
-    ASSERT_EQ(6, Scene->GetLocationCount());
+    ASSERT_EQ(7, Scene->GetLocationCount());
     EXPECT_NE(nullptr, dynamic_cast<TPort*>(Scene->GetLocation(0)));
     EXPECT_NE(nullptr, dynamic_cast<THotel*>(Scene->GetLocation(1)));
     EXPECT_NE(nullptr, dynamic_cast<TBoatShop*>(Scene->GetLocation(2)));
@@ -150,11 +163,13 @@ TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
     const TSceneNode* marker = Scene->FindChild("Harbour Hotel", false);
     ASSERT_NE(nullptr, marker);
     EXPECT_FLOAT_EQ(water, marker->GetWorldPosition().z);
-    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(6); }));
+    EXPECT_NE(nullptr, dynamic_cast<TTaxiSpot*>(Scene->GetLocation(6)));  // the jetty's
+    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(7); }));
 }
 
 TEST_F(TGameSceneLayers, RespawnZonesFollowRedThenGreenAndAnythingOffTheImageIsForbidden)
 {
+    LoadCatalogue();
     Scene->Load("Island", "free");
     // The demo's image: the bay is open water, the island's middle land, the
     // sea by the map's edge the warning band.
@@ -188,6 +203,7 @@ TEST_F(TGameSceneLayers, RespawnZonesFollowRedThenGreenAndAnythingOffTheImageIsF
 
 TEST_F(TGameSceneLayers, ARespawnImageThatIsNot24BitIsRefusedNamingIt)
 {
+    LoadCatalogue();
     TImageFileData image;
     image.Format = ImageFormatBGRA;
     image.Width = image.Height = 4;
@@ -353,6 +369,7 @@ TEST_F(TGameSceneLayers, BillboardsTakeTheAdTypesOfTheSponsorsAndTwoSponsorsSkin
 
 TEST_F(TGameSceneLayers, CheckSceneLogsTheMissingNodesAndCamerasOfTheLocations)
 {
+    LoadCatalogue();
     World.Write("Data/Places.xml", R"(<DataSet><Entity Instance="Places" ClassName="TMap"><List Attrib="Locations">
         <Entity Instance="Shop"><Str Attrib="Facility" Val="shop"/>
           <List Attrib="Offer"><Int Attrib="ShopBoat1" Val="1"/><Int Attrib="ShopBoat2" Val="2"/></List></Entity>
@@ -360,9 +377,6 @@ TEST_F(TGameSceneLayers, CheckSceneLogsTheMissingNodesAndCamerasOfTheLocations)
         <Entity Instance="Home"><Str Attrib="Facility" Val="residence"/><Int Attrib="Price" Val="1"/></Entity>
       </List></Entity></DataSet>)");
     DataBase.LoadDataSet("Places.xml");
-    TLanguage texts;  // the catalogue's boat names
-    texts.LoadLanguageFile("Language.en");
-    DataBase.LoadDataSet("Catalogue.xml");
     Scene->MapName = "Places";
     Scene->LoadGameSceneFile("generic");
     Layer("Places", R"(<LocationSpots><LocationSpot LocName="Shop" X="1" Y="2"/>

@@ -4,6 +4,7 @@
 #include "world/GameScene.h"
 
 #include "app/GameDataBase.h"
+#include "app/Language.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
 #include "core/QuadtreeScene.h"
@@ -44,6 +45,10 @@ protected:
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
         // The map's locations join their spots with the world's data.
         DataBase.LoadDataSet("GameWorld.xml");
+        // The map's boats (the shop's, the port's) come from the catalogue,
+        // whose titles are translated.
+        Texts.LoadLanguageFile("Language.en");
+        DataBase.LoadDataSet("Catalogue.xml");
         SetEnvironmentProgressHook([this](const std::string& step) { Steps.push_back(step); });
         SceneObject = std::make_unique<TGameScene>();
         Scene = SceneObject.get();
@@ -81,6 +86,7 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
+    TLanguage Texts;
     TGameDataBase DataBase;
     std::unique_ptr<TGameScene> SceneObject;  // the engine's scene slot only borrows it
     TGameScene* Scene = nullptr;
@@ -103,14 +109,17 @@ TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
         // The free ride: game objects first.
         "Boat.ent", "Physics\\Boat.phys", "Physics\\Boat.coll", "Buoy.am", "Physics\\Buoy.phys", "Physics\\Buoy.coll",
         "Buoy.am", "Physics\\Buoy.phys", "Physics\\Buoy.coll",
+        // The locations' boats: the port's two, then the shop's.
+        "Boat Skua", "Boat Tern", "Boat Tern", "Boat Skua",
         // Then the ground lightmaps and the game scene's own sounds.
         "Ground LightMaps", "Sounds"};
     EXPECT_EQ(steps, Steps);
     EXPECT_EQ("Island.free", Scene->GetName());
     EXPECT_EQ("Island", EnvironmentMapName());
 
-    // The boat, the two buoys and the airfield's plane.
-    ASSERT_EQ(4, Scene->GetGameObjectCount());
+    // The boat, the two buoys, the airfield's plane, the shop's and the
+    // port's boats.
+    ASSERT_EQ(8, Scene->GetGameObjectCount());
     EXPECT_NE(nullptr, GameObject("Seaplane"));
     TGameObject* boat = GameObject("DemoBoat");
     ASSERT_NE(nullptr, boat);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/GameDataBase.h"
+#include "app/Language.h"
 #include "core/Console.h"
 #include "core/FileServices.h"
 #include "core/ImageFileData.h"
@@ -75,6 +76,10 @@ protected:
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
         // The map's locations join their spots with the world's data.
         DataBase.LoadDataSet("GameWorld.xml");
+        // The map's boats (the shop's, the port's) come from the catalogue,
+        // whose titles are translated.
+        Texts.LoadLanguageFile("Language.en");
+        DataBase.LoadDataSet("Catalogue.xml");
         SetEnvironmentProgressHook([this](const std::string& step) { Steps.push_back(step); });
     }
     void TearDown() override
@@ -110,6 +115,7 @@ protected:
     std::unique_ptr<TPlatformWindow> Window;
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
+    TLanguage Texts;
     TGameDataBase DataBase;
     std::unique_ptr<TGameScene> SceneObject;  // the engine's scene slot only borrows it
     std::vector<std::string> Steps;

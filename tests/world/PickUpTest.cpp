@@ -4,6 +4,8 @@
 // their spot at the first step more than 2.3 s after a boat took them.
 #include "world/PickUp.h"
 
+#include "app/Language.h"
+
 #include "engine/Engine.h"
 #include "environment/ParticleManager.h"
 #include "physics/BuoyObject.h"
@@ -27,9 +29,14 @@ protected:
     void SetUp() override
     {
         TGameSceneRig::SetUp();
+        // The race's civil boats come from the catalogue when the scene settles.
+        Texts.LoadLanguageFile("Language.en");
+        DataBase.LoadDataSet("Catalogue.xml");
         Scene->Load("Island", "race1");
         Water = EngineObject->GetWaterHeight();
     }
+
+    TLanguage Texts;
 
     // The race's spots replaced by the given ones.
     void Spots(const std::string& entries)

@@ -411,8 +411,21 @@ void TSingleFreeRide::UsePortBoat(bool on)
 {
     TLocation* port = GameScene->FindLocationByType(TLocation::ftPort);
     if (on) {
-        // The ports' own boats come with the locations' work.
-        if (Console != nullptr) Console->Log("@#! SingleFreeRide", "UsePortBoat: the port has no boat to lend");
+        auto* lender = dynamic_cast<TPort*>(port);
+        TBoat* boat = lender == nullptr ? nullptr : Challenge == ckRescue ? lender->RescueBoat : lender->CivBoat;
+        if (boat == nullptr) {
+            if (Console != nullptr) Console->Log("@#! SingleFreeRide", "UsePortBoat: the port has no boat to lend");
+            return;
+        }
+        PortBoatInUse = true;
+        LeaveBoat();
+        HumanPlayer->Boat = boat;
+        boat->SetDriverVisible(true);
+        StartEngines(boat);
+        boat->Unmoor();
+        HumanPlayer->ClearNitroCharges();
+        FollowBoat(boat);
+        SetLocationMarkers(false);
         return;
     }
     if (!PortBoatInUse) return;

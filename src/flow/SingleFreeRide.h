@@ -67,6 +67,10 @@ public:
     // Needs a plane ("GameSession: No plane to fly with").
     void SetFlying(bool flying);
     bool IsFlying() const { return PilotActive; }
+    // On: the human leaves its boat for the port's civil boat (its rescue
+    // boat during a rescue), engines running, markers off. Off: back to the
+    // boat left, markers on (the port's boats back at their slots), the
+    // port marked as holding the player.
     void UsePortBoat(bool on);
     // The job of the kind from JobMaker becomes the running challenge;
     // without a job (no maker yet for the kind) it logs an alert and starts

@@ -11,6 +11,7 @@
 #include "flow/SingleFreeRide.h"
 #include "gui/GuiFramework.h"
 #include "gui/TextSprite.h"
+#include "physics/PowerBoat.h"
 #include "support/DemoWorldCopy.h"
 #include "support/ErrorOf.h"
 #include "ui/GeneralWindow.h"
@@ -306,6 +307,36 @@ TEST_F(TFreeRideScene, TogglingTheRoleTwiceComesBackToTheBoatTurnedAbout)
     EXPECT_EQ(ride->HUD->GetHudMode(), 3);
     EXPECT_LT(Vec3Dot(heading, boat->GetWorldXAxis()), -0.99f);
     ride->Plane = nullptr;
+}
+
+TEST_F(TFreeRideScene, ThePortLendsItsBoatAndTakesItBackToItsSlot)
+{
+    Start();
+    Arrive();
+    Step();
+    TSingleFreeRide* ride = SingleFreeRide;
+    TBoat* own = ride->HumanBoat();
+    ASSERT_NE(own, nullptr);
+    auto* port = dynamic_cast<TPort*>(GameScene->FindLocationByType(TLocation::ftPort));
+    ASSERT_NE(port, nullptr);
+    ASSERT_NE(port->CivBoat, nullptr);
+
+    ride->UsePortBoat(true);
+    EXPECT_TRUE(ride->PortBoatInUse);
+    EXPECT_EQ(ride->HumanBoat(), port->CivBoat);
+    EXPECT_EQ(ride->ParkedBoat, own);
+    EXPECT_TRUE(port->CivBoat->GetPowerBoat()->AnchorageRopes.empty());
+    EXPECT_FALSE(port->Active);  // the markers are off
+
+    MoveBoatTo({port->Position.x + 40, port->Position.y - 60, 0});
+    ride->UsePortBoat(false);
+    EXPECT_FALSE(ride->PortBoatInUse);
+    EXPECT_EQ(ride->HumanBoat(), own);
+    EXPECT_TRUE(port->Active);
+    EXPECT_TRUE(port->Inside);
+    // Back where it is lent from.
+    const TVec3 slot = port->CivSlot->GetWorldPosition(), at = port->CivBoat->GetWorldPosition();
+    EXPECT_LT(std::hypot(slot.x - at.x, slot.y - at.y), 0.01f);
 }
 
 TEST_F(TFreeRideScene, ChallengesWithoutTheirClassesStartNothing)

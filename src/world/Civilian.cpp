@@ -109,6 +109,8 @@ void TCivilian::PlaceAtFirstAnchorage()
     Boat->LocalMatrix() = first.Node->WorldMatrix();
     Boat->UpdateWorld(true);
     Boat->ResetMotion();
+    // Moored with its engines off, as a boat that has come in.
+    if (TPowerBoat* body = GetPowerBoat()) body->StopEngines();
     if (Track != nullptr)
         TieTo(first);
     else

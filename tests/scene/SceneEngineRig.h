@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/GameDataBase.h"
+#include "app/Language.h"
 #include "core/FileServices.h"
 #include "core/QuadtreeScene.h"
 #include "engine/Engine.h"
@@ -39,12 +40,18 @@ protected:
         EngineObject->Quadtree->Initialize(*EngineObject->EngineIni);
         DataBase = std::make_unique<TGameDataBase>();
         DataBase->LoadDataSet("GameWorld.xml");
+        // The maps' boats (a shop's, a port's) come from the catalogue, whose
+        // titles are translated.
+        Texts = std::make_unique<TLanguage>();
+        Texts->LoadLanguageFile("Language.en");
+        DataBase->LoadDataSet("Catalogue.xml");
     }
     void StopEngine()
     {
         SceneRoot.reset();
         EngineObject.reset();
         DataBase.reset();
+        Texts.reset();
         App.SetMainWindow(nullptr);
         Window.reset();
         Files.reset();
@@ -55,6 +62,7 @@ protected:
     TApplication App;
     std::unique_ptr<TEngine> EngineObject;
     std::unique_ptr<TGameDataBase> DataBase;
+    std::unique_ptr<TLanguage> Texts;
     std::unique_ptr<TSceneNode> SceneRoot;  // the engine's scene slot only borrows it
 };
 

@@ -391,6 +391,9 @@ int TGameSession::HitsThisSession() const
 const TCheckPointMark* TGameSession::AdvanceCheckPoint(TPlayer* player)
 {
     ENGINE_ASSERT(!CheckPoints.empty(), "TGameSession.AdvanceCheckPoint: the race has no checkpoints");
+    // The first target of a player at its start is no gate passed.
+    if (player->TargetCheckPoint != nullptr)
+        Log(player->Name + " passed checkpoint " + std::to_string(player->TargetCheckPoint->Number));
     int next = player->TargetCheckPoint != nullptr ? player->TargetCheckPoint->Number + 1 : 1;
     if (next > static_cast<int>(CheckPoints.size())) {
         ++player->LapCount;

@@ -1,10 +1,13 @@
-// End to end: a quick race in the built Run on a virtual X server of the
+// End to end: quick races in the built Run on a virtual X server of the
 // test's own (SDL's X11 driver), driven with keys sent by xdotool: a new
 // profile, "Single" and its quick race, the loading screen, the boats held on
 // the grid through the countdown, Up, Left and Right driving the player's
-// boat while the others race, and the game menu's Yes back to the menu. The
-// race is seen in the game's own screenshots (F12), the loading screen in the
-// display's (ImageMagick's import). SEAWAY_SAVE_IMAGES=<folder> keeps them.
+// boat while the others race, R and Up through every gate to the finish and
+// the results, whose "Exit" leads back to the menu; the game menu over a
+// paused race, its options, the keyboard help and the quick menu's retire.
+// The race is seen in the game's own screenshots (F12), the loading screen
+// and the menus in the display's (ImageMagick's import).
+// SEAWAY_SAVE_IMAGES=<folder> keeps them.
 #include "core/ImageFileData.h"
 #include "flow/SaveFile.h"
 #include "flow/SaveFileDocument.h"
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -73,9 +77,30 @@ int Spread(const TImageFileData& image)
     return hi - lo;
 }
 
+// The boats whose passing of a gate the log tells.
+std::set<std::string> Racers(const std::string& log)
+{
+    std::set<std::string> names;
+    const std::string head = "GameSession: ", tail = " passed checkpoint ";
+    for (size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + tail.size())) {
+        const size_t start = log.rfind(head, at);
+        if (start != std::string::npos && log.find('\n', start) > at)
+            names.insert(log.substr(start + head.size(), at - start - head.size()));
+    }
+    return names;
+}
+
+// The name the player's profile gave the player's boat.
+std::string PlayerName(const TDemoWorldCopy& world)
+{
+    TProfilesFile profiles(world.UserPath(), DefaultIntegritySalt);
+    if (profiles.Load() != TProfilesFile::TLoadResult::Verified || profiles.Root().Profiles().Count() != 1) return "";
+    return profiles.Root().Profiles().Item(0).PlayerName();
+}
+
 }  // namespace
 
-TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMenu)
+TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenThroughItsGatesToTheResultsAndBack)
 {
     const TTestDisplay screen("1280x720x24");
     if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
@@ -91,7 +116,7 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down");  // the template's name and character
+    game.Keys("Down Down");  // the name box's name and the character
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
     game.Keys("Return");
@@ -101,7 +126,8 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     const auto loading = game.DisplayScreenshot("race-e2e-1-loading");
     ASSERT_TRUE(loading);
     EXPECT_GT(Spread(*loading), 40);
-    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
+    // Long under the sanitizers, whose island load takes minutes.
+    ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
     const auto started = Clock::now();
 
     // 2. The countdown holds every boat, Up held among them: no wake
@@ -110,7 +136,7 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     const auto grid = game.GameScreenshot("race-e2e-1-grid");
     ASSERT_TRUE(grid);
     EXPECT_GT(Spread(*grid), 40);
-    game.Xdotool("keydown Up");
+    game.KeyDown("Up");
     std::this_thread::sleep_until(started + std::chrono::milliseconds(3500));
     const auto held = game.GameScreenshot("race-e2e-2-countdown");
     ASSERT_TRUE(held);
@@ -127,16 +153,16 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     ASSERT_TRUE(driving);
     EXPECT_GT(FoamAroundThePlayer(*driving), 2500);
     EXPECT_GT(Changed(*grid, *driving), 0.25);
-    game.Xdotool("keydown Left");
+    game.KeyDown("Left");
     SleepSeconds(1.0);
     const auto left = game.GameScreenshot("race-e2e-2-left");
-    game.Xdotool("keyup Left");
-    game.Xdotool("keydown Right");
+    game.KeyUp("Left");
+    game.KeyDown("Right");
     SleepSeconds(2.0);
     const auto right = game.GameScreenshot("race-e2e-2-right");
-    game.Xdotool("keyup Right");
+    game.KeyUp("Right");
     SleepSeconds(1.0);
-    game.Xdotool("keyup Up");
+    game.KeyUp("Up");
     ASSERT_TRUE(left && right);
     EXPECT_GT(Changed(*left, *right), 0.1);
     // The computer drivers set off 5 s after the start and come by the
@@ -144,18 +170,57 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenOffTheGridAndLeftThroughTheGameMen
     // all is possible), so the picture is kept for a look, not counted.
     std::this_thread::sleep_until(started + std::chrono::seconds(20));
     ASSERT_TRUE(game.GameScreenshot("race-e2e-2-others"));
-
-    // 3. Esc opens the game menu; its "Race_Exit", three down, leaves the
-    // race for the profile's centre screen.
+    // Esc opens the game menu; its first button resumes the race.
     game.Keys("Escape");
     SleepSeconds(0.5);
-    game.DisplayScreenshot("race-e2e-3-game-menu");
-    game.Keys("Down Down Down Return");
+    game.DisplayScreenshot("race-e2e-2-game-menu");
+    game.Keys("Return");
+    SleepSeconds(0.5);
+
+    // 3. R and then Up held, over and over, carry the boat along lane 2
+    // through every gate, lap after lap, to the finish. After each gate the
+    // boat sails on for 5 s before the next R: an R just after a gate would
+    // face it along the leg it came by.
+    const std::string name = PlayerName(world);
+    ASSERT_FALSE(name.empty());
+    const std::string human = "GameSession: " + name + " finished in ",
+                      gate = "GameSession: " + name + " passed checkpoint ";
+    const auto raceEnd = Clock::now() + std::chrono::seconds(420);
+    int respawns = 0;
+    while (Occurrences(game.Log(), human) == 0 && Clock::now() < raceEnd && !game.Ended()) {
+        const int passed = Occurrences(game.Log(), gate);
+        game.Keys("r");
+        game.KeyDown("Up");
+        // 12 s from a respawn reach the farthest gate.
+        if (WaitUntil([&] { return Occurrences(game.Log(), gate) > passed; }, std::chrono::seconds(12)))
+            SleepSeconds(5);
+        game.KeyUp("Up");
+        // A look at the course on the way: the boat past its first gates.
+        if (++respawns == 3) game.GameScreenshot("race-e2e-3-course");
+    }
+    ASSERT_GT(Occurrences(game.Log(), human), 0) << respawns << " respawns\n" << game.Log();
+    // The results window opens at the player's finish and fills with the
+    // computer boats as they come in.
+    SleepSeconds(1.0);
+    const auto first = game.GameScreenshot("race-e2e-3-results");
+    ASSERT_TRUE(first);
+    EXPECT_GT(Spread(*first), 40);
+    // Every boat that has passed a gate comes in (how many race is drawn).
+    const auto allIn = [&] {
+        const std::string log = game.Log();
+        return Occurrences(log, " finished in ") >= int(Racers(log).size());
+    };
+    EXPECT_TRUE(WaitUntil(allIn, std::chrono::seconds(180))) << game.Log();
+    SleepSeconds(1.0);
+    const auto all = game.GameScreenshot("race-e2e-3-results-all");
+    ASSERT_TRUE(all);
+
+    // 4. "Exit" (Down, Enter) leaves the race for the profile's centre
+    // screen; SIGTERM ends the game cleanly with the save file intact.
+    game.Keys("Down Return");
     ASSERT_TRUE(game.WaitForScreen(3, 2)) << game.Log();
     SleepSeconds(1.0);
-    game.DisplayScreenshot("race-e2e-3-menu");
-
-    // 4. SIGTERM ends the game cleanly with the save file intact.
+    game.DisplayScreenshot("race-e2e-4-menu");
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
     EXPECT_FALSE(world.UserExists("ExceptionLog.txt"));

@@ -378,7 +378,8 @@ void TNetPlayManager::OnSessionAd(const TGameControlMsg& message)
         return;
     }
     auto features = std::make_unique<TMultiRaceFeatures>();
-    features->ReadMessage(message);
+    // Indices outside the game data's lists: not a session to show.
+    if (!features->ReadMessage(message)) return;
     features->SessionId = guid;
     features->LastHeard = LobbyClock;
     Sessions.push_back({std::move(features), message.SenderAddress, message.SenderPort});

@@ -1,11 +1,14 @@
 #include "flow/SessionFeatures.h"
 
 #include "app/GameDataBase.h"
+#include "core/Console.h"
+#include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "flow/GameState.h"
 #include "flow/NetMessage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -131,36 +134,126 @@ void TSingleRaceFeatures::SetRace(int race)
     MotorUpgrades = UpgradesAllowed;
 }
 
+void TRaceFeatures::UseTestOpponents()
+{
+    if (Console != nullptr) Console->WriteLine("- Not implemented now!");
+}
+
+namespace {
+
+// Payload offsets of the session advertisement.
+constexpr size_t AdHostName = 0;
+constexpr size_t AdSessionId = 17;
+constexpr size_t AdJoinedPlayers = 22;
+constexpr size_t AdMaxHumans = 23;
+constexpr size_t AdMapIndex = 25;
+constexpr size_t AdRaceIndex = 26;
+constexpr size_t AdLaps = 27;
+constexpr size_t AdBoatClass = 28;
+constexpr size_t AdUpgradeLevel = 29;
+
+const TDataAttrib* NetworkMaps()
+{
+    if (GameDataBase == nullptr) return nullptr;
+    for (const auto& [file, entity] : GameDataBase->GetRoot())
+        if (SameText(entity->Name, "World"))
+            return entity->HasAttrib("MapsMP") ? &entity->GetAttrib("MapsMP") : nullptr;
+    return nullptr;
+}
+
+const TDataAttrib* RacesOf(const std::string& map)
+{
+    if (GameDataBase == nullptr) return nullptr;
+    for (const auto& [file, entity] : GameDataBase->GetRoot())
+        if (SameText(entity->Name, map)) return entity->HasAttrib("Races") ? &entity->GetAttrib("Races") : nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
 TMultiRaceFeatures::TMultiRaceFeatures()
 {
     BackToMenu = true;
+    MapIndex = 0;
+    RaceIndex = 0;
     Laps = 2;
-    Skin = 1;
+    MaxHumanPlayers = 2;
     if (GameState != nullptr) HostPlayerName = GameState->PlayerName();
+    BoatAssembly = 0;
+    Skin = 1;
+}
+
+std::unique_ptr<TMultiRaceFeatures> TMultiRaceFeatures::CreateFromMessage(const TGameControlMsg& message)
+{
+    auto features = std::make_unique<TMultiRaceFeatures>();
+    if (!features->ReadMessage(message)) return nullptr;
+    return features;
+}
+
+bool TMultiRaceFeatures::SetMapIndex(int index)
+{
+    if (index < 0 || index > UINT8_MAX) return false;
+    // Without game data (the lobby's own tests, tools) no list says more.
+    if (GameDataBase == nullptr) {
+        MapIndex = static_cast<uint8_t>(index);
+        return true;
+    }
+    const TDataAttrib* maps = NetworkMaps();
+    if (maps == nullptr || index >= maps->GetCount()) return false;
+    MapIndex = static_cast<uint8_t>(index);
+    MapName = maps->GetItem(index).Name;
+    return true;
+}
+
+bool TMultiRaceFeatures::SetRaceIndex(int index)
+{
+    if (index < 0 || index > UINT8_MAX) return false;
+    if (GameDataBase == nullptr) {
+        RaceIndex = static_cast<uint8_t>(index);
+        return true;
+    }
+    const TDataAttrib* races = RacesOf(MapName);
+    if (races == nullptr || index >= races->GetCount()) return false;
+    RaceIndex = static_cast<uint8_t>(index);
+    RaceName = races->GetItem(index).Name;
+    return true;
+}
+
+void TMultiRaceFeatures::SetBoatClass(int boatClass)
+{
+    BoatClass = static_cast<uint8_t>(boatClass);
+    if (BoatAssembly != 0) return;
+    BoatAssembly = boatClass == 1 ? 16 : boatClass == 2 ? 7 : 21;
 }
 
 void TMultiRaceFeatures::WriteMessage(TGameControlMsg& message) const
 {
-    message.WriteShortString(0, 16, HostPlayerName);
-    message.WriteShortString(17, 4, SessionId);
-    message.WriteByte(22, JoinedPlayers);
-    message.WriteByte(23, MaxHumanPlayers);
-    message.WriteByte(25, MapIndex);
-    message.WriteByte(26, RaceIndex);
-    message.WriteByte(27, static_cast<uint8_t>(Laps));
-    message.WriteByte(28, BoatClass);
-    message.WriteByte(29, UpgradeLevel);
+    message.WriteShortString(AdHostName, HostNameLength, HostPlayerName);
+    message.WriteShortString(AdSessionId, SessionIdLength, SessionId);
+    message.WriteByte(AdJoinedPlayers, JoinedPlayers);
+    message.WriteByte(AdMaxHumans, MaxHumanPlayers);
+    message.WriteByte(AdMapIndex, MapIndex);
+    message.WriteByte(AdRaceIndex, RaceIndex);
+    message.WriteByte(AdLaps, static_cast<uint8_t>(Laps));
+    message.WriteByte(AdBoatClass, BoatClass);
+    message.WriteByte(AdUpgradeLevel, UpgradeLevel);
 }
 
-void TMultiRaceFeatures::ReadMessage(const TGameControlMsg& message)
+bool TMultiRaceFeatures::ReadMessage(const TGameControlMsg& message)
 {
-    HostPlayerName = message.ReadShortString(0, 16);
-    SessionId = message.ReadShortString(17, 4);
-    JoinedPlayers = message.ReadByte(22);
-    MaxHumanPlayers = message.ReadByte(23);
-    MapIndex = message.ReadByte(25);
-    RaceIndex = message.ReadByte(26);
-    Laps = message.ReadByte(27);
-    BoatClass = message.ReadByte(28);
-    UpgradeLevel = message.ReadByte(29);
+    // Checked on a copy first, so that a refused advertisement leaves a
+    // known session as it was.
+    TMultiRaceFeatures check;
+    if (!check.SetMapIndex(message.ReadByte(AdMapIndex)) || !check.SetRaceIndex(message.ReadByte(AdRaceIndex)))
+        return false;
+    SetMapIndex(message.ReadByte(AdMapIndex));
+    SetRaceIndex(message.ReadByte(AdRaceIndex));
+    HostPlayerName = message.ReadShortString(AdHostName, HostNameLength);
+    SessionId = message.ReadShortString(AdSessionId, SessionIdLength);
+    JoinedPlayers = message.ReadByte(AdJoinedPlayers);
+    MaxHumanPlayers = message.ReadByte(AdMaxHumans);
+    Laps = message.ReadByte(AdLaps);
+    SetBoatClass(message.ReadByte(AdBoatClass));
+    UpgradeLevel = message.ReadByte(AdUpgradeLevel);
+    return true;
 }

@@ -120,8 +120,7 @@ TGameObject* TSingleFreeRide::GetHumanBoat() const { return HumanBoat(); }
 bool TSingleFreeRide::PlayerOwnsResidence() const
 {
     if (GameState == nullptr) return false;
-    const TDestinationRecord* destination = GameState->Destination(GameState->CurrentDestination());
-    return destination != nullptr && destination->OwnsResidence;
+    return GameState->CurrentDestinationEntry().OwnsResidence;
 }
 
 double TSingleFreeRide::GetPlayerCash() const { return GameState != nullptr ? GameState->Cash() : 0; }

@@ -43,8 +43,8 @@ const TDataEntity* DataEntity(const std::string& name)
 void TravelToDestination(const std::string& scene)
 {
     ENGINE_ASSERT(GameState != nullptr && GameManager != nullptr, "TravelToDestination: no profile selected");
+    // The game state starts the destination's free ride.
     GameState->TravelTo(scene);
-    GameManager->StartFreeRide(GameState->FreeRideFeatures());
 }
 
 // Centre --------------------------------------------------------------------------------

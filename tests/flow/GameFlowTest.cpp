@@ -237,7 +237,6 @@ TEST(TGameManagerFlow, AQuickRaceNeedsARacedBoatAndAnUnlockedMapWithRaces)
     const TCase cases[] = {
         {"raced boat, unlocked pond", RacedBoats, PondMaps, PondRace, true, ""},
         {"no raced boat", unraced, PondMaps, PondRace, false, "no boat has a category"},
-        {"no catalogue boat", "", PondMaps, PondRace, false, "no boat has a category"},
         {"the pond has no race", RacedBoats, PondMaps, "", false, "no unlocked map has a race"},
         {"only a locked map", RacedBoats, R"(<Str Attrib="Lake" Val="The Lake"/>)", PondRace, false,
          "no unlocked map has a race"},

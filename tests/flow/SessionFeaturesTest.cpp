@@ -6,6 +6,7 @@
 #include "app/GameDataBase.h"
 #include "core/Console.h"
 #include "core/FileServices.h"
+#include "flow/NetMessage.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,106 @@ TEST_F(TSessionFeaturesTest, CharactersAreFreeOnesThatDriveTheBoatAndAnOpponentW
         EXPECT_EQ(race->Opponent(0).Boat.Skin, c.Skin);
         EXPECT_TRUE(race->Opponent(0).Boat.RudderUpgrade);
     }
+}
+
+namespace {
+
+// Network maps "Pond" (two races) and "Lake" (one); the lobby's
+// advertisement of a network race over them.
+class TMultiRaceFeaturesTest : public testing::Test {
+protected:
+    TMultiRaceFeaturesTest()
+    {
+        Folder.Write("System.ini", "[General]\n[Path]\nData\\=\n");
+        Folder.Write("Data/Sets.xml", R"(<?xml version="1.0" encoding="utf-8"?>
+<DataSet ReadOnly="True">
+  <Entity Instance="World">
+    <List Attrib="MapsMP"><Str Attrib="Pond" Val="The Pond"/><Str Attrib="Lake" Val="The Lake"/></List>
+  </Entity>
+  <Entity Instance="Pond"><List Attrib="Races"><Entity Instance="sprint"/><Entity Instance="loop"/></List></Entity>
+  <Entity Instance="Lake"><List Attrib="Races"><Entity Instance="crossing"/></List></Entity>
+</DataSet>
+)");
+        Files = std::make_unique<TFileServices>(Folder.Root);
+        Files->SetDefaultPaths();
+        if (Console == nullptr) OwnConsole = std::make_unique<TConsole>(false);
+        Data = std::make_unique<TGameDataBase>();
+        Data->LoadDataSet("Sets.xml");
+    }
+
+    TTempFolder Folder{"multirace"};
+    std::unique_ptr<TFileServices> Files;
+    std::unique_ptr<TConsole> OwnConsole;
+    std::unique_ptr<TGameDataBase> Data;
+};
+
+}  // namespace
+
+TEST_F(TMultiRaceFeaturesTest, TheBoatClassGivesABoatOnlyWhenNoneIsChosen)
+{
+    const struct {
+        int Class, Chosen, Boat;
+    } cases[] = {{1, 0, 16}, {2, 0, 7}, {3, 0, 21}, {0, 0, 21}, {2, 5, 5}};
+    for (const auto& c : cases) {
+        TMultiRaceFeatures race;
+        race.BoatAssembly = c.Chosen;
+        race.SetBoatClass(c.Class);
+        EXPECT_EQ(race.BoatClass, c.Class);
+        EXPECT_EQ(race.BoatAssembly, c.Boat) << c.Class << " " << c.Chosen;
+    }
+}
+
+TEST_F(TMultiRaceFeaturesTest, TheAdvertisementRoundTripsWithTheHostCutToSixteen)
+{
+    TMultiRaceFeatures host;
+    EXPECT_TRUE(host.BackToMenu);
+    EXPECT_EQ(host.Laps, 2);
+    host.HostPlayerName = "ABCDEFGHIJKLMNOPQRST";  // 20 characters
+    host.SessionId = "q7Z!";
+    host.JoinedPlayers = 3;
+    host.MaxHumanPlayers = 6;
+    ASSERT_TRUE(host.SetMapIndex(0));
+    ASSERT_TRUE(host.SetRaceIndex(1));
+    host.Laps = 4;
+    host.SetBoatClass(2);
+    host.UpgradeLevel = 1;
+    TGameControlMsg message(gcSessionAd);
+    host.WriteMessage(message);
+    EXPECT_EQ(message.ReadByte(0), 16);
+    EXPECT_EQ(message.ReadByte(17), 4);
+    EXPECT_EQ(message.ReadByte(25), 0);
+    EXPECT_EQ(message.ReadByte(26), 1);
+
+    const std::unique_ptr<TMultiRaceFeatures> seen = TMultiRaceFeatures::CreateFromMessage(message);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->HostPlayerName, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(seen->SessionId, "q7Z!");
+    EXPECT_EQ(seen->JoinedPlayers, 3);
+    EXPECT_EQ(seen->MaxHumanPlayers, 6);
+    EXPECT_EQ(seen->MapName, "Pond");
+    EXPECT_EQ(seen->RaceName, "loop");
+    EXPECT_EQ(seen->Laps, 4);
+    EXPECT_EQ(seen->BoatClass, 2);
+    EXPECT_EQ(seen->BoatAssembly, 7);
+    EXPECT_EQ(seen->UpgradeLevel, 1);
+}
+
+TEST_F(TMultiRaceFeaturesTest, AnIndexOutsideTheListsMakesTheAdvertisementInvalid)
+{
+    // Map 1 has one race; map 2 and race 1 of map 1 do not exist.
+    const struct {
+        uint8_t Map, Race;
+        bool Valid;
+    } cases[] = {{1, 0, true}, {2, 0, false}, {255, 0, false}, {1, 1, false}, {0, 2, false}};
+    for (const auto& c : cases) {
+        TGameControlMsg message(gcSessionAd);
+        message.WriteByte(25, c.Map);
+        message.WriteByte(26, c.Race);
+        EXPECT_EQ(TMultiRaceFeatures::CreateFromMessage(message) != nullptr, c.Valid)
+            << int(c.Map) << " " << int(c.Race);
+    }
+    TMultiRaceFeatures race;
+    EXPECT_FALSE(race.SetMapIndex(2));
+    EXPECT_EQ(race.MapIndex, 0);
+    EXPECT_TRUE(race.MapName.empty());
 }

@@ -13,6 +13,9 @@
 // - loading.jpg and loadingmp.jpg: the loading screen's pictures, the island
 //   by day with a race buoy (career and quick races), and two boats racing
 //   at dusk (network races);
+// - loading_character0.jpg to loading_character6.jpg: the loading screen's
+//   picture of a player without photos, a skipper's bust in the character's
+//   own colours on a sea and sky;
 // - Launcher.jpg: the launcher window's picture;
 // - the head-up display's panel, icons, key buttons, letter, needle, minimap
 //   rim, speedometer dials and arrow skins (MakeHudPictures below).
@@ -521,6 +524,36 @@ void MakeAlbumPlaceholder(const std::string& fileName)
     canvas.SaveJpeg(fileName);
 }
 
+// The loading screen's picture of character n when the album is empty: a
+// skipper's bust on sky over sea, jacket and cap in the character's colours.
+void MakeCharacterPicture(const std::string& fileName, int character)
+{
+    // Square for the texture; drawn on 128 x 96 and shown at 4:3.
+    constexpr int W = 128, H = 128;
+    const TColour jackets[] = {{0.20f, 0.30f, 0.60f}, {0.75f, 0.20f, 0.15f}, {0.15f, 0.50f, 0.30f},
+                               {0.85f, 0.60f, 0.10f}, {0.45f, 0.25f, 0.60f}, {0.10f, 0.55f, 0.65f},
+                               {0.35f, 0.35f, 0.35f}};
+    const TColour jacket = jackets[character % 7];
+    const TColour skin{0.93f, 0.76f, 0.62f};
+    const auto disc = [](float x, float y, float cx, float cy, float r) {
+        return std::clamp(r - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f);
+    };
+    TCanvas canvas(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float fx = float(x), fy = float(y) * 96.0f / H;
+            TColour c = fy < 60 ? Mix(TColour{0.45f, 0.70f, 0.95f}, TColour{0.80f, 0.90f, 0.98f}, fy / 60)
+                                : Mix(TColour{0.15f, 0.45f, 0.65f}, TColour{0.05f, 0.25f, 0.45f}, (fy - 60) / 36);
+            // Shoulders, head, cap.
+            c = Mix(c, jacket, std::clamp(34 - std::hypot((fx - 64) * 0.6f, fy - 104) + 0.5f, 0.0f, 1.0f));
+            c = Mix(c, skin, disc(fx, fy, 64, 46, 17));
+            if (fy < 40) c = Mix(c, jacket, disc(fx, fy, 64, 42, 18) * SmoothStep(40, 36, fy));
+            c = Mix(c, TColour{0.1f, 0.1f, 0.1f}, disc(fx, fy, 58, 46, 2) + disc(fx, fy, 70, 46, 2));
+            canvas.At(x, y) = c;
+        }
+    canvas.SaveJpeg(fileName);
+}
+
 // The head-up display's pictures ---------------------------------------------
 // HudPanel.tga: a translucent panel with a light rim behind the HUD's texts;
 // HudIcons.tga: 64 icons of 32 x 32 pixels, eight to a row (the human's
@@ -924,6 +957,8 @@ int main(int argc, char** argv)
         MakeTitleFont(folder);
         MakeLoadingPicture(folder + "/loading.jpg", false);
         MakeLoadingPicture(folder + "/loadingmp.jpg", true);
+        for (int character = 0; character <= 6; ++character)
+            MakeCharacterPicture(folder + "/loading_character" + std::to_string(character) + ".jpg", character);
         MakeLauncherPicture(folder + "/Launcher.jpg");
         if (argc == 3) {
             std::filesystem::create_directories(argv[2]);

@@ -18,7 +18,7 @@
 // along t), Swash.tga (tiling foam) and SwashMask.tga (the swash plane's
 // outline in alpha, strongest at the water line). For the game scene: the
 // location markers' skins location_1.tga and location_2.tga and the
-// billboards' ad billboard_skin1.jpg.
+// billboards' ads billboard_skin1.jpg to billboard_skin10.jpg.
 // Everything is computed, so the output is the same on every run.
 #include "core/ImageFileData.h"
 
@@ -368,23 +368,30 @@ void MakeLocationSkins(const std::string& folder)
     });
 }
 
-// The billboards' ad: billboard_skin1.jpg, a sponsor's poster of blue sky
-// over a sea band with a sun disc, in a white frame.
+// The billboards' ads billboard_skin1.jpg to billboard_skin10.jpg, one per
+// sponsor that offers: a poster of sky over a sea band with a sun disc, in a
+// white frame; the sun moves and the sky's tint turns from ad to ad.
 void MakeBillboardSkins(const std::string& folder)
 {
     constexpr int Width = 128, Height = 64;
-    TImageFileData image;
-    image.Format = ImageFormatBGR;
-    image.Width = Width;
-    image.Height = Height;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
-            TColour c = y < Height / 3 ? TColour{0.05f, 0.3f, 0.65f} : TColour{0.45f, 0.75f, 0.95f};
-            if (std::hypot(float(x - 90), float(y - 40)) < 12) c = TColour{1.0f, 0.8f, 0.2f};
-            if (x < 4 || y < 4 || x >= Width - 4 || y >= Height - 4) c = TColour{0.95f, 0.95f, 0.95f};
-            image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
-        }
-    image.SaveJPEG(folder + "/billboard_skin1.jpg", 92, false);
+    constexpr int Ads = 10;
+    for (int ad = 1; ad <= Ads; ++ad) {
+        TImageFileData image;
+        image.Format = ImageFormatBGR;
+        image.Width = Width;
+        image.Height = Height;
+        const float tint = float(ad - 1) / Ads;
+        const float sunX = 90.0f - 6.0f * float(ad - 1);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                TColour c = y < Height / 3 ? TColour{0.05f + 0.5f * tint, 0.3f, 0.65f - 0.3f * tint}
+                                           : TColour{0.45f, 0.75f, 0.95f};
+                if (std::hypot(float(x) - sunX, float(y - 40)) < 12) c = TColour{1.0f, 0.8f, 0.2f};
+                if (x < 4 || y < 4 || x >= Width - 4 || y >= Height - 4) c = TColour{0.95f, 0.95f, 0.95f};
+                image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
+            }
+        image.SaveJPEG(folder + "/billboard_skin" + std::to_string(ad) + ".jpg", 92, false);
+    }
 }
 
 }  // namespace

@@ -186,8 +186,7 @@ public:
     {
         RegisterGuiClasses();
         const std::string demo = std::string(SEAWAY_DEMO_DIR) + "/";
-        Folder.Write("System.ini",
-                     "[General]\n[Path]\nData\\=\nData\\Gui\\=\nData\\Textures\\=\nData\\Sounds\\=\n");
+        Folder.Write("System.ini", "[General]\n[Path]\nData\\=\nData\\Gui\\=\nData\\Textures\\=\nData\\Sounds\\=\n");
         // The particles' effect textures and the interface's samples, read
         // only.
         std::filesystem::create_directories(Folder.Root + "Data");
@@ -197,7 +196,7 @@ public:
         Folder.Write("Data/Pond.xml", "<Scene><Root></Root></Scene>");
         Folder.Write("Data/Pond.free.xml", "<Scene><Root></Root></Scene>");
         Folder.Write("Data/Pond.race1.xml", "<Scene><Root></Root></Scene>");
-        for (const char* name : {"loading.xml", "loading.jpg", "loadingmp.jpg"})
+        for (const char* name : {"loading.xml", "loading.jpg", "loadingmp.jpg", "loading_character0.jpg"})
             Folder.Write(std::string("Data/Gui/") + name, ReadWhole(demo + "Data/Gui/" + name));
         Folder.Write("Data/interface.sound", ReadWhole(demo + "Data/interface.sound"));
         // The ground lightmaps' programs, in the engine's material folder.

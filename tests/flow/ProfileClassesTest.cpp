@@ -41,14 +41,18 @@ TEST(NewProfile, TheDemoTemplateHoldsACompleteProfile)
     const TXMLProfile profile = document.Profile();
     const TProfileRecord record = ReadProfileRecord(profile);
     EXPECT_EQ(record.CurrentDestination, "Island");
-    ASSERT_EQ(record.Destinations.size(), 1u);
+    // The island open, the second map locked until the career opens it.
+    ASSERT_EQ(record.Destinations.size(), 2u);
     EXPECT_TRUE(record.Destinations[0].Unlocked);
     EXPECT_EQ(record.Destinations[0].Races.size(), 1u);
+    EXPECT_EQ(record.Destinations[1].Scene, "russia_map3");
+    EXPECT_FALSE(record.Destinations[1].Unlocked);
+    EXPECT_EQ(record.Destinations[1].Races.size(), 1u);
     EXPECT_EQ(record.Boats.size(), 1u);
     EXPECT_EQ(record.CurrentBoat, 0);
     EXPECT_EQ(record.TutorialSent.size(), 15u);
     EXPECT_EQ(ReadStatsRecord(profile.Stats()).TrackPlays.size(), 2u);  // the demo's two music tracks
-    EXPECT_EQ(ReadSponsorsRecord(profile.Sponsors()).size(), 3u);       // its three sponsors
+    EXPECT_EQ(ReadSponsorsRecord(profile.Sponsors()).size(), 12u);      // no sponsor and eleven
     const TSettingsRecord settings = ReadSettingsRecord(profile.Settings());
     EXPECT_EQ(settings.Visibility, 2);
     ReadAlbumRecord(profile.Album());

@@ -325,7 +325,8 @@ TEST(TMenuScreens, MapSelectionSkipsLockedDestinationsAndHoldsAtTheEnds)
 {
     TMenuRig rig;
     TMenuRig::MakeProfiles(1);
-    // Island (unlocked, current), then Reef (locked), Cove (unlocked), Atoll (locked).
+    // Island (unlocked, current) and the template's russia_map3 (locked), then
+    // Reef (locked), Cove (unlocked), Atoll (locked).
     const TXMLDestinations destinations = GameManager->Profiles()->Root().Profiles().Item(0).Destinations();
     for (const auto& [scene, unlocked] : {std::pair{"Reef", false}, {"Cove", true}, {"Atoll", false}}) {
         const TXMLDestination destination = destinations.Destinations().Add();
@@ -343,9 +344,9 @@ TEST(TMenuScreens, MapSelectionSkipsLockedDestinationsAndHoldsAtTheEnds)
     TMenuRig::Press(CodeLeft);
     EXPECT_EQ(maps->GetSelected(), 0);
     TMenuRig::Press(CodeRight);
-    EXPECT_EQ(maps->GetSelected(), 2);
+    EXPECT_EQ(maps->GetSelected(), 3);
     TMenuRig::Press(CodeRight);
-    EXPECT_EQ(maps->GetSelected(), 2);
+    EXPECT_EQ(maps->GetSelected(), 3);
     TMenuRig::Press(CodeLeft);
     EXPECT_EQ(maps->GetSelected(), 0);
     TMenuRig::Press(CodeBack);

@@ -118,7 +118,7 @@ TEST(TGameSceneFrame, TheFreeRideSeenThroughItsGameCamera)
     // The sun's flare: a white glare about the sun.
     EXPECT_GT(CountAround(*frame, Project(*camera, {25000, 100000, 24000}, width, height), 10, isWhite), 100);
 
-    EXPECT_NE(std::string::npos, world.Log().find("GameScene: Billboard billboard_s01 skined by ad type 1"));
+    EXPECT_NE(std::string::npos, world.Log().find("GameScene: Billboard billboard_s01 skined by ad type 2"));
 
     // The boat's shadow darkens the water beside it: without shadows those
     // pixels are brighter.

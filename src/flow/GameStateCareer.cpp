@@ -40,7 +40,6 @@ constexpr int TutorialUpgradedBoat = 4;
 constexpr int TutorialFirstWin = 5;
 constexpr int TutorialBelowThird = 6;
 constexpr int TutorialFirstFinish = 7;
-constexpr int TutorialTopPopularity = 12;
 constexpr int TutorialSecondMap = 13;
 constexpr int TutorialRichCash = 14;
 constexpr int MaxUnreadForHints = 2;

@@ -91,7 +91,7 @@ std::string Texts()
         text << "\n";
     }
     for (int i = 0; i <= 14; ++i) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%.2d", i);
         text << "tutorial_msg" << number << "_subj=Tutorial " << i << "\n";
         text << "tutorial_msg" << number << "_text=Text " << i << "\n";

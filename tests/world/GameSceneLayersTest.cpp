@@ -358,8 +358,7 @@ TEST_F(TGameSceneLayers, BillboardsTakeTheAdTypesOfTheSponsorsAndTwoSponsorsSkin
     // Four sponsors: two ad types; the third billboard is missing, so the
     // fourth is never reached.
     sponsors(4);
-    std::filesystem::copy_file(World.Path("Data/Textures/billboard_skin1.jpg"),
-                               World.Path("Data/Textures/billboard_skin2.jpg"));
+    ASSERT_TRUE(World.Exists("Data/Textures/billboard_skin2.jpg"));  // the demo's second ad
     Lines.clear();
     Scene->LoadGameSceneFile("Empty");
     EXPECT_TRUE(Logged("GameScene: Billboard billboard_s01 skined by ad type 2"));

@@ -41,8 +41,7 @@ bool SessionIsRace() { return GameSession != nullptr && GameSession->IsRace; }
 bool ResidenceOwned()
 {
     if (GameState == nullptr) return false;
-    const TDestinationRecord* destination = GameState->Destination(GameState->CurrentDestination());
-    return destination != nullptr && destination->OwnsResidence;
+    return GameState->CurrentDestinationEntry().OwnsResidence;
 }
 
 // The price of a night at the scene's hotel; 0 without one.

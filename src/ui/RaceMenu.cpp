@@ -49,9 +49,9 @@ const TDataAttrib* Races()
 const TRaceRecord* RaceRecord(int race)
 {
     if (GameState == nullptr) return nullptr;
-    const TDestinationRecord* destination = GameState->Destination(GameState->CurrentDestination());
-    if (destination == nullptr || race < 0 || race >= static_cast<int>(destination->Races.size())) return nullptr;
-    return &destination->Races[static_cast<size_t>(race)];
+    const TDestination& destination = GameState->CurrentDestinationEntry();
+    if (race < 0 || race >= destination.RaceCount()) return nullptr;
+    return &destination.RaceStats(race);
 }
 
 std::string WithoutMapSuffix(std::string name)

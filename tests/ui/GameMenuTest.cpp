@@ -239,7 +239,9 @@ TEST_F(TGameMenuScene, SleepingSavesTheWholeProfileAndClearsTheChanges)
     Press(CodeSelect);
     EXPECT_FALSE(GameState->Modified);
     EXPECT_EQ(Text(*menu, "Hint"), Language->GetTextByIndex(40));
-    EXPECT_NE(SavedProfiles().find("<Money>5000</Money>"), std::string::npos);
+    // The night at the harbour hotel (120) is paid before the save.
+    EXPECT_EQ(GameState->Cash(), 5000 - 120);
+    EXPECT_NE(SavedProfiles().find("<Money>4880</Money>"), std::string::npos);
     EXPECT_TRUE(WindowManager->IsOpen(menu));
 }
 

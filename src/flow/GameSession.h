@@ -166,7 +166,7 @@ public:
     void FinishPlayer(TPlayer* player);
     // The number of ranked players.
     int UpdateRanking();
-    void AddScore(int kind);
+    void AddScore(int kind) override;
     void PlayTrack(int index);
     void ChooseNextTrack();
 

@@ -109,6 +109,8 @@ TGameScene::TGameScene() : TScene("Root")
 TGameScene::~TGameScene()
 {
     if (Console != nullptr) Console->UnregisterListener(this);
+    // Before the boats they hold on to.
+    ClearItems();
     TBoat::FindPrototype = nullptr;
     SetEnvironmentMapNameHook(nullptr);
     RespawnMap.reset();
@@ -423,6 +425,7 @@ void TGameScene::Update(float dt)
     }
     NoticeBoard->Expire();
     Traffic->Update(dt);
+    UpdateItems(dt);
     if (IsRace()) return;
     UpdateNearestTaxiSpot();
     if (MarkerClock > 1.0f) {

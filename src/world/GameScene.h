@@ -45,6 +45,7 @@ class TDataEntity;
 class TGameObject;
 class TVideoDirector;
 class TGraphicObjectAbstract;
+class TItem;
 class TPickUp;
 class TRigidBody;
 class TSceneObject;
@@ -91,6 +92,8 @@ public:
     // Queries.
     int GetGameObjectCount() const { return static_cast<int>(GameObjects.size()); }
     TGameObject* GetGameObject(int index) const { return GameObjects[static_cast<size_t>(index)]; }
+    int GetItemCount() const { return static_cast<int>(Items.size()); }
+    TItem* GetItem(int index) const { return Items[static_cast<size_t>(index)]; }
     int GetPickUpCount() const { return static_cast<int>(PickUps.size()); }
     TPickUp* GetPickUp(int index) const { return PickUps[static_cast<size_t>(index)]; }
     int GetPickUpSpotCount() const { return static_cast<int>(PickUpSpots.size()); }
@@ -136,7 +139,8 @@ public:
     // collision shape touches it, which picks it up; the crate is taken and
     // freed. At most one player per crate and step.
     void CollectPickUps();
-    // The water ring at the position's x and y.
+    // The water ring at the position's x and y and a "plop" when the sound
+    // environment has the bank (GameSceneItems.cpp).
     void Splash(const TVec3& position);
 
     // The fare of a taxi ride between two locations (by index) at the map's
@@ -158,6 +162,27 @@ public:
     const TDataEntity* MapEntity() const;
     // A whole number in 0 .. n - 1 (0 when n < 1) from Random.
     int RandomBelow(int n) const;
+    // The items (GameSceneItems.cpp). CreateItem makes the weapon of the
+    // type with its owner and lists it; itNone, itFakeCrate and unknown
+    // types make nothing (nullptr). ClearItems frees every live item.
+    TItem* CreateItem(int itemType, TBoat* owner);
+    void AddItem(TItem* item);
+    void ClearItems();
+    // A blast of the item at the position: mines, torpedoes, missiles and
+    // the bombs push every body within their reach upwards (20 for a mine,
+    // 30 for the others) and score the human's hits; every blast shows its
+    // surface effect and plays its bank when there is one.
+    void Explode(const TVec3& position, const TItem& item);
+    // The upward push of a blast of the reach on every body within it, f =
+    // 1 - distance / reach at the point of the body's box nearest to the
+    // blast, and the human's hits scored.
+    void PushObjects(const TVec3& position, float reach, const TItem& item);
+    // A hit of the item on the object: scored when the item is the human's
+    // and the object another boat.
+    void ScoreHit(const TItem& item, const TGameObject& hit);
+    // A random sound of the bank at the position, heard after its travel
+    // time; nothing without sound or without the bank.
+    void PlayBank(const char* name, const TVec3& position);
 
     // on: each location's UpdateMarker(true); off: each hides.
     void SetLocationsActive(bool on);
@@ -223,6 +248,7 @@ public:
     std::vector<TPickUp*> PickUps;  // crates afloat or spinning; nodes of the tree
     std::vector<std::unique_ptr<TPickUpSpot>> PickUpSpots;
     std::vector<std::unique_ptr<TLocation>> Locations;
+    std::vector<TItem*> Items;                                // live weapons; nodes of the tree
     std::vector<std::unique_ptr<TFunky>> Funkies;             // in the order the files named them
     std::vector<std::unique_ptr<TVideoCamera>> SceneCameras;  // sorted by name
     TVideoDirector* VideoDirector = nullptr;  // the session's, borrowed; set funkies take scripts from it
@@ -238,6 +264,8 @@ public:
     ISceneSession* Session = nullptr;  // borrowed
 
 private:
+    // Each item's step; one whose Update answers false is freed.
+    void UpdateItems(float dt);
     void LoadPrerequisites(const XMLGameScenes::TXMLPrerequisitiesType& element);
     void LoadHarbourSlots(const XMLGameScenes::TXMLHarbourType& element);
     void LoadCheckPoints(const XMLGameScenes::TXMLCheckPointsType& element);

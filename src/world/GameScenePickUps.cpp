@@ -72,8 +72,3 @@ void TGameScene::CollectPickUps()
         delete pickUp;  // which takes it off the list
     }
 }
-
-void TGameScene::Splash(const TVec3& position)
-{
-    if (ParticleManager != nullptr) ParticleManager->EmitWaterRing(position.x, position.y);
-}

@@ -36,6 +36,10 @@ public:
 
     int GetCount() const { return static_cast<int>(Notices.size()); }
 
+    // Session clock of the last pulse a computer driver fired; 0 when the
+    // scene is built.
+    float LastComputerPulse = 0;
+
 private:
     std::function<double()> SessionTime;
     std::vector<std::unique_ptr<TNotice>> Notices;

@@ -138,12 +138,21 @@ int TPlayer::PickUp(int kind)
 
 void TPlayer::UseItem(int type)
 {
-    // The scene's item factory makes nothing yet: a type of its own is
-    // launched as nothing, and the queue only loses its head.
-    if (type != itNone || ItemCount == 0) return;
+    if (type != itNone) {
+        Launch(type);
+        return;
+    }
+    if (ItemCount == 0) return;
+    const int head = Items[0];
     std::rotate(Items.begin(), Items.begin() + 1, Items.end());
     Items.back() = itNone;
     --ItemCount;
+    Launch(head);
+}
+
+void TPlayer::Launch(int type)
+{
+    if (GameScene != nullptr && Boat != nullptr) GameScene->CreateItem(type, Boat);
 }
 
 void TPlayer::Respawn()

@@ -58,7 +58,7 @@ public:
     // (0 for nitro and for any other kind).
     virtual int PickUp(int kind);
     // type 0 launches the head of the queue and shifts it; another type is
-    // launched as it is. The scene's item factory makes nothing yet.
+    // launched as it is, through the scene's item factory.
     virtual void UseItem(int type);
     // Whether the nitro started (see the conditions in Player.cpp).
     virtual bool StartNitro();
@@ -100,6 +100,8 @@ public:
     IPlayerSession* Session = nullptr;  // borrowed; set by the session
 
 protected:
+    // The scene's item of the type with this boat as its owner.
+    void Launch(int type);
     // Y axis along the direction with Z up, then a quarter turn about Z so
     // that the bow (X) points along it.
     void FaceBoatAlong(const TVec3& direction);

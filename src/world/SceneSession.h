@@ -41,6 +41,8 @@ public:
     };
     virtual std::vector<TGarageBoat> GetGarage() const { return {}; }
     virtual int GetUsedGarageBoat() const { return -1; }
+    // A hit of the human's item of that type on another boat.
+    virtual void AddScore(int /*itemType*/) {}
     // Money as the user interface writes it, currency prefix included.
     virtual std::string FormatMoney(double value) const { return "$" + std::to_string(static_cast<long long>(value)); }
 };

@@ -1,0 +1,645 @@
+#include "world/Weapons.h"
+
+#include "core/EngineError.h"
+#include "core/SyncedRandom.h"
+#include "engine/Engine.h"
+#include "environment/BuoyParticleSystem.h"
+#include "environment/Ground.h"
+#include "environment/ParticleManager.h"
+#include "environment/Particles.h"
+#include "physics/CollisionApprox.h"
+#include "physics/PhysicalEnvironment.h"
+#include "physics/Rocket.h"
+#include "physics/SeaplaneObject.h"
+#include "physics/Spring.h"
+#include "physics/TorpedoObject.h"
+#include "render/GraphicObject.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
+#include "world/Boat.h"
+#include "world/GameScene.h"
+#include "world/Player.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr float Gravity = 9.81f;
+constexpr float Degree = std::numbers::pi_v<float> / 180;
+
+constexpr float TorpedoThrust = 70000;  // N
+constexpr float TorpedoDepth = 0.5f;    // m under the surface
+constexpr float TorpedoLaunchSpeed = 20;
+constexpr float TorpedoMinRange = 20, TorpedoMaxRange = 150, TorpedoDot = 0.887f;
+constexpr float TorpedoTurn = 0.05f;      // share of the heading error per step
+constexpr float TorpedoStallSpeed = 18;   // slower, with collisions on, it goes off
+constexpr float MissileThrust = 1500;     // N
+constexpr float MissileBurn = 4;          // seconds
+constexpr float MissileLaunchSpeed = 20;  // plus the owner's
+constexpr float MissileMaxRange = 250;
+
+float WaterLevel() { return Engine != nullptr ? Engine->GetWaterHeight() : 0.0f; }
+
+float TerrainHeight(float x, float y)
+{
+    if (PhysicalEnvironment == nullptr || PhysicalEnvironment->Ground == nullptr) return -1;
+    return PhysicalEnvironment->Ground->GetHeight(true, x, y);
+}
+
+TVec3 Minus(const TVec3& a, const TVec3& b) { return TVec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// Flattened and normalised; the fallback without a horizontal part.
+TVec3 FlatUnit(const TVec3& v, const TVec3& fallback = TVec3{1, 0, 0})
+{
+    const float length = std::hypot(v.x, v.y);
+    return length > 0 ? TVec3{v.x / length, v.y / length, 0} : fallback;
+}
+
+TVec3 Unit(const TVec3& v)
+{
+    const float length = Vec3Length(v);
+    return length > 0 ? TVec3{v.x / length, v.y / length, v.z / length} : TVec3{0, 0, 0};
+}
+
+// The node faces along the horizontal heading, Z straight up.
+void FaceAlong(TSceneNode& node, const TVec3& heading)
+{
+    node.SetLocalXAxis(heading);
+    node.SetLocalYAxis(TVec3{-heading.y, heading.x, 0});
+    node.SetLocalZAxis(TVec3{0, 0, 1});
+}
+
+// The boat whose node carries the collision shape, or nullptr.
+TBoat* BoatOf(const TCollisionApprox* shape)
+{
+    return shape != nullptr ? dynamic_cast<TBoat*>(shape->GetNode()) : nullptr;
+}
+
+bool IsSeaplane(const TCollisionApprox* shape)
+{
+    return shape != nullptr && dynamic_cast<const TSeaplaneObject*>(shape->Body) != nullptr;
+}
+
+const ISceneSession& Session(const TGameScene& scene) { return scene.GetSession(); }
+
+// The first boat of the session, other than the owner, whose model the point
+// lies within, horizontally within reach of its centre.
+TBoat* BoatNear(const TGameScene& scene, const TBoat* owner, const TVec3& point, float reach)
+{
+    const ISceneSession& session = Session(scene);
+    for (int i = 0; i < session.GetPlayerCount(); ++i) {
+        const TPlayer* player = session.GetPlayer(i);
+        TBoat* boat = player != nullptr ? player->Boat : nullptr;
+        if (boat == nullptr || boat == owner) continue;
+        const TVec3 centre = boat->GetCenter();
+        if (std::hypot(point.x - centre.x, point.y - centre.y) > reach) continue;
+        if (point.z > centre.z + std::max(boat->GetExtent().z / 2, 1.0f) + reach) continue;
+        return boat;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TBoat* FindItemTarget(const TBoat& owner, float minRange, float maxRange, float minDot)
+{
+    if (GameScene == nullptr) return nullptr;
+    const ISceneSession& session = GameScene->GetSession();
+    const TVec3 from = owner.GetWorldPosition();
+    const TVec3 x = owner.GetWorldXAxis();
+    TBoat* best = nullptr;
+    float bestDot = minDot;
+    for (int i = 0; i < session.GetPlayerCount(); ++i) {
+        const TPlayer* player = session.GetPlayer(i);
+        TBoat* boat = player != nullptr ? player->Boat : nullptr;
+        if (boat == nullptr || boat == &owner) continue;
+        const TVec3 to = Minus(boat->GetWorldPosition(), from);
+        const float distance = std::hypot(to.x, to.y);
+        if (distance < minRange || distance > maxRange) continue;
+        const float dot = Vec3Dot(Unit(to), x);
+        if (dot > bestDot) {
+            bestDot = dot;
+            best = boat;
+        }
+    }
+    return best;
+}
+
+// Mine -----------------------------------------------------------------------
+
+TMine::TMine(TGameScene& scene, TBoat* owner) : TItem(scene, itMine, owner, 9999)
+{
+    MoveAlongX(-(GetRadius() + OwnerRadius()));
+    TVec3 at = GetLocalPosition();
+    at.z = WaterLevel();
+    SetLocalPosition(at);
+    UpdateWorld(true);
+    if (auto* body = dynamic_cast<TBuoyObject*>(GetPhysic())) {
+        body->Calm();
+        UpdateWorld(true);
+    }
+    if (CollisionApprox != nullptr)
+        CollisionApprox->OnCollision = [this](TCollisionApprox*, TCollisionApprox* other, const TVec3&, const TVec3&,
+                                              float) {
+            if (other != nullptr && other->Body != nullptr && BoatOf(other) != nullptr) Touched = true;
+        };
+    scene.Splash(GetWorldPosition());
+}
+
+bool TMine::Update(float step)
+{
+    if (Touched && !Passive) Detonate();
+    return TItem::Update(step) && !Detonated;
+}
+
+void TMine::TakeEffect()
+{
+    TItem::TakeEffect();
+    Detonate();
+}
+
+void TMine::Detonate()
+{
+    if (Passive || Detonated) return;
+    NotifyDetonate();
+    Scene.Explode(GetWorldPosition(), *this);
+    Disarm();
+}
+
+// Torpedo --------------------------------------------------------------------
+
+TTorpedo::TTorpedo(TGameScene& scene, TBoat* owner) : TItem(scene, itTorpedo, owner, 10)
+{
+    if (owner != nullptr) Heading = FlatUnit(owner->GetWorldXAxis());
+    FaceAlong(*this, Heading);
+    TVec3 at = owner != nullptr ? owner->GetWorldPosition() : GetLocalPosition();
+    at.z = WaterLevel() - TorpedoDepth;
+    SetLocalPosition(at);
+    UpdateWorld(true);
+    SetCollisions(true);
+    if (CollisionApprox != nullptr) {
+        CollisionApprox->SetDisableObjectCollision(true);
+        CollisionApprox->OnCollision = [this](TCollisionApprox*, TCollisionApprox* other, const TVec3&, const TVec3&,
+                                              float) {
+            if (auto* torpedo = dynamic_cast<TTorpedoObject*>(GetPhysic())) torpedo->Thrust = 0;
+            const TBoat* boat = BoatOf(other);
+            if ((boat != nullptr && boat != Owner) || IsSeaplane(other)) Hit = true;
+        };
+    }
+    if (auto* torpedo = dynamic_cast<TTorpedoObject*>(GetPhysic())) {
+        torpedo->Thrust = TorpedoThrust;
+        torpedo->Depth = TorpedoDepth;
+        torpedo->SetHeading(Heading);
+        TVec3 velocity = OwnerVelocity();
+        Vec3AddScaled(velocity, Heading, TorpedoLaunchSpeed);
+        torpedo->SetVelocity(velocity);
+        if (ParticleManager != nullptr) Spray = ParticleManager->AttachBuoySpray(torpedo);
+    }
+    if (owner != nullptr) Target = FindItemTarget(*owner, TorpedoMinRange, TorpedoMaxRange, TorpedoDot);
+}
+
+bool TTorpedo::Update(float step)
+{
+    const bool alive = TItem::Update(step);
+    if (Detonated) return alive && Spray != nullptr && Spray->GetEmitter().GetLiveCount() > 0;
+    auto* torpedo = dynamic_cast<TTorpedoObject*>(GetPhysic());
+    const TVec3 at = GetWorldPosition();
+    if (CollisionApprox != nullptr && Owner != nullptr)
+        CollisionApprox->SetDisableObjectCollision(Vec3Distance(at, Owner->GetWorldPosition()) <
+                                                   GetRadius() + OwnerRadius() + 1);
+    if (Target != nullptr) {
+        const TVec3 towards = Unit(Minus(Target->GetWorldPosition(), at));
+        TVec3 turned = Heading;
+        Vec3AddScaled(turned, Minus(towards, Heading), TorpedoTurn);
+        Heading = FlatUnit(turned, Heading);
+        if (torpedo != nullptr) torpedo->SetHeading(Heading);
+    }
+    if (!Passive && (Hit || (torpedo != nullptr && CollisionsOn() && torpedo->Speed < TorpedoStallSpeed))) Detonate();
+    if (!alive && torpedo != nullptr) torpedo->Thrust = 0;
+    return alive;
+}
+
+void TTorpedo::TakeEffect()
+{
+    TItem::TakeEffect();
+    Detonate();
+}
+
+void TTorpedo::Detonate()
+{
+    if (Passive || Detonated) return;
+    NotifyDetonate();
+    Scene.Explode(GetWorldPosition(), *this);
+    if (auto* torpedo = dynamic_cast<TTorpedoObject*>(GetPhysic())) torpedo->Thrust = 0;
+    Disarm();
+    if (Spray != nullptr) Spray->SetParticlesPerSecond(0);
+}
+
+// Missile --------------------------------------------------------------------
+
+TMissile::TMissile(TGameScene& scene, TBoat* owner, TMissile* twin) : TItem(scene, itMissile, owner, 8), Twin(twin)
+{
+    ENGINE_ASSERT(GetPhysic() == nullptr || dynamic_cast<TRocket*>(GetPhysic()) != nullptr,
+                  "TMissile: Physic must be a rocket");
+    const float side = twin == nullptr ? 1.0f : -1.0f;
+    const float halfWidth = owner != nullptr ? owner->GetExtent().y / 2 : 0.0f;
+    MoveAlongY(side * halfWidth);
+    MoveAlongZ(1);
+    UpdateWorld(true);
+    if (CollisionApprox != nullptr)
+        CollisionApprox->OnCollision = [this](TCollisionApprox*, TCollisionApprox* other, const TVec3&, const TVec3&,
+                                              float) {
+            if (other != nullptr && (other->GetNode() == Owner || other->GetNode() == Twin)) return;
+            Hit = true;
+        };
+    Target = twin != nullptr
+                 ? twin->Target
+                 : (owner != nullptr ? FindItemTarget(*owner, TorpedoMinRange, MissileMaxRange, TorpedoDot) : nullptr);
+    if (auto* rocket = dynamic_cast<TRocket*>(GetPhysic())) {
+        const float ownerSpeed = Vec3Length(OwnerVelocity());
+        TVec3 velocity;
+        Vec3Scale(GetWorldXAxis(), MissileLaunchSpeed + ownerSpeed, velocity);
+        rocket->SetVelocity(velocity);
+        rocket->AngularVelocity =
+            TVec3{static_cast<float>(SyncedRandom(15) - 7), 0, static_cast<float>(SyncedRandom(7) - 3) * 0.3f};
+        rocket->Thrust = MissileThrust;
+        rocket->BurnTime = MissileBurn;
+        rocket->Launch(Target, Target != nullptr ? Target->GetPhysic() : nullptr);
+    }
+    if (twin == nullptr) {
+        Twin = new TMissile(scene, owner, this);
+        scene.AddItem(Twin);
+    }
+}
+
+TMissile::~TMissile()
+{
+    if (Twin != nullptr) Twin->Twin = nullptr;
+}
+
+void TMissile::SetPassive(bool on)
+{
+    TItem::SetPassive(on);
+    SetCollisions(!on);
+}
+
+bool TMissile::Update(float step)
+{
+    const bool alive = TItem::Update(step);
+    if (Detonated) return false;
+    const auto* rocket = dynamic_cast<const TRocket*>(GetPhysic());
+    if (!Passive && (Hit || (rocket != nullptr && rocket->InWater))) Detonate();
+    return alive && !Detonated;
+}
+
+void TMissile::TakeEffect()
+{
+    SetPassive(false);
+    Detonate();
+}
+
+void TMissile::Detonate()
+{
+    if (Detonated) return;
+    NotifyDetonate();
+    if (auto* rocket = dynamic_cast<TRocket*>(GetPhysic())) {
+        rocket->Thrust = 0;
+        rocket->BurnTimer = 0;
+    }
+    if (!Passive) Scene.Explode(GetWorldPosition(), *this);
+    Disarm();
+    if (Twin != nullptr) Twin->Twin = nullptr;
+    Twin = nullptr;
+}
+
+// Dragnet --------------------------------------------------------------------
+
+TDragnet::TDragnet(TGameScene& scene, TBoat* owner, bool launch, float side) : TItem(scene, itDragnet, owner, 9999)
+{
+    if (owner != nullptr) FaceAlong(*this, FlatUnit(owner->GetWorldXAxis()));
+    MoveAlongX(-(GetRadius() + OwnerRadius()));
+    MoveAlongY(side * SideOffset);
+    TVec3 at = GetLocalPosition();
+    at.z = WaterLevel();
+    SetLocalPosition(at);
+    SetParameter("DisableSound", true);
+    UpdateWorld(true);
+    if (auto* body = dynamic_cast<TBuoyObject*>(GetPhysic())) {
+        body->Calm();
+        MoveAlongZ(GetLocalCenter().z - GetRadius());
+        UpdateWorld(true);
+        body->SetVelocity(TVec3{0, 0, RiseSpeed});
+        if (ParticleManager != nullptr) ParticleManager->AttachBuoySpray(body);
+    }
+    if (CollisionApprox != nullptr)
+        CollisionApprox->OnCollision = [this](TCollisionApprox*, TCollisionApprox* other, const TVec3&, const TVec3&,
+                                              float) {
+            TBoat* boat = BoatOf(other);
+            if (boat != nullptr && boat != Owner && other->Body != nullptr && Touched == nullptr) Touched = boat;
+        };
+    if (launch) {
+        Twin = new TDragnet(scene, owner, false, -side);
+        Twin->Twin = this;
+        scene.AddItem(Twin);
+    }
+}
+
+TDragnet::~TDragnet()
+{
+    Hold.reset();
+    if (Twin != nullptr) Twin->Twin = nullptr;
+}
+
+void TDragnet::Catch(TBoat* boat)
+{
+    TRigidBody* held = boat->GetPhysic();
+    if (held == nullptr) return;
+    NotifyDetonate();
+    Caught = boat;
+    HoldLeft = HoldTime;
+    Hold = std::make_unique<TSpring>();
+    Hold->Stiffness = Stiffness;
+    Hold->RestLength = RestLength;
+    Hold->MaxLength = MaxLength;
+    Hold->BodyA = held;
+    Hold->PointA = boat->GetSternPoint();
+    Hold->BodyB = GetPhysic();
+    Hold->PointB = GetPhysic() != nullptr ? TVec3{0, 0, 0} : GetWorldPosition();
+    Scene.ScoreHit(*this, *boat);
+}
+
+bool TDragnet::Update(float step)
+{
+    if (!Passive && Touched != nullptr && !Detonated) Catch(Touched);
+    if (Caught != nullptr) {
+        HoldLeft -= step;
+        // Let go, it sinks out of play.
+        if (HoldLeft <= 0) return false;
+    }
+    return TItem::Update(step);
+}
+
+void TDragnet::TakeEffect()
+{
+    TItem::TakeEffect();
+    if (Touched != nullptr && !Detonated) Catch(Touched);
+}
+
+// Balloon bomb ---------------------------------------------------------------
+
+TBalloonBomb::TBalloonBomb(TGameScene& scene, TBoat* owner) : TItem(scene, itBalloonBomb, owner, 9999)
+{
+    const TVec3 heading = owner != nullptr ? FlatUnit(owner->GetWorldXAxis()) : TVec3{1, 0, 0};
+    Drift = TVec3{heading.x * DriftSpeed, heading.y * DriftSpeed, 0};
+    // Upright and unturned, so that the bomb's offset is a world offset.
+    TVec3 at = GetLocalPosition();
+    Vec3AddScaled(at, heading, -(GetRadius() + OwnerRadius()));
+    at.z = WaterLevel() + Height;
+    LocalMatrix() = IdentityMat4;
+    SetLocalPosition(at);
+    if (const TGraphicObjectAbstract* model = scene.FindGraphic("Item_bomb")) {
+        Bomb = new TSceneNode(this, "Item_bomb");
+        TGraphicObjectAbstract::CreateCopy(Bomb, true, *model)->SetVisible(true);
+        Bomb->SetLocalPosition(TVec3{0, 0, -BombDrop});
+    }
+    UpdateWorld(true);
+    SetCollisions(false);
+}
+
+void TBalloonBomb::SetPassive(bool on) { TItem::SetPassive(on); }
+
+void TBalloonBomb::Release()
+{
+    if (Released) return;
+    Released = true;
+    BombAt = GetWorldPosition();
+    BombAt.z -= BombDrop;
+}
+
+void TBalloonBomb::Blow()
+{
+    NotifyDetonate();
+    Scene.Explode(BombAt, *this);
+    if (Bomb != nullptr) {
+        delete Bomb;
+        Bomb = nullptr;
+    }
+    // The empty balloon rises out of sight.
+    Drift = TVec3{0, 0, 4};
+    Lifetime = std::min(Lifetime, FlyAway);
+}
+
+bool TBalloonBomb::Update(float step)
+{
+    TVec3 at = GetLocalPosition();
+    Vec3AddScaled(at, Drift, step);
+    SetLocalPosition(at);
+    if (!Released && !Passive && BoatNear(Scene, Owner, at, ReleaseRadius) != nullptr) Release();
+    if (Released && !Detonated) {
+        Fall += Gravity * step;
+        BombAt.z -= Fall * step;
+        if (BombAt.z <= WaterLevel() || BoatNear(Scene, Owner, BombAt, 1) != nullptr) Blow();
+    }
+    if (Bomb != nullptr) Bomb->SetLocalPosition(Released ? Minus(BombAt, at) : TVec3{0, 0, -BombDrop});
+    UpdateWorld(true);
+    return TItem::Update(step);
+}
+
+void TBalloonBomb::TakeEffect()
+{
+    TItem::TakeEffect();
+    Release();
+}
+
+// Frog bomb ------------------------------------------------------------------
+
+TFrogBomb::TFrogBomb(TGameScene& scene, TBoat* owner, bool launch) : TItem(scene, itFrogBomb, owner, 20)
+{
+    if (owner != nullptr) Heading = FlatUnit(owner->GetWorldXAxis());
+    FaceAlong(*this, Heading);
+    TVec3 at = GetLocalPosition();
+    Vec3AddScaled(at, Heading, GetRadius() + OwnerRadius() + 2);
+    at.z = WaterLevel();
+    SetLocalPosition(at);
+    UpdateWorld(true);
+    Ground = at;
+    SetCollisions(false);
+    if (launch && owner != nullptr) Target = FindItemTarget(*owner, 0, TargetRange, TargetDot);
+}
+
+bool TFrogBomb::Update(float step)
+{
+    if (Detonated) return false;
+    TVec3 direction = Heading;
+    if (Target != nullptr) direction = FlatUnit(Minus(Target->GetWorldPosition(), Ground), Heading);
+    HopClock += step;
+    if (HopClock >= HopTime) {
+        HopClock -= HopTime;
+        Vec3AddScaled(Ground, direction, HopLength);
+        Heading = direction;
+        if (TerrainHeight(Ground.x, Ground.y) > WaterLevel()) {
+            SetLocalPosition(Ground);
+            UpdateWorld(true);
+            Detonate();
+            return false;
+        }
+        Scene.Splash(Ground);
+    }
+    const float t = HopClock / HopTime;
+    TVec3 at = Ground;
+    Vec3AddScaled(at, direction, HopLength * t);
+    at.z += HopHeight * 4 * t * (1 - t);
+    FaceAlong(*this, direction);
+    SetLocalPosition(at);
+    UpdateWorld(true);
+    if (!Passive && BoatNear(Scene, Owner, at, BlastReach) != nullptr) Detonate();
+    const bool alive = TItem::Update(step);
+    // Its life out, it goes off where it is.
+    if (!alive) Detonate();
+    return alive && !Detonated;
+}
+
+void TFrogBomb::TakeEffect()
+{
+    TItem::TakeEffect();
+    Detonate();
+}
+
+void TFrogBomb::Detonate()
+{
+    if (Passive || Detonated) return;
+    NotifyDetonate();
+    Scene.Explode(GetWorldPosition(), *this);
+    Disarm();
+}
+
+// Depth charge ---------------------------------------------------------------
+
+TDepthChargeMat::TDepthChargeMat()
+{
+    Name = "DepthChargeRing";
+    Flags = Blended;
+}
+
+void TDepthChargeMat::BeginPass(uint8_t /*pass*/)
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glColor4f(0.75f, 0.9f, 1.0f, 0.7f * std::clamp(Strength, 0.0f, 1.0f));
+}
+
+void TDepthChargeMat::EndPass(uint8_t /*pass*/) { glPopAttrib(); }
+
+TDepthCharge::TDepthCharge(TGameScene& scene, TBoat* owner) : TItem(scene, itDepthCharge, owner, FuseTime)
+{
+    if (owner != nullptr) FaceAlong(*this, FlatUnit(owner->GetWorldXAxis()));
+    MoveAlongX(-OwnerRadius());
+    TVec3 at = GetLocalPosition();
+    at.z = WaterLevel();
+    SetLocalPosition(at);
+    UpdateWorld(true);
+    SetCollisions(false);
+    // It goes down by its own weight, not on a body that a boat could hit.
+    if (GetPhysic() != nullptr) GetPhysic()->RemoveFromSolver();
+    scene.Splash(at);
+}
+
+TDepthCharge::~TDepthCharge()
+{
+    // The ring's model goes with its node before the material it draws with.
+    if (Ring != nullptr) delete Ring;
+}
+
+bool TDepthCharge::Update(float step)
+{
+    if (!Detonated) {
+        TVec3 at = GetLocalPosition();
+        at.z -= SinkSpeed * step;
+        SetLocalPosition(at);
+        UpdateWorld(true);
+        const bool alive = TItem::Update(step);
+        if (alive || Passive) return alive;
+        Blast();
+        return true;
+    }
+    RingClock += step;
+    if (RingMaterial != nullptr) RingMaterial->Strength = 1 - RingClock / RingTime;
+    if (Ring != nullptr) {
+        const float radius = 1 + RingGrowth * RingClock;
+        Ring->LocalMatrix() = IdentityMat4;
+        Ring->ScaleLocal(TVec3{radius, radius, 1});
+        Ring->SetLocalPosition(TVec3{0, 0, WaterLevel() + 0.05f - GetWorldPosition().z});
+        Ring->UpdateWorld(true);
+    }
+    return RingClock < RingTime;
+}
+
+void TDepthCharge::TakeEffect()
+{
+    TItem::TakeEffect();
+    if (!Detonated) Blast();
+}
+
+void TDepthCharge::Blast()
+{
+    if (Detonated) return;
+    NotifyDetonate();
+    TVec3 surface = GetWorldPosition();
+    surface.z = WaterLevel();
+    Scene.PushObjects(surface, Reach, *this);
+    if (ParticleManager != nullptr) {
+        ParticleManager->EmitSplash(surface, 2.5f, 0.6f);
+        ParticleManager->EmitWaterRing(surface.x, surface.y);
+    }
+    if (GetGraphic() != nullptr) GetGraphic()->SetVisible(false);
+    if (const TGraphicObjectAbstract* model = Scene.FindGraphic("Item_8_ring")) {
+        RingMaterial = std::make_unique<TDepthChargeMat>();
+        Ring = new TSceneNode(this, "Item_8_ring");
+        TGraphicObjectAbstract* ring = TGraphicObjectAbstract::CreateCopy(Ring, true, *model);
+        ring->SetVisible(true);
+        TGraphicSubObject* part = nullptr;
+        while (ring->NextSubObject(part)) part->SetMaterial(RingMaterial.get());
+    }
+    if (SoundManager != nullptr && !SoundManager->Disabled)
+        if (ISoundBuffer* sample = Scene.FindSound("DeepBlast")) {
+            auto* source = new TSampleSoundSource(this);  // the node owns it
+            source->SetBuffer(sample);
+            source->PlayDelayed();
+        }
+}
+
+// Pulse ----------------------------------------------------------------------
+
+TPulse::TPulse(TGameScene& scene, TBoat* owner) : TItem(scene, itPulse, owner, 5)
+{
+    const TVec3 heading = owner != nullptr ? FlatUnit(owner->GetWorldXAxis()) : TVec3{1, 0, 0};
+    FaceAlong(*this, heading);
+    MoveAlongX(-(GetRadius() + OwnerRadius()));
+    RotateLocalZ((90.0f + static_cast<float>(SyncedRandom(90) - 45)) * Degree);
+    TVec3 at = GetLocalPosition();
+    at.z = WaterLevel();
+    SetLocalPosition(at);
+    UpdateWorld(true);
+    SetCollisions(false);
+    scene.Splash(at);
+}
+
+bool TPulse::Update(float step)
+{
+    if (!Passive && !Used) {
+        if (Scene.NoticeBoard != nullptr) Scene.NoticeBoard->Post(NoticePulse, GetWorldPosition());
+        Used = true;
+    }
+    return TItem::Update(step);
+}
+
+void TPulse::TakeEffect() { TItem::TakeEffect(); }

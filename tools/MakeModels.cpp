@@ -9,8 +9,8 @@
 // from inside, one sub-mesh with SkyDome.tga), the game's markers (see
 // MakeMarkers) and the island map's props: Lighthouse.am/.obo (a tapering
 // white tower with an orange lantern), Jetty.am/.obo (a plank deck on piles)
-// and Buoy.am/.obo (the channel buoy of Buoy.phys), and race1's jump ramp
-// Ramp.am/.obo. Units are metres, X
+// and Buoy.am/.obo (the channel buoy of Buoy.phys), race1's jump ramp
+// Ramp.am/.obo and the weapons (see MakeWeapons). Units are metres, X
 // forward, Z up.
 #include "core/EngineError.h"
 #include "core/VectorMath.h"
@@ -653,6 +653,66 @@ void MakeRamp(const std::string& folder)
 
 // End of the island's props ------------------------------------------------
 
+// The weapons, X forward, each centred on its node: Mine (a float with
+// horns), Torpedo (3 m), DragnetFloat, Missile (1.6 m with fins), FrogBomb,
+// Pulse (an upright emitter mast), DepthCharge (a drum) and DepthChargeRing
+// (a flat ring of radius 1 that the depth charge's blast widens).
+void MakeWeapons(const std::string& folder)
+{
+    TMeshBuilder mine;
+    AddBox(mine, {-0.5f, -0.5f, -0.3f}, {0.5f, 0.5f, 0.7f}, true);
+    for (const TVec& horn : {TVec{0.6f, 0, 0.2f}, TVec{-0.6f, 0, 0.2f}, TVec{0, 0.6f, 0.2f}, TVec{0, -0.6f, 0.2f}})
+        AddBox(mine, {horn.x - 0.1f, horn.y - 0.1f, horn.z - 0.1f}, {horn.x + 0.1f, horn.y + 0.1f, horn.z + 0.1f},
+               false);
+    WriteMarker(folder, "Mine", mine);
+
+    TMeshBuilder torpedo;
+    AddBox(torpedo, {-1.5f, -0.25f, -0.25f}, {1.5f, 0.25f, 0.25f}, true);
+    AddBox(torpedo, {-1.6f, -0.4f, -0.05f}, {-1.2f, 0.4f, 0.05f}, false);  // the fins
+    WriteMarker(folder, "Torpedo", torpedo);
+
+    TMeshBuilder net;
+    AddBox(net, {-0.5f, -0.5f, -0.3f}, {0.5f, 0.5f, 0.7f}, true);
+    AddBox(net, {-0.05f, -0.05f, 0.7f}, {0.05f, 0.05f, 2.0f}, false);  // the flag pole
+    WriteMarker(folder, "DragnetFloat", net);
+
+    TMeshBuilder missile;
+    AddBox(missile, {-0.8f, -0.15f, -0.15f}, {0.8f, 0.15f, 0.15f}, true);
+    AddBox(missile, {-0.8f, -0.4f, -0.02f}, {-0.4f, 0.4f, 0.02f}, false);
+    AddBox(missile, {-0.8f, -0.02f, -0.4f}, {-0.4f, 0.02f, 0.4f}, false);
+    WriteMarker(folder, "Missile", missile);
+
+    TMeshBuilder frog;
+    AddBox(frog, {-0.5f, -0.4f, -0.2f}, {0.5f, 0.4f, 0.4f}, true);
+    AddBox(frog, {0.2f, -0.25f, 0.4f}, {0.5f, 0.25f, 0.6f}, false);  // the head
+    WriteMarker(folder, "FrogBomb", frog);
+
+    TMeshBuilder pulse;
+    AddBox(pulse, {-0.4f, -0.4f, -0.3f}, {0.4f, 0.4f, 0.3f}, true);
+    AddBox(pulse, {-0.06f, -0.06f, 0.3f}, {0.06f, 0.06f, 2.5f}, false);
+    AddBox(pulse, {-0.5f, -0.06f, 2.3f}, {0.5f, 0.06f, 2.4f}, false);
+    WriteMarker(folder, "Pulse", pulse);
+
+    TMeshBuilder charge;
+    AddTaperedTower(charge, 0.35f, 0.35f, -0.4f, 0.4f);
+    AddBox(charge, {-0.3f, -0.3f, 0.35f}, {0.3f, 0.3f, 0.4f}, false);
+    AddBox(charge, {-0.3f, -0.3f, -0.4f}, {0.3f, 0.3f, -0.35f}, false);
+    WriteMarker(folder, "DepthCharge", charge);
+
+    TMeshBuilder ring;
+    constexpr int segments = 32;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2 * std::numbers::pi_v<float> * float(i) / segments;
+        const float a1 = 2 * std::numbers::pi_v<float> * float(i + 1) / segments;
+        const uint32_t a = ring.Vertex({0.8f * std::cos(a0), 0.8f * std::sin(a0), 0}, 0, 0);
+        const uint32_t b = ring.Vertex({std::cos(a0), std::sin(a0), 0}, 1, 0);
+        const uint32_t c = ring.Vertex({std::cos(a1), std::sin(a1), 0}, 1, 1);
+        const uint32_t d = ring.Vertex({0.8f * std::cos(a1), 0.8f * std::sin(a1), 0}, 0, 1);
+        ring.Quad(a, b, c, d);
+    }
+    WriteMarker(folder, "DepthChargeRing", ring);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -677,6 +737,7 @@ int main(int argc, char** argv)
         MakeCharacters(folder);
         MakeBillboard(folder);
         MakeLighthouse(folder);
+        MakeWeapons(folder);
         MakeJetty(folder);
         MakeBuoy(folder);
         MakeRamp(folder);

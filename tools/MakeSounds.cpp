@@ -231,6 +231,7 @@ int main(int argc, char** argv)
         {"boom1.wav", Boom(1.6, 81, 0.12)},
         {"boom2.wav", Boom(2.0, 82, 0.08)},
         {"boomwater.wav", Boom(1.8, 83, 0.3)},
+        {"DeepBlast.wav", Boom(2.4, 84, 0.5)},
         {"plop.wav",
          Mono(0.25, [](double t) { return 0.7 * std::exp(-t * 18) * std::sin(2 * Pi * (420 - 500 * t) * t); })},
         // Weapons in flight, looping.

@@ -24,6 +24,25 @@
     <Model Handle="NavNode" Filename="LocationPillar.am"/>
     <Model Handle="SwimmerArrow" Filename="Arrow.am"/>
     <Model Handle="NavArrow" Filename="NavArrow.am"/>
+    <!-- The weapons by item type; those without a body or a shape are moved
+         by their own rules. -->
+    <Model Handle="Item_1" Filename="Mine.am"/>
+    <Model Handle="Item_1" Filename="Physics\PickUp.phys"/>
+    <Model Handle="Item_1" Filename="Physics\PickUp.coll"/>
+    <Model Handle="Item_2" Filename="Torpedo.am"/>
+    <Model Handle="Item_2" Filename="Physics\Torpedo.phys"/>
+    <Model Handle="Item_2" Filename="Physics\Torpedo.coll"/>
+    <Model Handle="Item_3" Filename="DragnetFloat.am"/>
+    <Model Handle="Item_3" Filename="Physics\PickUp.phys"/>
+    <Model Handle="Item_3" Filename="Physics\PickUp.coll"/>
+    <Model Handle="Item_4" Filename="Missile.am"/>
+    <Model Handle="Item_4" Filename="Physics\Missile.phys"/>
+    <Model Handle="Item_4" Filename="Physics\Missile.coll"/>
+    <Model Handle="Item_5" Filename="Balloon.am"/>
+    <Model Handle="Item_6" Filename="FrogBomb.am"/>
+    <Model Handle="Item_7" Filename="Pulse.am"/>
+    <Model Handle="Item_8" Filename="DepthCharge.am"/>
+    <Model Handle="Item_8_ring" Filename="DepthChargeRing.am"/>
     <Model Handle="Item_bomb" Filename="PickUp.am"/>
     <Data Handle="Item_balloon" Filename="Balloon.am"/>
     <Data Handle="Item_balloon_vs" Filename="Shaders\Balloon.vs"/>
@@ -38,5 +57,6 @@
     <Data Handle="Item_balloon_sound" Filename="balloon_loop.wav"/>
     <Data Handle="Item_frogbomb_sound" Filename="frogbomb_loop.wav"/>
     <Data Handle="Item_emp_sound" Filename="emp_loop.wav"/>
+    <Data Handle="DeepBlast" Filename="DeepBlast.wav"/>
   </Prerequisities>
 </GameScene>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -27,6 +28,15 @@ constexpr float StuckTime = 5.5f;
 constexpr float WrongWaySpeed = 3;
 constexpr float WrongWayDot = -0.5f;
 constexpr float WrongWayTime = 5;
+constexpr double ComputerTargetChance = 0.05;  // per step, at a computer target
+constexpr double BalloonChance = 0.05;         // per step
+
+// The drivers' own dice, apart from the synchronised ones of network play.
+double DefaultRandom()
+{
+    static std::mt19937 generator(20061);
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
 
 // Flattened and normalised; zero without a horizontal part.
 TVec3 FlatUnit(const TVec3& v)
@@ -76,6 +86,7 @@ void TMachinePlayer::Update(float dt)
     Steer();
     if (SameLaneAhead(PassRange) != nullptr) ChangeLane();
     Throttle();
+    Weapons();
     Nitro();
     CheckStuck(dt);
     CheckWrongWay(dt);
@@ -182,6 +193,58 @@ void TMachinePlayer::Throttle()
             factor = 1 - static_cast<float>(ahead) / static_cast<float>(players->GetPlayerCount() - 1) * CatchUpShare;
     }
     SetThrottle(factor);
+}
+
+bool TMachinePlayer::InWeaponReach(int itemType, float distance, float angle)
+{
+    switch (itemType) {
+    case itMine: return distance > 5 && distance < 50 && angle < -0.75f;
+    case itDragnet: return distance < 50 && angle < -0.75f;
+    case itTorpedo:
+    case itMissile: return distance > 10 && distance < 80 && angle > 0.7f;
+    case itFrogBomb: return distance > 20 && distance < 80 && angle > 0.7f;
+    case itDepthCharge: return distance < 10 && angle > -0.5f && angle < 0.5f;
+    default: return false;
+    }
+}
+
+TPlayer* TMachinePlayer::WeaponTarget() const
+{
+    const ISceneSession* players = Players();
+    const int item = FirstItem();
+    if (players == nullptr || Boat == nullptr || item == itNone) return nullptr;
+    const TVec3 position = BoatPosition();
+    for (int i = players->GetPlayerCount() - 1; i >= 0; --i) {
+        TPlayer* other = players->GetPlayer(i);
+        if (other == nullptr || other == this || other->Boat == nullptr) continue;
+        const TVec3 to = Difference(other->BoatPosition(), position);
+        if (InWeaponReach(item, std::hypot(to.x, to.y), TargetAngle(*other))) return other;
+    }
+    return nullptr;
+}
+
+void TMachinePlayer::Weapons()
+{
+    const int item = FirstItem();
+    if (item == itNone) return;
+    const double dice = Random ? Random() : DefaultRandom();
+    if (item == itPulse) {
+        TNoticeBoard* board = GameScene != nullptr ? GameScene->NoticeBoard.get() : nullptr;
+        const TNavRaceTrack* lane = GetLane();
+        const float clock = GetSession().GetSessionClock();
+        // One computer pulse at most in every pause of PulsePause seconds.
+        if (board == nullptr || clock - board->LastComputerPulse < PulsePause) return;
+        if (lane == nullptr || !lane->IsStraightAhead(LaneHint)) return;
+        board->LastComputerPulse = clock;
+        UseItem(0);
+        return;
+    }
+    if (item == itBalloonBomb) {
+        if (dice < BalloonChance) UseItem(0);
+        return;
+    }
+    const TPlayer* target = WeaponTarget();
+    if (target != nullptr && (target->HumanLike || dice < ComputerTargetChance)) UseItem(0);
 }
 
 void TMachinePlayer::Nitro()

@@ -3,14 +3,16 @@
 // moves to a neighbouring lane to pass a slower driver ahead, opens the
 // throttle after the start (with the profile's catch-up rule once the race
 // is under way), uses nitro on straights and puts itself back onto its lane
-// when it is stuck or drives the wrong way. It does not aim weapons yet:
-// the scene launches no items.
+// when it is stuck or drives the wrong way. It fires the item at the head of
+// its queue by simple geometric rules (WeaponTarget).
 //
 // Owned by the race session like every player; the lane belongs to the
 // scene's navigation registry, the other players to the session.
 #pragma once
 
 #include "world/Player.h"
+
+#include <functional>
 
 class TNavRaceTrack;
 
@@ -37,6 +39,18 @@ public:
     TMachinePlayer* LaneBlocked(int delta) const;
     // This boat's X axis against the unit vector to the player's boat.
     float TargetAngle(const TPlayer& player) const;
+    // Whether the item would be fired at a player at that horizontal
+    // distance and angle (TargetAngle). Balloon bombs and pulses are never
+    // aimed.
+    static bool InWeaponReach(int itemType, float distance, float angle);
+    // The first player from the last down to the human that the item at the
+    // head of the queue is aimed at, or nullptr.
+    TPlayer* WeaponTarget() const;
+    // Seconds of session clock after a computer pulse before the next one.
+    static constexpr float PulsePause = 60;
+
+    // Uniform in [0, 1); a test puts its own.
+    std::function<double()> Random;
 
     int Lane = 0;            // race lane number
     int LaneHint = -1;       // lane point found last
@@ -48,6 +62,7 @@ private:
     void Steer();
     void ChangeLane();
     void Throttle();
+    void Weapons();
     void Nitro();
     void CheckStuck(float dt);
     void CheckWrongWay(float dt);

@@ -1,7 +1,9 @@
 // The computer driver on boats without physics steps: lane changes past a
 // driver ahead, the throttle with and without catch-up, a finite rudder
-// at rest, the freeze under a pulse notice, nitro on a straight, and the
-// stuck and wrong-way respawns onto the lane.
+// at rest, the freeze under a pulse notice, nitro on a straight, the
+// stuck and wrong-way respawns onto the lane, and the weapons: each kind's
+// reach at its edges, the dice at a computer target and the pause between
+// computer pulses.
 #include "PlayerRig.h"
 
 #include "support/TempFolder.h"
@@ -201,9 +203,12 @@ TEST_F(TMachinePlayerTest, TheRudderStaysFiniteWithoutHorizontalSpeedOrWithTheTa
     }
 }
 
-TEST_F(TMachinePlayerTest, APulseNoticeFreezesThrottleRudderAndTheStuckRespawn)
+TEST_F(TMachinePlayerTest, APulseNoticeFreezesThrottleRudderTheStuckRespawnAndTheWeapons)
 {
+    AddHuman(-30, -20);  // behind, in a mine's reach
     TMachinePlayer* driver = Driver(1, 0, -20);
+    driver->Items[0] = itMine;
+    driver->ItemCount = 1;
     driver->SetThrottle(0.3f);
     driver->SetSteering(0.1f);
     const float rudder = driver->GetSteering();
@@ -214,6 +219,90 @@ TEST_F(TMachinePlayerTest, APulseNoticeFreezesThrottleRudderAndTheStuckRespawn)
     EXPECT_FLOAT_EQ(driver->GetSteering(), rudder);
     EXPECT_FLOAT_EQ(driver->BoatPosition().y, -20) << "no respawn";
     EXPECT_EQ(driver->StuckTimer, 0);
+    EXPECT_EQ(driver->FirstItem(), itMine) << "not fired";
+    EXPECT_EQ(Scene->GetItemCount(), 0);
+}
+
+TEST_F(TMachinePlayerTest, EachWeaponIsAimedOnlyWithinItsReach)
+{
+    struct TCase {
+        int Item;
+        float Distance, Angle;
+        bool Aimed;
+    };
+    const TCase cases[] = {
+        {itMine, 5, -1, false},           {itMine, 5.01f, -1, true},     {itMine, 49.9f, -0.76f, true},
+        {itMine, 50, -1, false},          {itMine, 20, -0.75f, false},   {itDragnet, 0, -1, true},
+        {itDragnet, 50, -1, false},       {itTorpedo, 10, 1, false},     {itTorpedo, 10.1f, 0.71f, true},
+        {itTorpedo, 80, 1, false},        {itMissile, 40, 0.7f, false},  {itMissile, 79, 0.9f, true},
+        {itFrogBomb, 20, 1, false},       {itFrogBomb, 20.1f, 1, true},  {itFrogBomb, 79.9f, 0.71f, true},
+        {itDepthCharge, 9.9f, 0, true},   {itDepthCharge, 10, 0, false}, {itDepthCharge, 5, 0.5f, false},
+        {itDepthCharge, 5, -0.49f, true}, {itBalloonBomb, 10, 0, false}, {itPulse, 10, 1, false},
+        {itNone, 10, 1, false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TMachinePlayer::InWeaponReach(c.Item, c.Distance, c.Angle), c.Aimed)
+            << c.Item << " at " << c.Distance << ", " << c.Angle;
+}
+
+TEST_F(TMachinePlayerTest, AWeaponGoesAtTheHumanAlwaysAndAtAComputerDriverOnASmallChance)
+{
+    struct TCase {
+        bool HumanTarget;
+        float Behind;  // distance of the target behind the driver
+        double Dice;
+        bool Fired;
+    };
+    const TCase cases[] = {{true, 5, 0.9, false},
+                           {true, 6, 0.9, true},
+                           {false, 6, 0.049, true},
+                           {false, 6, 0.05, false},
+                           {false, 60, 0.0, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.HumanTarget) + " " + std::to_string(c.Behind) + " " + std::to_string(c.Dice));
+        Scene->ClearItems();
+        Players.clear();
+        if (c.HumanTarget)
+            AddHuman(-c.Behind, 0);
+        else
+            AddHuman(2000, 0);
+        TMachinePlayer* driver = Driver(1, 0, 0);
+        if (!c.HumanTarget) Driver(2, -c.Behind, 0);
+        driver->Random = [&c] { return c.Dice; };
+        driver->Items[0] = itMine;
+        driver->ItemCount = 1;
+        Session.Clock = 1;  // before the start: nothing but the weapons
+        driver->Update(0.025f);
+        EXPECT_EQ(driver->ItemCount, c.Fired ? 0 : 1);
+        EXPECT_EQ(Scene->GetItemCount(), c.Fired ? 1 : 0);
+    }
+}
+
+TEST_F(TMachinePlayerTest, ComputerPulsesComeAtMostOnceIn60SecondsOfSessionClock)
+{
+    AddHuman(2000, 0);
+    TMachinePlayer* driver = Driver(1, 0, 0);
+    const auto armed = [&] {
+        Scene->NoticeBoard->Expire();
+        driver->Items[0] = itPulse;
+        driver->ItemCount = 1;
+        driver->LaneHint = 20;  // on the straight
+    };
+    struct TStep {
+        float Clock;
+        bool Fired;
+    };
+    // The scene starts its pause at 0; each pulse starts another.
+    const TStep steps[] = {{30, false}, {59.9f, false}, {60, true}, {100, false}, {119.9f, false}, {121, true}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Clock);
+        armed();
+        Session.Clock = step.Clock;
+        driver->Update(0.025f);
+        EXPECT_EQ(driver->ItemCount, step.Fired ? 0 : 1);
+        if (step.Fired) EXPECT_FLOAT_EQ(Scene->NoticeBoard->LastComputerPulse, step.Clock);
+        Scene->ClearItems();
+    }
 }
 
 TEST_F(TMachinePlayerTest, AStuckOrWrongWayDriverRespawnsOntoItsLaneFacingAlongIt)

@@ -7,6 +7,7 @@
 #include "render/GraphicObject.h"
 #include "world/Boat.h"
 #include "world/GameScene.h"
+#include "world/Player.h"
 
 #include <algorithm>
 
@@ -88,6 +89,21 @@ void TItem::Disarm()
         body->RemoveFromSolver();
     }
     if (GetGraphic() != nullptr) GetGraphic()->SetVisible(false);
+}
+
+TBoat* TItem::TouchingBoat() const
+{
+    if (CollisionApprox == nullptr || CollisionApprox->GetDisableObjectCollision()) return nullptr;
+    CollisionApprox->UpdateWorldCentre();
+    const ISceneSession& session = Scene.GetSession();
+    for (int i = 0; i < session.GetPlayerCount(); ++i) {
+        const TPlayer* player = session.GetPlayer(i);
+        TBoat* boat = player != nullptr ? player->Boat : nullptr;
+        if (boat == nullptr || boat == Owner || boat->CollisionApprox == nullptr) continue;
+        boat->CollisionApprox->UpdateWorldCentre();
+        if (boat->CollisionApprox->Intersects(*CollisionApprox)) return boat;
+    }
+    return nullptr;
 }
 
 void TItem::TakeOwnerTransform()

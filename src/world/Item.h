@@ -58,6 +58,11 @@ protected:
     void SetCollisions(bool on);
     // Whether the shape's object collisions are on.
     bool CollisionsOn() const;
+    // The first boat of the session's players, other than the owner, whose
+    // hull touches the item's shape; nullptr without a shape. Boats may lie
+    // on a detection layer, where no contact calls back, so the weapons ask
+    // each step as the crates do.
+    TBoat* TouchingBoat() const;
     // The item's node onto the owner's placement.
     void TakeOwnerTransform();
     // Horizontal speed and position helpers of the owner; zero without one.

@@ -152,6 +152,7 @@ TMine::TMine(TGameScene& scene, TBoat* owner) : TItem(scene, itMine, owner, 9999
 
 bool TMine::Update(float step)
 {
+    if (!Touched && !Detonated) Touched = TouchingBoat() != nullptr;
     if (Touched && !Passive) Detonate();
     return TItem::Update(step) && !Detonated;
 }
@@ -218,6 +219,7 @@ bool TTorpedo::Update(float step)
         Heading = FlatUnit(turned, Heading);
         if (torpedo != nullptr) torpedo->SetHeading(Heading);
     }
+    if (!Hit && TouchingBoat() != nullptr) Hit = true;
     if (!Passive && (Hit || (torpedo != nullptr && CollisionsOn() && torpedo->Speed < TorpedoStallSpeed))) Detonate();
     if (!alive && torpedo != nullptr) torpedo->Thrust = 0;
     return alive;
@@ -292,6 +294,7 @@ bool TMissile::Update(float step)
     const bool alive = TItem::Update(step);
     if (Detonated) return false;
     const auto* rocket = dynamic_cast<const TRocket*>(GetPhysic());
+    if (!Hit && TouchingBoat() != nullptr) Hit = true;
     if (!Passive && (Hit || (rocket != nullptr && rocket->InWater))) Detonate();
     return alive && !Detonated;
 }
@@ -374,6 +377,7 @@ void TDragnet::Catch(TBoat* boat)
 
 bool TDragnet::Update(float step)
 {
+    if (Touched == nullptr && !Detonated) Touched = TouchingBoat();
     if (!Passive && Touched != nullptr && !Detonated) Catch(Touched);
     if (Caught != nullptr) {
         HoldLeft -= step;

@@ -1,7 +1,7 @@
 // Writes the demo world's models into the folder given as the only argument:
 // Cube.am/.obo (a unit cube), Boat.ent/.bob (a procedural motor boat with hull
 // skin, deck with cabin and glass, in two levels of detail), Boat2.ent/.bob
-// (the second boat; both carry the nodes of their seats, rudder and
+// and Boat3.ent/.bob (the second and third boats; all carry the nodes of their seats, rudder and
 // propeller),
 // passenger1.am/.obo (the mascot), the fares passenger<p>_v<r>.am/.obo
 // (see MakeFares), Seaplane.am/.obo, dolphin1.am and dolphin2.am/.obo, and Rock.am/.obo
@@ -254,15 +254,17 @@ void MakeBoat(const std::string& folder)
     WriteBrinovaleDescription(folder + "/Boat.ent", model);
 }
 
-// The second demo boat, the "Skua": the same hull in one finer level of
-// detail, its own skins, its seats and parts.
-void MakeBoat2(const std::string& folder)
+// The second demo boat, the "Skua", and the third, the heavy "Eider"
+// (number 3): the same hull in one finer level of detail, each with its own
+// skins, seats and parts.
+void MakeFineBoat(const std::string& folder, int number)
 {
+    const std::string name = "Boat" + std::to_string(number);
     TMeshBuilder mesh;
     const TBoatRanges r = AddBoat(mesh, 32, 16);
     const TModelGeometry geometry = mesh.Geometry();
     const TBoundsRecord bounds = geometry.CalcBounds();
-    WriteBobFile(folder + "/Boat2.bob", geometry, bounds);
+    WriteBobFile(folder + "/" + name + ".bob", geometry, bounds);
 
     TBrinovaleModelDescription model;
     model.Version = 102;
@@ -271,12 +273,18 @@ void MakeBoat2(const std::string& folder)
     std::copy(std::begin(bounds.Maxs), std::end(bounds.Maxs), model.TopNode.Maxs);
     model.TopNode.SphereRadius = bounds.SphereRadius;
     auto& lod = model.Lods.emplace_back();
-    lod.push_back({"Hullskin", "", "BoatHull", {{"boat2_skin1.jpg", true}}, true, r.HullFirst, r.HullEnd});
+    lod.push_back({"Hullskin",
+                   "",
+                   "BoatHull",
+                   {{"boat" + std::to_string(number) + "_skin1.jpg", true}},
+                   true,
+                   r.HullFirst,
+                   r.HullEnd});
     lod.push_back({"Deck", "", "BoatDeck", {}, true, r.DeckFirst, r.DeckEnd});
     lod.push_back({"Glass", "", "BoatGlass", {}, false, r.GlassFirst, r.GlassEnd});
     AddBoatNodes(model.TopNode);
     AddCamNode(model.TopNode);
-    WriteBrinovaleDescription(folder + "/Boat2.ent", model);
+    WriteBrinovaleDescription(folder + "/" + name + ".ent", model);
 }
 
 // The mascot that rides on a passenger seat: a small seated figure, all of
@@ -726,7 +734,8 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(folder);
         MakeCube(folder);
         MakeBoat(folder);
-        MakeBoat2(folder);
+        MakeFineBoat(folder, 2);
+        MakeFineBoat(folder, 3);
         MakePassenger(folder);
         MakeFares(folder);
         MakeSeaplane(folder);

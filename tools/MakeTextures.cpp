@@ -12,7 +12,8 @@
 // particle.tga, BoomStone.tga, RocketEngine.tga, water_wave.tga,
 // FlashFlare.tga and bubble.tga; the demo boat's two skins, boat1_skin1.jpg
 // and boat1_skin2.jpg, the second boat's boat2_skin1.jpg and
-// boat2_skin2.jpg, the seaplane's seaplane_skin1.jpg, and the images of sticker set 1 with alpha,
+// boat2_skin2.jpg, the third's boat3_skin1.jpg and boat3_skin2.jpg, the
+// seaplane's seaplane_skin1.jpg, and the images of sticker set 1 with alpha,
 // sticker1_logo.tga and sticker1_number.tga; and the water effects of
 // floating bodies: WakeTrail.tga (a wake's foam strip, across s, tiling
 // along t), Swash.tga (tiling foam) and SwashMask.tga (the swash plane's
@@ -303,6 +304,9 @@ void MakeBoat2Skins(const std::string& folder)
     skin("boat2_skin2.jpg", {0.08f, 0.35f, 0.2f}, {0.85f, 0.85f, 0.78f}, {0.7f, 0.05f, 0.1f});
     // The seaplane's paint: white with a red band (Seaplane.am).
     skin("seaplane_skin1.jpg", {0.93f, 0.93f, 0.9f}, {0.93f, 0.93f, 0.9f}, {0.8f, 0.1f, 0.08f});
+    // The heavy Eider's: dark and broad-striped.
+    skin("boat3_skin1.jpg", {0.15f, 0.12f, 0.1f}, {0.8f, 0.74f, 0.6f}, {0.55f, 0.3f, 0.05f});
+    skin("boat3_skin2.jpg", {0.3f, 0.32f, 0.35f}, {0.9f, 0.9f, 0.9f}, {0.1f, 0.1f, 0.12f});
 }
 
 // Sticker set 1: a round logo and a race number, each square with a fully

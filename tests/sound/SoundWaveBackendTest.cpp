@@ -189,9 +189,14 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     ASSERT_TRUE(started) << game.Log();
     // The sound scenes of the map, the game scene, the interface and the boats.
     const std::string log = game.Log();
-    for (const char* scene : {") Island.sound, ", ") generic.sound, ", "interface.sound, ", "(Node=Tern) Boat1.sound, ",
-                              "(Node=Skua) Boat2.sound, "})
+    for (const char* scene : {") Island.sound, ", ") generic.sound, ", "interface.sound, "})
         EXPECT_NE(std::string::npos, log.find(scene)) << scene;
+    // The boats that race with their engines' (which kinds race is the
+    // draw's).
+    int kinds = 0;
+    for (const char* boat : {"(Node=Tern) Boat1.sound, ", "(Node=Skua) Boat2.sound, ", "(Node=Eider) Boat1.sound, "})
+        if (log.find(boat) != std::string::npos) ++kinds;
+    EXPECT_GE(kinds, 1) << log;
 
     const std::string output = game.Read("out.wav");
     const std::vector<int16_t> samples = ReadOutput(output);

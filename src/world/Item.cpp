@@ -5,6 +5,8 @@
 #include "physics/Rocket.h"
 #include "physics/TorpedoObject.h"
 #include "render/GraphicObject.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
 #include "world/Boat.h"
 #include "world/GameScene.h"
 #include "world/Player.h"
@@ -104,6 +106,19 @@ TBoat* TItem::TouchingBoat() const
         if (boat->CollisionApprox->Intersects(*CollisionApprox)) return boat;
     }
     return nullptr;
+}
+
+TSampleSoundSource* TItem::LoopSound(const std::string& handle, float gain)
+{
+    if (SoundManager == nullptr || SoundManager->Disabled) return nullptr;
+    ISoundBuffer* sample = Scene.FindSound(handle);
+    if (sample == nullptr) return nullptr;
+    auto* source = new TSampleSoundSource(this);  // the node owns it
+    source->SetBuffer(sample);
+    source->SetLooping(true);
+    source->SetGain(gain);
+    source->Play();
+    return source;
 }
 
 void TItem::TakeOwnerTransform()

@@ -16,9 +16,11 @@
 #include "world/ItemType.h"
 
 #include <functional>
+#include <string>
 
 class TBoat;
 class TGameScene;
+class TSampleSoundSource;
 
 class TItem : public TGameObject {
 public:
@@ -63,6 +65,9 @@ protected:
     // on a detection layer, where no contact calls back, so the weapons ask
     // each step as the crates do.
     TBoat* TouchingBoat() const;
+    // A looping sample of the scene's "s" registry playing on the item's
+    // node, which owns it; nullptr without sound or without the sample.
+    TSampleSoundSource* LoopSound(const std::string& handle, float gain);
     // The item's node onto the owner's placement.
     void TakeOwnerTransform();
     // Horizontal speed and position helpers of the owner; zero without one.

@@ -201,6 +201,12 @@ TTorpedo::TTorpedo(TGameScene& scene, TBoat* owner) : TItem(scene, itTorpedo, ow
         if (ParticleManager != nullptr) Spray = ParticleManager->AttachBuoySpray(torpedo);
     }
     if (owner != nullptr) Target = FindItemTarget(*owner, TorpedoMinRange, TorpedoMaxRange, TorpedoDot);
+    if (TSampleSoundSource* sound = LoopSound("Item_torpedo_sound", 1)) {
+        sound->SetReferenceDistance(2);
+        sound->SetRollOffFactor(2);
+        sound->SetMaxDistance(700);
+        Sound = sound;
+    }
 }
 
 bool TTorpedo::Update(float step)
@@ -239,6 +245,7 @@ void TTorpedo::Detonate()
     if (auto* torpedo = dynamic_cast<TTorpedoObject*>(GetPhysic())) torpedo->Thrust = 0;
     Disarm();
     if (Spray != nullptr) Spray->SetParticlesPerSecond(0);
+    if (Sound != nullptr) Sound->Stop(true);
 }
 
 // Missile --------------------------------------------------------------------
@@ -272,6 +279,7 @@ TMissile::TMissile(TGameScene& scene, TBoat* owner, TMissile* twin) : TItem(scen
         rocket->BurnTime = MissileBurn;
         rocket->Launch(Target, Target != nullptr ? Target->GetPhysic() : nullptr);
     }
+    Sound = LoopSound("Item_missile_sound", twin == nullptr ? 1.0f : 0.5f);
     if (twin == nullptr) {
         Twin = new TMissile(scene, owner, this);
         scene.AddItem(Twin);
@@ -313,6 +321,7 @@ void TMissile::Detonate()
         rocket->Thrust = 0;
         rocket->BurnTimer = 0;
     }
+    if (Sound != nullptr) Sound->Stop(true);
     if (!Passive) Scene.Explode(GetWorldPosition(), *this);
     Disarm();
     if (Twin != nullptr) Twin->Twin = nullptr;
@@ -412,6 +421,7 @@ TBalloonBomb::TBalloonBomb(TGameScene& scene, TBoat* owner) : TItem(scene, itBal
     }
     UpdateWorld(true);
     SetCollisions(false);
+    LoopSound("Item_balloon_sound", 0.6f);
 }
 
 void TBalloonBomb::SetPassive(bool on) { TItem::SetPassive(on); }
@@ -473,6 +483,7 @@ TFrogBomb::TFrogBomb(TGameScene& scene, TBoat* owner, bool launch) : TItem(scene
     Ground = at;
     SetCollisions(false);
     if (launch && owner != nullptr) Target = FindItemTarget(*owner, 0, TargetRange, TargetDot);
+    Sound = LoopSound("Item_frogbomb_sound", 1);
 }
 
 bool TFrogBomb::Update(float step)
@@ -519,6 +530,7 @@ void TFrogBomb::Detonate()
     NotifyDetonate();
     Scene.Explode(GetWorldPosition(), *this);
     Disarm();
+    if (Sound != nullptr) Sound->Stop(true);
 }
 
 // Depth charge ---------------------------------------------------------------
@@ -635,6 +647,7 @@ TPulse::TPulse(TGameScene& scene, TBoat* owner) : TItem(scene, itPulse, owner, 5
     UpdateWorld(true);
     SetCollisions(false);
     scene.Splash(at);
+    LoopSound("Item_emp_sound", 0.5f);
 }
 
 bool TPulse::Update(float step)

@@ -54,6 +54,7 @@ public:
 private:
     bool Hit = false;  // a boat other than the owner touched it
     TBuoyParticleSystem* Spray = nullptr;
+    TSampleSoundSource* Sound = nullptr;  // on the node, which owns it
 };
 
 // Two rockets side by side; each flies towards the target and blows up on
@@ -74,6 +75,7 @@ public:
 
 private:
     bool Hit = false;
+    TSampleSoundSource* Sound = nullptr;  // on the node, which owns it
 };
 
 // A net of two floats behind the owner: a boat that touches a float is held
@@ -153,7 +155,8 @@ public:
     float HopClock = 0;
 
 private:
-    TVec3 Ground{0, 0, 0};  // where the hop started, on the water
+    TVec3 Ground{0, 0, 0};                // where the hop started, on the water
+    TSampleSoundSource* Sound = nullptr;  // on the node, which owns it
 };
 
 // The ring a depth charge leaves on the water: drawn blended over the scene

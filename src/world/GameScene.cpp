@@ -529,6 +529,7 @@ void TGameScene::ShowGarageBoats(bool includeCurrent)
     // The music plays on while the boats load.
     const bool threaded = SoundManager != nullptr && SoundManager->IsThreadedMusic();
     if (SoundManager != nullptr) SoundManager->SetThreadedMusic(true);
+    ClearItems();
     const bool managers = Engine != nullptr && Engine->TextureManager != nullptr && Engine->MeshManager != nullptr;
     if (managers) {
         Engine->TextureManager->Lock();

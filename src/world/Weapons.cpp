@@ -14,6 +14,8 @@
 #include "physics/Spring.h"
 #include "physics/TorpedoObject.h"
 #include "render/GraphicObject.h"
+#include "render/Material.h"
+#include "render/ShaderProgram.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
 #include "world/Boat.h"
@@ -86,9 +88,10 @@ bool IsSeaplane(const TCollisionApprox* shape)
 
 const ISceneSession& Session(const TGameScene& scene) { return scene.GetSession(); }
 
-// The first boat of the session, other than the owner, whose model the point
-// lies within, horizontally within reach of its centre.
-TBoat* BoatNear(const TGameScene& scene, const TBoat* owner, const TVec3& point, float reach)
+// The first boat of the session, other than the owner, horizontally within
+// reach of the point and, unless any height will do, no higher under it than
+// reach below the top of its model.
+TBoat* BoatNear(const TGameScene& scene, const TBoat* owner, const TVec3& point, float reach, bool anyHeight = false)
 {
     const ISceneSession& session = Session(scene);
     for (int i = 0; i < session.GetPlayerCount(); ++i) {
@@ -97,7 +100,7 @@ TBoat* BoatNear(const TGameScene& scene, const TBoat* owner, const TVec3& point,
         if (boat == nullptr || boat == owner) continue;
         const TVec3 centre = boat->GetCenter();
         if (std::hypot(point.x - centre.x, point.y - centre.y) > reach) continue;
-        if (point.z > centre.z + std::max(boat->GetExtent().z / 2, 1.0f) + reach) continue;
+        if (!anyHeight && point.z > centre.z + std::max(boat->GetExtent().z / 2, 1.0f) + reach) continue;
         return boat;
     }
     return nullptr;
@@ -421,7 +424,42 @@ TBalloonBomb::TBalloonBomb(TGameScene& scene, TBoat* owner) : TItem(scene, itBal
     }
     UpdateWorld(true);
     SetCollisions(false);
+    DrawWithBalloonShaders();
     LoopSound("Item_balloon_sound", 0.6f);
+}
+
+TBalloonBomb::~TBalloonBomb()
+{
+    // The model goes before the material it draws with.
+    if (TGraphicObjectAbstract* graphic = GetGraphic()) {
+        SetGraphic(nullptr);
+        delete graphic;
+    }
+}
+
+void TBalloonBomb::DrawWithBalloonShaders()
+{
+    const std::vector<std::string>* vertex = Scene.FindTextList("Item_balloon_vs");
+    const std::vector<std::string>* fragment = Scene.FindTextList("Item_balloon_fs");
+    if (GetGraphic() == nullptr || vertex == nullptr || fragment == nullptr) return;
+    const auto join = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        return text;
+    };
+    auto material = TShaderMat::CreateNamed("Item_balloon");
+    try {
+        material->GetProgram().Build(join(*vertex), join(*fragment), false);
+    } catch (const EEngineError&) {
+        // Without the shaders the balloon keeps its model's own look.
+        return;
+    }
+    material->BlendSrc = GL_SRC_ALPHA;
+    material->BlendDst = GL_ONE_MINUS_SRC_ALPHA;
+    material->SetBlending(true);
+    TGraphicSubObject* part = nullptr;
+    while (GetGraphic()->NextSubObject(part)) part->SetMaterial(material.get());
+    Material = std::move(material);
 }
 
 void TBalloonBomb::SetPassive(bool on) { TItem::SetPassive(on); }
@@ -452,7 +490,7 @@ bool TBalloonBomb::Update(float step)
     TVec3 at = GetLocalPosition();
     Vec3AddScaled(at, Drift, step);
     SetLocalPosition(at);
-    if (!Released && !Passive && BoatNear(Scene, Owner, at, ReleaseRadius) != nullptr) Release();
+    if (!Released && !Passive && BoatNear(Scene, Owner, at, ReleaseRadius, true) != nullptr) Release();
     if (Released && !Detonated) {
         Fall += Gravity * step;
         BombAt.z -= Fall * step;

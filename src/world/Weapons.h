@@ -118,6 +118,7 @@ public:
     static constexpr float FlyAway = 3;        // seconds the empty balloon lasts
 
     TBalloonBomb(TGameScene& scene, TBoat* owner);
+    ~TBalloonBomb() override;
     void SetPassive(bool on) override;
     bool Update(float step) override;
     void TakeEffect() override;
@@ -126,7 +127,12 @@ public:
     bool Released = false;
     TVec3 BombAt{0, 0, 0};  // world, once released
 
+    std::unique_ptr<TShaderMat> Material;  // the balloon's, from the scene's shader texts
+
 private:
+    // The scene's "Item_balloon_vs" and "Item_balloon_fs" on the balloon's
+    // model; its own material when they are missing or do not build.
+    void DrawWithBalloonShaders();
     void Release();
     void Blow();
     TVec3 Drift{0, 0, 0};

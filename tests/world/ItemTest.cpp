@@ -131,20 +131,21 @@ TEST_F(TItemTest, WithoutPrototypesAnItemHasNoPartsAndStillLivesOutItsLife)
     }
     int detonations = 0;
     for (int i = 0; i < Scene->GetItemCount(); ++i) Scene->GetItem(i)->OnDetonate = [&](TItem&) { ++detonations; };
-    // Twenty seconds: all but the mine, the dragnet and the balloon are gone.
+    // Twenty seconds: all but the mine and the dragnet are gone.
     Steps(800);
     std::vector<int> left;
     for (int i = 0; i < Scene->GetItemCount(); ++i) left.push_back(Scene->GetItem(i)->ItemType);
-    EXPECT_EQ(left, (std::vector<int>{itMine, itDragnet, itDragnet, itBalloonBomb}));
-    // The frog bomb hopped into the boat ahead, the depth charge went off.
-    EXPECT_GE(detonations, 2);
+    EXPECT_EQ(left, (std::vector<int>{itMine, itDragnet, itDragnet}));
+    // The frog bomb hopped into the boat ahead, the balloon drifted over it
+    // and dropped its bomb, the depth charge went off.
+    EXPECT_GE(detonations, 3);
     // A mine without a shape still goes off when told.
     auto* mine = dynamic_cast<TMine*>(Scene->GetItem(0));
     ASSERT_NE(mine, nullptr);
     mine->TakeEffect();
     EXPECT_TRUE(mine->IsDetonated());
     Steps(1);
-    EXPECT_EQ(Scene->GetItemCount(), 3);
+    EXPECT_EQ(Scene->GetItemCount(), 2);
 }
 
 TEST_F(TItemTest, TheSceneFreesAnItemOnceItsLifeIsOutAndCallsOnDestroyOnce)
@@ -296,4 +297,55 @@ TEST_F(TItemTest, AMissileCaughtInABlastLosesItsThrustAndIsPushedByHalfItsMass)
     const float half = rocket->Mass / 2;
     EXPECT_NEAR(rocket->LinearVelocity.z, (half * 5 + std::min(half, 2500.0f)) * 0.5f / rocket->Mass, 1e-3f);
     EXPECT_EQ(rocket->Thrust, 0);
+}
+
+TEST_F(TItemTest, TheBalloonDropsItsBombOnTheFirstBoatUnderItAndTheBombGoesOffAtTheWater)
+{
+    LoadPrototypes();
+    THumanPlayer* human = AddHuman();
+    TMachinePlayer* other = AddMachine(1, 300, 0);
+    auto* balloon = dynamic_cast<TBalloonBomb*>(Scene->CreateItem(itBalloonBomb, human->Boat));
+    EXPECT_NE(balloon->Material, nullptr) << "drawn with the balloon's shaders";
+    ASSERT_NE(balloon->Bomb, nullptr);
+    bool detonated = false;
+    balloon->OnDetonate = [&](TItem&) { detonated = true; };
+    Steps(200);  // nobody under it, the owner's boat never counts
+    EXPECT_FALSE(balloon->Released);
+    const TVec3 over = balloon->GetWorldPosition();
+    EXPECT_NEAR(over.z, EngineObject->GetWaterHeight() + TBalloonBomb::Height, 1e-3f);
+    other->Boat->SetLocalPosition(TVec3{over.x + 3, over.y, 0});
+    other->Boat->UpdateWorld(true);
+    Steps(1);
+    EXPECT_TRUE(balloon->Released);
+    Steps(60);  // 9 m of fall take 1.3 s
+    EXPECT_TRUE(detonated);
+    EXPECT_EQ(balloon->Bomb, nullptr);
+    EXPECT_LE(balloon->Lifetime, TBalloonBomb::FlyAway);
+}
+
+TEST_F(TItemTest, AFrogBombHopsToItsTargetAndADepthChargeLiftsOnlyTheBoatsWithinItsReach)
+{
+    THumanPlayer* human = AddHuman();
+    TMachinePlayer* ahead = AddMachine(1, 40, 5);
+    auto* frog = dynamic_cast<TFrogBomb*>(Scene->CreateItem(itFrogBomb, human->Boat));
+    EXPECT_EQ(frog->Target, ahead->Boat);
+    bool detonated = false;
+    frog->OnDetonate = [&](TItem& item) {
+        detonated = true;
+        EXPECT_LT(Vec3DistanceXY(item.GetWorldPosition(), ahead->BoatPosition()), TFrogBomb::BlastReach + 0.1f);
+    };
+    Steps(200);  // 40 m take about four hops
+    EXPECT_TRUE(detonated);
+    EXPECT_EQ(Scene->GetItemCount(), 0);
+
+    TMachinePlayer* beside = AddMachine(2, 0, 8);
+    TMachinePlayer* far = AddMachine(3, 0, -12);
+    for (TPlayer* player : {static_cast<TPlayer*>(beside), static_cast<TPlayer*>(far)})
+        player->GetPowerBoat()->LinearVelocity = TVec3{0, 0, 0};
+    Scene->CreateItem(itDepthCharge, human->Boat);
+    Steps(27);  // 0.675 s
+    EXPECT_EQ(beside->GetPowerBoat()->LinearVelocity.z, 0);
+    Steps(2);
+    EXPECT_GT(beside->GetPowerBoat()->LinearVelocity.z, 0);
+    EXPECT_EQ(far->GetPowerBoat()->LinearVelocity.z, 0);
 }

@@ -194,7 +194,7 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     // The boats that race with their engines' (which kinds race is the
     // draw's).
     int kinds = 0;
-    for (const char* boat : {"(Node=Tern) Boat1.sound, ", "(Node=Skua) Boat2.sound, ", "(Node=Eider) Boat1.sound, "})
+    for (const char* boat : {"(Node=Tern) Boat1.sound, ", "(Node=Skua) Boat2.sound, ", "(Node=Eider) Boat2.sound, "})
         if (log.find(boat) != std::string::npos) ++kinds;
     EXPECT_GE(kinds, 1) << log;
 

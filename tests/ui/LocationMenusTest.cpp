@@ -158,12 +158,12 @@ TEST_F(TLocationMenuScene, TheRaceMenuShowsTheRaceItsPrizesAndTheRecordsOfThePro
          {0, 2, 4},
          {false, false, false, false, false, false},
          {"Laps 2", "Best time ---"},
-         {"Racers 8", "Best score -"}},
+         {"Racers 5", "Best score -"}},
         {R"(<Race Place1="2" Place2="0" Place3="1" Time="75.35" Score="1234"/>)",
          {1, 2, 5},
          {true, true, false, false, true, true},
          {"Laps 2", "Best time 01:15:3"},
-         {"Racers 8", "Best score 1 234"}},
+         {"Racers 5", "Best score 1 234"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Record);

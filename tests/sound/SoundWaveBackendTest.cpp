@@ -275,11 +275,13 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     ASSERT_NE(std::string::npos, data);
     const auto sampleAt = [&](size_t bytes) { return bytes > data + 8 ? (bytes - data - 8) / 2 : size_t(0); };
     ASSERT_GT(sampleAt(releaseAt), sampleAt(throttleAt) + 44100 * 4) << "the mixer fell behind the keys";
-    const auto engineNote = [&](size_t at) {
+    const auto engineNote = [&](size_t at, double high) {
         if (at + 44100 / 2 > samples.size()) return 0.0;
-        return PeakFrequency(samples.data() + at, 44100 / 2, 44100, 40, 180);
+        return PeakFrequency(samples.data() + at, 44100 / 2, 44100, 40, high);
     };
-    const double idle = engineNote(sampleAt(throttleAt) - std::min(sampleAt(throttleAt), size_t(44100))),
-                 full_ = engineNote(sampleAt(releaseAt) - 44100);
+    // The idling field's note below its own octave, which several engines
+    // at one idle can make the louder.
+    const double idle = engineNote(sampleAt(throttleAt) - std::min(sampleAt(throttleAt), size_t(44100)), 110),
+                 full_ = engineNote(sampleAt(releaseAt) - 44100, 180);
     EXPECT_GT(full_, idle * 1.2) << "idle " << idle << " Hz, full throttle " << full_ << " Hz";
 }

@@ -314,3 +314,45 @@ TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsThe
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
 }
+
+TEST(RaceEndToEnd, TheComputerBoatsLeaveTheGridAlongTheirLanesAheadOfAnIdlePlayer)
+{
+    const TTestDisplay screen("1280x720x24");
+    if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
+    TDemoWorldCopy world("opponents-e2e", /*withProgram*/ true);
+    TRunOnXvfb game(world, screen.Display);
+    ASSERT_TRUE(game.Start());
+
+    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
+    SleepSeconds(1.5);
+    game.Keys("space");
+    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
+    game.Keys("Down Down");
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
+    game.Keys("Down Return");
+    ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
+    const auto started = Clock::now();
+
+    // The player touches nothing. The course's first gate lies 110 m past
+    // the start line: after 20 s the computer boats have left the grid along
+    // their lanes and passed it, the idle player has not.
+    std::this_thread::sleep_until(started + std::chrono::seconds(12));
+    ASSERT_TRUE(game.GameScreenshot("opponents-e2e-1-leaving"));
+    std::this_thread::sleep_until(started + std::chrono::seconds(20));
+    ASSERT_TRUE(game.GameScreenshot("opponents-e2e-2-ahead"));
+    const std::string name = PlayerName(world);
+    ASSERT_FALSE(name.empty());
+    const std::string log = game.Log();
+    std::set<std::string> ahead = Racers(log);
+    EXPECT_EQ(0u, ahead.erase(name)) << "the idle player passed a gate";
+    EXPECT_GE(ahead.size(), 3u) << log;
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+    EXPECT_FALSE(world.UserExists("ExceptionLog.txt"));
+}

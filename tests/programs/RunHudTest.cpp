@@ -1,0 +1,137 @@
+// End to end: the head-up display of a quick race in the built Run on a
+// virtual X server of the test's own, seen in the game's own screenshots
+// (F12): the countdown's digit over the grid, then after ten seconds at full
+// throttle the speed and its needle, the lap, place and running time, the
+// round map with the player's and the other boats, and the navigation arrow
+// floating ahead. SEAWAY_SAVE_IMAGES=<folder> keeps the pictures.
+#include "core/ImageFileData.h"
+#include "support/DemoWorldCopy.h"
+#include "support/RunOnXvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The HUD's 640 x 480 layout on the 1280 x 720 screen: fitted to the
+// height, kept to the middle (the race's time panel keeps to the left edge).
+struct TLayout {
+    static constexpr float Scale = 720.0f / 480, OffsetX = (1280.0f / Scale - 640) / 2;
+    static int X(float x, bool kept = true) { return int((x + (kept ? OffsetX : 0)) * Scale); }
+    static int Y(float y) { return int(y * Scale); }
+};
+
+int Count(const TImageFileData& image, float x, float y, float w, float h, bool kept, bool (*test)(const TScreenRgb&))
+{
+    int count = 0;
+    for (int py = TLayout::Y(y); py < TLayout::Y(y + h); ++py)
+        for (int px = TLayout::X(x, kept); px < TLayout::X(x + w, kept); ++px)
+            if (test(ScreenPixel(image, px, py))) ++count;
+    return count;
+}
+
+bool IsWhite(const TScreenRgb& c) { return c.R > 235 && c.G > 235 && c.B > 235; }
+// The digit's white, a little of the sky through it.
+bool IsPale(const TScreenRgb& c) { return c.R > 205 && c.G > 205 && c.B > 205; }
+bool IsNeedle(const TScreenRgb& c) { return c.R > 200 && c.G > 50 && c.G < 140 && c.B < 90; }
+bool IsHumanIcon(const TScreenRgb& c) { return c.R > 200 && c.G > 150 && c.B < 110; }
+bool IsRivalIcon(const TScreenRgb& c) { return c.R > 170 && c.G < 90 && c.B < 90; }
+bool IsArrow(const TScreenRgb& c) { return c.R > 170 && c.G > 50 && c.G < 150 && c.B < 80; }
+
+// The needle's angle (degrees from the top, clockwise) on the speedometer:
+// the orange along the circle 32 layout units round its pivot.
+float NeedleAngle(const TImageFileData& image)
+{
+    float best = -999;
+    int most = 0;
+    for (float angle = -125; angle <= 140; angle += 1) {
+        const float a = angle * 3.14159265f / 180;
+        int hits = 0;
+        for (float r = 26; r <= 38; r += 2) {
+            const TScreenRgb c =
+                ScreenPixel(image, TLayout::X(574 + r * std::sin(a)), TLayout::Y(410 - r * std::cos(a)));
+            if (IsNeedle(c)) ++hits;
+        }
+        if (hits > most) {
+            most = hits;
+            best = angle;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(RunHud, AQuickRaceShowsTheCountdownThenTheGaugesTheMapAndTheArrow)
+{
+    TTestDisplay display("1280x720x24");
+    if (!display.Missing().empty()) GTEST_SKIP() << display.Missing();
+    TDemoWorldCopy world("hud-run", /*withProgram*/ true);
+    TRunOnXvfb game(world, display.Display);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
+    SleepSeconds(1.5);
+    game.Keys("space");
+    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
+    game.Keys("Down Down");
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
+    game.Keys("Down Return");
+    // Long under the sanitizers, whose island load takes minutes.
+    ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
+    const auto started = Clock::now();
+
+    // 1. The countdown: a white digit in the middle, over the grid, nearly
+    // opaque just before the next one.
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(1850));
+    const auto countdown = game.GameScreenshot("hud-run-1-countdown");
+    ASSERT_TRUE(countdown);
+    const int digit = Count(*countdown, 272, 130, 96, 96, true, IsPale);
+
+    // 2. Ten seconds at full throttle from the start.
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(5200));
+    game.KeyDown("Up");
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(14500));
+    const auto early = game.GameScreenshot("hud-run-2-racing");
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(15700));
+    const auto racing = game.GameScreenshot("hud-run-3-racing");
+    game.KeyUp("Up");
+    ASSERT_TRUE(early && racing);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+
+    EXPECT_GT(digit, 1500);
+    EXPECT_LT(Count(*racing, 272, 130, 96, 96, true, IsPale), digit / 3) << "the digit has gone";
+    // The speed in figures and the needle well off its rest at -120.
+    EXPECT_GT(Count(*racing, 546, 430, 56, 24, true, IsWhite), 60);
+    const float needle = NeedleAngle(*racing);
+    EXPECT_GT(needle, -80) << "needle at " << needle;
+    // Lap, place and the running time: figures in their fields, the
+    // seconds changing between the two shots.
+    EXPECT_GT(Count(*racing, 520 + 48, 12 + 4, 24, 20, true, IsWhite), 15);
+    EXPECT_GT(Count(*racing, 520 + 48, 12 + 26, 24, 20, true, IsWhite), 15);
+    EXPECT_GT(Count(*racing, 30 + 44, 18 + 4, 26, 20, false, IsWhite), 15);
+    int changed = 0;
+    for (int py = TLayout::Y(18 + 4); py < TLayout::Y(18 + 24); ++py)
+        for (int px = TLayout::X(30 + 44, false); px < TLayout::X(30 + 70, false); ++px)
+            if (IsWhite(ScreenPixel(*early, px, py)) != IsWhite(ScreenPixel(*racing, px, py))) ++changed;
+    EXPECT_GT(changed, 10) << "the time runs";
+    // The map: the player's boat in its middle, the others about it.
+    EXPECT_GT(Count(*racing, 74 - 6, 406 - 6, 12, 12, true, IsHumanIcon), 30);
+    EXPECT_GT(Count(*racing, 14, 346, 120, 120, true, IsRivalIcon), 30);
+    // The arrow: its orange floating ahead, above the boats.
+    EXPECT_GT(Count(*racing, 200, 40, 240, 80, true, IsArrow), 100);
+}

@@ -180,8 +180,12 @@ TEST(TWaveBackend, AQuickRaceFadesTheMenuMusicIntoASessionTrack)
     };
     run.Focus();
     const size_t throttleAt = written();
-    run.KeyDown("Up");
-    std::this_thread::sleep_for(std::chrono::seconds(8));
+    // Pressed again every second: without a window manager the window can
+    // lose the focus, which lets go of every key.
+    for (int second = 0; second < 8; ++second) {
+        run.KeyDown("Up");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     const size_t releaseAt = written();
     run.KeyUp("Up");
     run.Signal(SIGTERM);

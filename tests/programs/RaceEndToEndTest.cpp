@@ -110,18 +110,7 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenThroughItsGatesToTheResultsAndBack
 
     // 1. A new profile from the template, "Single" and its quick race: the
     // loading screen, then the boats on the grid.
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(1.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down");  // the name box's name and the character
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Down Return");
+    ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
     ASSERT_TRUE(game.WaitForLog("GameManager: Loading session")) << game.Log();
     const auto loading = game.DisplayScreenshot("race-e2e-1-loading");
     ASSERT_TRUE(loading);
@@ -238,18 +227,7 @@ TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsThe
     ASSERT_TRUE(game.Start());
 
     // A new profile and its quick race, past the countdown.
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(1.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down");
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Down Return");
+    ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
     SleepSeconds(7.0);
     const auto profilesFile = [&] {
@@ -323,18 +301,7 @@ TEST(RaceEndToEnd, TheComputerBoatsLeaveTheGridAlongTheirLanesAheadOfAnIdlePlaye
     TRunOnXvfb game(world, screen.Display);
     ASSERT_TRUE(game.Start());
 
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(1.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down");
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Down Return");
+    ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
     const auto started = Clock::now();
 

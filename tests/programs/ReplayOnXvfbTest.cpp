@@ -48,18 +48,7 @@ TEST(ReplayOnXvfb, TheRampsJumpPlaysItsReplaySlowerThanTheWallClockThenTheChaseC
     ASSERT_TRUE(game.Start());
 
     // A new profile from the template and its quick race.
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(1.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down");
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Down Return");
+    ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
     SleepSeconds(9);  // the countdown and the respawn's wait
 

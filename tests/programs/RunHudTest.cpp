@@ -78,18 +78,7 @@ TEST(RunHud, AQuickRaceShowsTheCountdownThenTheGaugesTheMapAndTheArrow)
     TDemoWorldCopy world("hud-run", /*withProgram*/ true);
     TRunOnXvfb game(world, display.Display);
     ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(1.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down");
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Down Return");
+    ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
     // Long under the sanitizers, whose island load takes minutes.
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
     const auto started = Clock::now();

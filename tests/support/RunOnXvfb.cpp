@@ -184,6 +184,23 @@ bool TRunOnXvfb::WaitForLog(const std::string& line, int count, std::chrono::sec
     return found;
 }
 
+bool TRunOnXvfb::NewProfilesQuickRace()
+{
+    if (!WaitForLog("Engine: Run")) return false;
+    SleepSeconds(1.5);
+    Keys("space");
+    if (!WaitForScreen(1)) return false;
+    Keys("Return");
+    if (!WaitForScreen(2)) return false;
+    Keys("Down Down");
+    Keys("Return");
+    if (!WaitForScreen(3)) return false;
+    Keys("Return");
+    if (!WaitForScreen(4)) return false;
+    Keys("Down Return");
+    return true;
+}
+
 bool TRunOnXvfb::WaitForScreen(int screen, int count, std::chrono::seconds limit)
 {
     return WaitForLog("MainMenu: Screen " + std::to_string(screen) + "\n", count, limit);

@@ -101,6 +101,10 @@ public:
     bool WaitForLog(const std::string& line, int count = 1, std::chrono::seconds limit = std::chrono::seconds(60));
     // The menu has switched to that screen count times.
     bool WaitForScreen(int screen, int count = 1, std::chrono::seconds limit = std::chrono::seconds(60));
+    // From the start past the intro: a new profile from the template (its
+    // name box's name and character), "Single" and its quick race chosen;
+    // false when a screen does not come.
+    bool NewProfilesQuickRace();
 
     // The display now; kept as <name>.png where SEAWAY_SAVE_IMAGES says.
     std::unique_ptr<TImageFileData> DisplayScreenshot(const std::string& name) const;

@@ -13,6 +13,7 @@
 #include "flow/GameMenu.h"
 #include "flow/GameSession.h"
 #include "flow/GameState.h"
+#include "flow/MultiRace.h"
 #include "flow/NetPlay.h"
 #include "flow/SaveFileAlbum.h"
 #include "flow/SessionFeatures.h"
@@ -276,6 +277,21 @@ void TGameManager::StartSingleRace(std::unique_ptr<TSessionFeatures> features)
 void TGameManager::StartMultiRace(TMultiRaceFeatures* features)
 {
     if (Engine != nullptr && Engine->OnLoadEvent) return;
+    // The host drives the computer boats: the race's field less the humans.
+    if (features != nullptr && features->OpponentCount() == 0 && LobbyObject->Role() == TNetPlayManager::RoleHost &&
+        GameDataBase != nullptr && GameStateObject != nullptr) {
+        const TDataEntity* race = nullptr;
+        for (const auto& entry : GameDataBase->GetRoot())
+            if (entry.second->Name == features->MapName && entry.second->HasAttrib("Races")) {
+                const TDataAttrib& races = entry.second->GetAttrib("Races");
+                for (int i = 0; i < races.GetCount(); ++i)
+                    if (races.GetItem(i).Name == features->RaceName) race = &Entity(races.GetItem(i));
+            }
+        if (race != nullptr && race->HasAttrib("MaxRacers")) {
+            features->MaxRacers = race->GetAttrib("MaxRacers").AsInt() - std::max(features->JoinedPlayers - 1, 0);
+            features->ChooseOpponents(GameStateObject->Character());
+        }
+    }
     OwnedFeatures.reset();
     NextSession = features;
     RequestLoad();
@@ -363,6 +379,7 @@ void TGameManager::LoadSession()
 
 std::unique_ptr<TGameSession> TGameManager::MakeSession(TSessionFeatures& features)
 {
+    if (auto* race = dynamic_cast<TMultiRaceFeatures*>(&features)) return std::make_unique<TMultiRace>(*race);
     if (auto* race = dynamic_cast<TSingleRaceFeatures*>(&features)) return std::make_unique<TSingleRace>(*race);
     if (auto* ride = dynamic_cast<TSingleFreeRideFeatures*>(&features)) return std::make_unique<TSingleFreeRide>(*ride);
     throw EEngineError("TGameManager.LoadSession: no session class for map " + features.MapName);
@@ -573,7 +590,8 @@ void TGameManager::ExecuteCommand(const std::vector<std::string>& tokens)
 
 TNetPlayService& TGameManager::NetService()
 {
-    if (ServiceObject == nullptr) ServiceObject = std::make_unique<TNetPlayService>();
+    if (ServiceObject == nullptr)
+        ServiceObject = std::make_unique<TNetPlayService>(TransportMaker ? TransportMaker() : nullptr);
     return *ServiceObject;
 }
 
@@ -586,7 +604,11 @@ void TGameManager::ConsoleSetNetPlay(const std::vector<std::string>& tokens)
             if (argument(2) != "race")
                 throw EEngineError("TGameManager.ConsoleInput: setnetplay: unknown game mode \"" + argument(2) + "\"");
             OwnedFeatures.reset();
-            NextSession = &LobbyObject->MakeConsoleSession();
+            TMultiRaceFeatures& features = LobbyObject->MakeConsoleSession();
+            // The console names no map: the first network map and its first race.
+            features.SetMapIndex(0);
+            features.SetRaceIndex(0);
+            NextSession = &features;
         }
     }
     auto* race = dynamic_cast<TMultiRaceFeatures*>(NextSession);

@@ -13,9 +13,8 @@
 // network race's belong to the lobby). The menu is reached through flow's
 // GameMenu.
 //
-// A load makes the session of the features' class (the free ride and the
-// single race; the network race comes with later work, and its load ends in
-// an error until then); a test may hand in its own SessionMaker.
+// A load makes the session of the features' class (the free ride, the
+// single race, the network race); a test may hand in its own SessionMaker.
 #pragma once
 
 #include "app/GameFlow.h"
@@ -36,6 +35,7 @@ class TGameScene;
 class TGameSession;
 class TGameState;
 class TGuiFramework;
+class IDatagramTransport;
 class TIniFile;
 class TMultiRaceFeatures;
 class TNetPlayManager;
@@ -155,6 +155,8 @@ public:
     TSceneLoader SceneLoader;
     TRandom Random;
     TTickCount TickCount;
+    // The network service's transport; empty: its UDP socket.
+    std::function<std::unique_ptr<IDatagramTransport>()> TransportMaker;
 
 private:
     void UpdateIntro(double step);

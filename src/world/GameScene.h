@@ -105,6 +105,7 @@ public:
     TCheckPoint* GetCheckPoint(int index) const;
     // "GameScene: Trying to place boat into nonexisting slot" past the slots.
     const TMat4& GetBoatSlot(int index) const;
+    int GetBoatSlotCount() const { return static_cast<int>(HarbourSlots.size()); }
     // Registry lookups without regard to case; the first registered wins.
     TGraphicObjectAbstract* FindGraphic(const std::string& name) const;
     TRigidBody* FindPhysics(const std::string& name) const;

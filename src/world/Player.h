@@ -119,4 +119,10 @@ public:
     uint8_t SlotByte;
     uint8_t Skin;
     uint8_t BoatModel;
+    uint8_t Character = 0;
+    // The peer that speaks for this boat; empty until known.
+    std::string PeerAddress;
+    uint32_t PeerPort = 0;
+    bool Ready = false;
+    bool Gone = false;  // removed from the race
 };

@@ -9,7 +9,6 @@
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
 #include "flow/GameSession.h"
-#include "flow/NetSession.h"
 #include "gui/GuiFramework.h"
 #include "platform/Application.h"
 #include "platform/KeyCodes.h"
@@ -59,6 +58,13 @@ public:
         TGameSession::SetPause(paused);
     }
     int SetPauseCalls = 0;
+};
+
+// What the window reads of a network race: it never pauses.
+class TFakeNetworkSession final : public TGameSession {
+public:
+    void SetPause(bool /*paused*/) override {}
+    bool IsNetworkSession() const override { return true; }
 };
 
 // The window with the objects its rules consult: the console it logs to, the
@@ -216,7 +222,7 @@ TEST(TGameForm, ActivationPausesAndResumesByTheRules)
         std::unique_ptr<TGameSession> session;
         TFakeSession* fake = nullptr;
         if (c.Session == TSessionKind::Network) {
-            session = std::make_unique<TNetSession>();
+            session = std::make_unique<TFakeNetworkSession>();
         } else if (c.Session != TSessionKind::None) {
             auto made = std::make_unique<TFakeSession>();
             fake = made.get();

@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 TGameManager* GameManager = nullptr;
 
@@ -85,14 +86,15 @@ TGameManager::TGameManager()
     };
     GameManager = this;
     GameFlow = this;
+    // The start-up batch runs before Init: its lines for the game manager
+    // wait until Init has the data and the engine they need.
+    if (Console != nullptr) Console->RegisterListener("GameManager", this);
 }
 
 TGameManager::~TGameManager()
 {
-    if (Initialized) {
-        if (Engine != nullptr) Engine->OnUpdate = nullptr;
-        if (Console != nullptr) Console->UnregisterListener(this);
-    }
+    if (Initialized && Engine != nullptr) Engine->OnUpdate = nullptr;
+    if (Console != nullptr) Console->UnregisterListener(this);
     IntroObject.reset();
     // A session still running goes as any other stop does, while the
     // engine and its GL context are there.
@@ -121,6 +123,13 @@ void TGameManager::Init()
     LoadProfiles();
     SelectProfile(-1);
     if (Console != nullptr) Console->RegisterListener("GameManager", this);
+    for (const std::vector<std::string>& tokens : std::exchange(StartupCommands, {})) {
+        try {
+            ExecuteCommand(tokens);
+        } catch (const std::exception& error) {
+            Reply(std::string("- Uncaught exception: ") + error.what());
+        }
+    }
 }
 
 // The flow -----------------------------------------------------------------------------
@@ -563,6 +572,10 @@ void TGameManager::SaveProfiles(bool settingsOnly)
 void TGameManager::ExecuteCommand(const std::vector<std::string>& tokens)
 {
     if (tokens.empty()) return;
+    if (!Initialized) {
+        StartupCommands.push_back(tokens);
+        return;
+    }
     const std::string& command = tokens[0];
     const auto argument = [&](size_t index) { return index < tokens.size() ? tokens[index] : std::string(); };
     if (command == "selectprofile") {

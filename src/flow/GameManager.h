@@ -4,8 +4,9 @@
 //
 // One instance, created by the root after the engine (through the root's game
 // makers) and reached through the global GameManager, and by app as GameFlow;
-// Init makes it the engine's update event and the console listener
-// "GameManager" until it is destroyed; each load makes it the environment and
+// it is the console listener "GameManager" from its construction (the
+// start-up batch's commands wait for Init, which runs them) and Init makes
+// it the engine's update event until it is destroyed; each load makes it the environment and
 // scene builders' progress hook while it runs. It owns the lobby, the
 // network service once "setnetplay" made it, the dolphin space, the game
 // state of the selected profile, the running session, the game scene of that
@@ -69,8 +70,8 @@ public:
     TGameManager();
     ~TGameManager() override;
 
-    // Becomes the engine's update event and the console listener
-    // "GameManager"; loads the profiles; selects no profile.
+    // Becomes the engine's update event; loads the profiles; selects no
+    // profile; then runs the commands the start-up batch gave it.
     void Init() override;
 
     // The engine's update event. A step that is not a number (a load is
@@ -168,7 +169,9 @@ private:
     void ConsoleSetNetPlay(const std::vector<std::string>& tokens);
     int RandomIndex(int count);
 
-    bool Initialized = false;  // the engine's update event, a listener and the hook
+    bool Initialized = false;  // the engine's update event and the hook
+    // The start-up batch's commands, run by Init.
+    std::vector<std::vector<std::string>> StartupCommands;
     std::unique_ptr<TProfilesFile> ProfilesFile;
     std::unique_ptr<TGameState> GameStateObject;
     std::unique_ptr<TNetPlayManager> LobbyObject;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -761,4 +762,37 @@ TEST_F(TNetSessionTest, RandomControlPayloadsThroughARunningClient)
     From(HostMachine, std::move(exit));
     Step();
     EXPECT_EQ(GameManager->Session(), nullptr);
+}
+
+// The start-up batch runs before the game manager has its data and engine:
+// its network lines wait for them and then prepare, start and load the race.
+TEST(TNetSessionStartup, TheStartupBatchStartsTheServiceAndLoadsTheRace)
+{
+    TDemoWorldCopy world("net-batch");
+    {
+        std::ofstream batch(world.RootPath() + "Data/Commands.batch", std::ios::app);
+        batch << "\nsetnetplay gamemode race\nsetnetplay humanopponents 2\nsetnetplay isserver false\nstartnetplay\n";
+    }
+    auto root = std::make_unique<TRoot>(world.RootPath());
+    auto transport = std::make_unique<TInProcessTransport>();
+    const auto network = transport->Network;
+    std::unique_ptr<IDatagramTransport> held = std::move(transport);
+    GameManager->TransportMaker = [&held]() -> std::unique_ptr<IDatagramTransport> { return std::move(held); };
+    root->Startup();
+    ASSERT_NE(NetPlayService, nullptr);
+    EXPECT_TRUE(NetPlayService->Started);
+    EXPECT_FALSE(NetPlayService->IsServer);
+    ASSERT_TRUE(static_cast<bool>(Engine->OnLoadEvent));
+    bool done = false;
+    Engine->RunLoadEvent(done);
+    auto* race = dynamic_cast<TMultiRace*>(GameManager->Session());
+    ASSERT_NE(race, nullptr);
+    EXPECT_FALSE(race->IsHost);
+    EXPECT_EQ(race->SessionId(), "XXXX");
+    GameManager->UpdateGame(*Engine, 0.025);
+    ASSERT_FALSE(network->Sent.empty());
+    auto request = TNetMessage::FromDatagram(network->Sent.back().data(), network->Sent.back().size());
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->SessionId, "XXXX");
+    root.reset();
 }

@@ -4,7 +4,7 @@
 // and Boat3.ent/.bob (the second and third boats; all carry the nodes of their seats, rudder and
 // propeller),
 // passenger1.am/.obo (the mascot), the fares passenger<p>_v<r>.am/.obo
-// (see MakeFares), Seaplane.am/.obo, dolphin1.am and dolphin2.am/.obo, and Rock.am/.obo
+// (see MakeFares), Seaplane.ent/.bob, dolphin1.am and dolphin2.am/.obo, and Rock.am/.obo
 // (a low island rock) and SkyDome.am/.obo (the sky: a dome of radius 50 seen
 // from inside, one sub-mesh with SkyDome.tga), the game's markers (see
 // MakeMarkers) and the island map's props: Lighthouse.am/.obo (a tapering
@@ -335,26 +335,130 @@ void MakeFares(const std::string& folder)
 
 // The float plane of Physics\Seaplane.phys: fuselage, a high wing 1.5 m above
 // the centre of gravity spanning +-7 m, tail, and two floats whose bottoms
-// lie 1.2 m below it. The painted body is the sub-mesh "Seaplane_skin" (the
-// airport paints it with the skin it names); wing, floats and struts are
-// "Deck". X forward, Z up, origin at the centre of gravity.
+// lie 1.2 m below it. X forward, Z up, origin at the centre of gravity.
+//
+// Seaplane.ent: the node tree that an Omvo ".am" cannot carry (that format
+// has no nodes), so the plane's moving parts, cargo slots, seat and camera
+// come with the Brinovale model. The painted body is the sub-mesh
+// "Seaplane_skin" (the airport paints it with the skin it names); the
+// parts are "Deck". Each moving part is a node at its hinge with its own
+// geometry around it: "tm_rudder", "tm_water_rudder", "tm_aileron_left",
+// "tm_aileron_right", "tm_elevator", "tm_flap_left"/"tm_flap_right",
+// "tm_propeller" (the solid blades "prop" and the blurred disc
+// "prop_whirl") and "tm_doors" (the cabin door, hidden while the plane
+// waits). Empty nodes: "tm_package1" to "tm_package4" under the wing,
+// "character" (the pilot's seat) and "Cam" (the cockpit camera's).
 void MakeSeaplane(const std::string& folder)
 {
     TMeshBuilder mesh;
-    AddBox(mesh, {-1.2f, -0.55f, -0.2f}, {2.4f, 0.55f, 1.2f}, true);  // cabin and engine
-    AddBox(mesh, {-4.6f, -0.25f, 0.3f}, {-1.2f, 0.25f, 1.0f}, true);  // tail boom
-    AddBox(mesh, {-4.8f, -0.05f, 1.0f}, {-3.9f, 0.05f, 2.3f}, true);  // fin
-    const int skinEnd = mesh.TriangleCount() - 1;
-    AddBox(mesh, {-0.4f, -7.0f, 1.45f}, {1.2f, 7.0f, 1.6f}, true);   // wing
-    AddBox(mesh, {-4.8f, -1.9f, 0.9f}, {-4.0f, 1.9f, 1.0f}, true);   // tailplane
-    AddBox(mesh, {2.4f, -0.05f, -0.6f}, {2.5f, 0.05f, 1.2f}, true);  // propeller
-    for (const float y : {-1.225f, 1.225f}) {
-        AddBox(mesh, {-2.6f, y - 0.275f, -1.2f}, {2.9f, y + 0.275f, -0.5f}, true);  // float
-        AddBox(mesh, {-0.1f, y - 0.05f, -0.5f}, {0.1f, y + 0.05f, -0.2f}, false);   // strut
+    struct TRange {
+        std::string Name, Node, Material;
+        int First, End;
+    };
+    std::vector<TRange> ranges;
+    const auto part = [&](const std::string& name, const std::string& node, const std::string& material,
+                          const auto& build) {
+        const int first = mesh.TriangleCount() * 3;
+        build();
+        ranges.push_back({name, node, material, first, mesh.TriangleCount() * 3});
+    };
+    part("Seaplane_skin", "", "Cube", [&] {
+        AddBox(mesh, {-1.2f, -0.55f, -0.2f}, {2.4f, 0.55f, 1.2f}, true);  // cabin and engine
+        AddBox(mesh, {-4.6f, -0.25f, 0.3f}, {-1.2f, 0.25f, 1.0f}, true);  // tail boom
+        AddBox(mesh, {-4.5f, -0.05f, 1.0f}, {-3.9f, 0.05f, 2.3f}, true);  // fin
+    });
+    part("Deck", "", "BoatDeck", [&] {
+        AddBox(mesh, {-0.1f, -7.0f, 1.45f}, {1.2f, 7.0f, 1.6f}, true);  // wing ahead of its flaps
+        AddBox(mesh, {-4.5f, -1.9f, 0.9f}, {-4.0f, 1.9f, 1.0f}, true);  // tailplane
+        for (const float y : {-1.225f, 1.225f}) {
+            AddBox(mesh, {-2.6f, y - 0.275f, -1.2f}, {2.9f, y + 0.275f, -0.5f}, true);  // float
+            AddBox(mesh, {-0.1f, y - 0.05f, -0.5f}, {0.1f, y + 0.05f, -0.2f}, false);   // strut
+        }
+        AddBox(mesh, {2.4f, -0.12f, 0.38f}, {2.7f, 0.12f, 0.62f}, true);  // spinner
+    });
+    // Moving parts, around their hinges.
+    part("rudder", "tm_rudder", "BoatDeck", [&] { AddBox(mesh, {-0.4f, -0.04f, 0}, {0, 0.04f, 1.2f}, true); });
+    part("water_rudder", "tm_water_rudder", "BoatDeck", [&] {
+        AddBox(mesh, {-0.3f, -0.03f, -0.3f}, {0, 0.03f, 0}, true);
+    });
+    for (const char* side : {"left", "right"}) {
+        part(std::string("aileron_") + side, std::string("tm_aileron_") + side, "Cube", [&] {
+            AddBox(mesh, {-0.4f, -1.6f, -0.05f}, {0, 1.6f, 0.05f}, true);
+        });
+        part(std::string("flap_") + side, std::string("tm_flap_") + side, "Cube", [&] {
+            AddBox(mesh, {-0.4f, -1.6f, -0.05f}, {0, 1.6f, 0.05f}, true);
+        });
     }
-    WriteOboFile(folder + "/Seaplane.obo", mesh.Geometry());
-    WriteOmvoDescription(folder + "/Seaplane.am", {{"Seaplane_skin", "Cube", "seaplane_skin1.jpg", 0, skinEnd},
-                                                   {"Deck", "BoatDeck", "", skinEnd + 1, mesh.TriangleCount() - 1}});
+    part("elevator", "tm_elevator", "Cube", [&] { AddBox(mesh, {-0.35f, -1.9f, -0.04f}, {0, 1.9f, 0.04f}, true); });
+    part("prop", "tm_propeller", "BoatDeck", [&] {
+        AddBox(mesh, {-0.04f, -0.08f, -1.0f}, {0.04f, 0.08f, 1.0f}, true);
+        AddBox(mesh, {-0.04f, -1.0f, -0.08f}, {0.04f, 1.0f, 0.08f}, true);
+    });
+    part("prop_whirl", "tm_propeller", "BoatGlass", [&] {
+        // A disc in the propeller's Y-Z plane, seen from both sides.
+        constexpr int around = 24;
+        const uint32_t front = mesh.Vertex({0.06f, 0, 0}, 0.5f, 0.5f), back = mesh.Vertex({-0.06f, 0, 0}, 0.5f, 0.5f);
+        std::vector<uint32_t> rimFront, rimBack;
+        for (int a = 0; a <= around; ++a) {
+            const float t = 2 * std::numbers::pi_v<float> * float(a) / float(around);
+            const float y = std::cos(t) * 1.05f, z = std::sin(t) * 1.05f;
+            rimFront.push_back(mesh.Vertex({0.06f, y, z}, 0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)));
+            rimBack.push_back(mesh.Vertex({-0.06f, y, z}, 0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)));
+        }
+        for (int a = 0; a < around; ++a) {
+            mesh.Triangle(front, rimFront[size_t(a)], rimFront[size_t(a) + 1]);
+            mesh.Triangle(back, rimBack[size_t(a) + 1], rimBack[size_t(a)]);
+        }
+    });
+    part("doors", "tm_doors", "BoatDeck", [&] { AddBox(mesh, {-0.45f, 0, -0.4f}, {0.45f, 0.04f, 0.4f}, true); });
+
+    const TModelGeometry geometry = mesh.Geometry();
+    const TBoundsRecord bounds = geometry.CalcBounds();
+    WriteBobFile(folder + "/Seaplane.bob", geometry, bounds);
+    TBrinovaleModelDescription model;
+    model.Version = 102;
+    model.TopNode.LodFactor = 1;
+    std::copy(std::begin(bounds.Mins), std::end(bounds.Mins), model.TopNode.Mins);
+    std::copy(std::begin(bounds.Maxs), std::end(bounds.Maxs), model.TopNode.Maxs);
+    model.TopNode.SphereRadius = bounds.SphereRadius;
+    auto& lod = model.Lods.emplace_back();
+    for (const TRange& r : ranges) {
+        std::vector<TBrinovaleTextureDescription> textures;
+        if (r.Name == "Seaplane_skin") textures.push_back({"seaplane_skin1.jpg", true});
+        lod.push_back({r.Name, r.Node, r.Material, textures, r.Name != "prop_whirl", r.First, r.End});
+    }
+    // A node with geometry needs bounds of its own to be drawn.
+    const auto node = [&model](const char* name, TVec at, bool drawn) -> TBrinovaleNodeDescription& {
+        TBrinovaleNodeDescription& n = model.TopNode.Nodes.emplace_back();
+        n.Name = name;
+        for (int k = 0; k < 3; ++k) n.Translation[k] = at[k];
+        if (drawn) {
+            for (int k = 0; k < 3; ++k) {
+                n.Mins[k] = -2;
+                n.Maxs[k] = 2;
+            }
+            n.SphereRadius = 3.5f;
+        }
+        return n;
+    };
+    node("tm_rudder", {-4.5f, 0, 1.0f}, true);
+    node("tm_water_rudder", {-2.6f, 1.225f, -1.2f}, true);
+    node("tm_aileron_left", {-0.1f, 5.2f, 1.52f}, true);
+    node("tm_aileron_right", {-0.1f, -5.2f, 1.52f}, true);
+    node("tm_flap_left", {-0.1f, 1.9f, 1.52f}, true);
+    node("tm_flap_right", {-0.1f, -1.9f, 1.52f}, true);
+    node("tm_elevator", {-4.5f, 0, 0.95f}, true);
+    node("tm_propeller", {2.75f, 0, 0.5f}, true);
+    node("tm_doors", {0.7f, 0.56f, 0.5f}, true);
+    // The crates hang under the wing, outboard of the floats' struts.
+    node("tm_package1", {0.5f, 2.4f, 1.0f}, false);
+    node("tm_package2", {0.5f, -2.4f, 1.0f}, false);
+    node("tm_package3", {0.5f, 3.6f, 1.0f}, false);
+    node("tm_package4", {0.5f, -3.6f, 1.0f}, false);
+    node("character", {1.2f, 0, 0.2f}, false);
+    TBrinovaleNodeDescription& cam = node("Cam", {1.3f, 0, 1.15f}, false);
+    cam.RotationAngle = 90;
+    WriteBrinovaleDescription(folder + "/Seaplane.ent", model);
 }
 
 // The dolphins of dolphin.phys: a 2.4 m body tapering to the beak, a dorsal

@@ -209,11 +209,13 @@ void MakeEffects(const std::string& folder)
     constexpr int Size = 64;
     const auto radius = [](float u, float v) { return std::sqrt(u * u + v * v); };
     const auto soft = [&](float u, float v) { return std::clamp(1 - radius(u, v), 0.0f, 1.0f); };
-    WriteAlphaImage(folder + "/Smoke.tga", Size, [&](float u, float v) {
-        const float n = ValueNoise((u + 1) * 4, (v + 1) * 4, 8);
-        const float a = std::pow(soft(u, v), 1.5f) * (0.55f + 0.45f * n);
-        return TColourAlpha{0.75f, 0.75f, 0.75f, a};
-    });
+    // Smoke2.tga, the same puff, rises over an open aid spot.
+    for (const char* name : {"/Smoke.tga", "/Smoke2.tga"})
+        WriteAlphaImage(folder + name, Size, [&](float u, float v) {
+            const float n = ValueNoise((u + 1) * 4, (v + 1) * 4, 8);
+            const float a = std::pow(soft(u, v), 1.5f) * (0.55f + 0.45f * n);
+            return TColourAlpha{0.75f, 0.75f, 0.75f, a};
+        });
     WriteAlphaImage(folder + "/Boom.tga", Size, [&](float u, float v) {
         const float n = ValueNoise((u + 1) * 6, (v + 1) * 6, 12);
         return TColourAlpha{1, 1, 1, std::pow(soft(u, v), 1.2f) * (0.6f + 0.4f * n)};
@@ -342,22 +344,28 @@ void MakeWaterEffects(const std::string& folder)
     const auto foam = [](float x, float y) {
         return 0.6f * ValueNoise(x * 8, y * 8, 8) + 0.4f * ValueNoise(x * 16, y * 16, 16);
     };
-    WriteAlphaImage(folder + "/WakeTrail.tga", Size, [&](float u, float v) {
-        const float across = 1 - std::pow(std::fabs(u), 3.0f);
-        const float a = std::clamp(across * (0.25f + 0.9f * foam((u + 1) / 2, (v + 1) / 2)), 0.0f, 1.0f);
-        return TColourAlpha{0.95f, 0.97f, 1, a};
-    });
-    WriteAlphaImage(folder + "/Swash.tga", Size, [&](float u, float v) {
-        // Thin: many planes overlap along a hull.
-        const float f = foam((u + 1) / 2, (v + 1) / 2);
-        const float a = std::clamp(0.6f * f * f, 0.0f, 1.0f);
-        return TColourAlpha{0.92f, 0.96f, 1, a};
-    });
-    WriteAlphaImage(folder + "/SwashMask.tga", Size, [&](float u, float v) {
-        const float sides = 1 - u * u;
-        const float height = (v + 1) / 2;  // 0 at the water line
-        return TColourAlpha{1, 1, 1, std::clamp(sides * (1 - height * height), 0.0f, 1.0f)};
-    });
+    // The seaplane's wake and swash take the same foam under their own
+    // names: WaterTrail5.tga and WaterTrail3.tga, BuoySwash1.tga and
+    // BuoySwashMask1.tga.
+    for (const char* name : {"/WakeTrail.tga", "/WaterTrail5.tga", "/WaterTrail3.tga"})
+        WriteAlphaImage(folder + name, Size, [&](float u, float v) {
+            const float across = 1 - std::pow(std::fabs(u), 3.0f);
+            const float a = std::clamp(across * (0.25f + 0.9f * foam((u + 1) / 2, (v + 1) / 2)), 0.0f, 1.0f);
+            return TColourAlpha{0.95f, 0.97f, 1, a};
+        });
+    for (const char* name : {"/Swash.tga", "/BuoySwash1.tga"})
+        WriteAlphaImage(folder + name, Size, [&](float u, float v) {
+            // Thin: many planes overlap along a hull.
+            const float f = foam((u + 1) / 2, (v + 1) / 2);
+            const float a = std::clamp(0.6f * f * f, 0.0f, 1.0f);
+            return TColourAlpha{0.92f, 0.96f, 1, a};
+        });
+    for (const char* name : {"/SwashMask.tga", "/BuoySwashMask1.tga"})
+        WriteAlphaImage(folder + name, Size, [&](float u, float v) {
+            const float sides = 1 - u * u;
+            const float height = (v + 1) / 2;  // 0 at the water line
+            return TColourAlpha{1, 1, 1, std::clamp(sides * (1 - height * height), 0.0f, 1.0f)};
+        });
 }
 
 // The location markers' skins: location_1.tga the usual amber band,

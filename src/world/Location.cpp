@@ -8,12 +8,14 @@
 #include "physics/PhysicsBodyFormat.h"
 #include "physics/PowerBoat.h"
 #include "physics/RigidBody.h"
+#include "physics/SeaplaneObject.h"
 #include "render/GraphicObject.h"
 #include "scene/GameSceneFormat.h"
 #include "world/Boat.h"
 #include "world/GameObject.h"
 #include "world/GameScene.h"
 #include "world/SceneSession.h"
+#include "world/Seaplane.h"
 
 #include <cmath>
 
@@ -277,18 +279,15 @@ void TAirport::Populate()
 {
     if (!Entity->HasAttrib("Seaplane")) return;
     const std::string name = Entity->GetAttrib("Seaplane").AsString();
-    auto plane = std::make_unique<TGameObject>(GameScene, name);
-    auto* graphic = new TGraphicObjectAbstract(plane.get(), true, name + ".am");  // the node owns it
-    plane->SetGraphic(graphic);
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const int skin = Entity->HasAttrib("Skin") ? Entity->GetAttrib("Skin").AsInt() : 1;
-    graphic->SetSubMeshTextureFile("_skin", lower + "_skin" + std::to_string(skin) + ".jpg", 0);
-    for (int i = 0; i < graphic->GetGraphicObjectCount(); ++i) {
-        TGraphicObject* part = graphic->GetGraphicObject(i);
-        if (part->GetNode() != nullptr && part->GetNode()->GetName() == "tm_doors") part->Visible = false;
-    }
-    plane->SetPhysic(CreatePhysicalObject(plane.get(), FileServices->FindFile("Physics\\" + name + ".phys")));
+    auto plane = std::make_unique<TSeaplane>(name, GameScene, lower + "_skin" + std::to_string(skin) + ".jpg");
+    if (TGraphicObjectAbstract* graphic = plane->GetGraphic())
+        for (int i = 0; i < graphic->GetGraphicObjectCount(); ++i) {
+            TGraphicObject* part = graphic->GetGraphicObject(i);
+            if (part->GetNode() != nullptr && part->GetNode()->GetName() == "tm_doors") part->Visible = false;
+        }
     Seaplane = plane.release();
 }
 
@@ -301,7 +300,11 @@ void TAirport::Reset()
     at.z = WaterLevel() + 1.35f;
     Seaplane->LocalMatrix() = UprightFacing(slot->GetWorldXAxis(), at);
     Seaplane->UpdateWorld(true);
-    if (TRigidBody* body = Seaplane->GetPhysic()) {
+    if (TSeaplaneObject* body = Seaplane->GetBody()) {
+        // Controls at rest, the engine off.
+        body->RudderAngle = body->ElevatorAngle = body->AileronAngle = 0;
+        body->Power = 0;
+        Seaplane->SetThrottle(0);
         body->TransformChanged();
         body->SetVelocity(TVec3{0, 0, 0});
         body->AngularVelocity = TVec3{0, 0, 0};

@@ -18,6 +18,7 @@
 class TBoat;
 class TDataEntity;
 class TGameObject;
+class TSeaplane;
 class TGraphicObjectAbstract;
 class TSceneNode;
 
@@ -124,8 +125,7 @@ public:
     TSceneNode* RescueSlot = nullptr;
 };
 
-// The plane that waits on the water at the airport's "Slot" node. Until the
-// seaplane flies it is a plain game object from the seaplane's files.
+// The seaplane that waits on the water at the airport's "Slot" node.
 class TAirport final : public TLocation {
 public:
     using TLocation::TLocation;
@@ -134,7 +134,7 @@ public:
     // missing".
     void Reset() override;
 
-    TGameObject* Seaplane = nullptr;
+    TSeaplane* Seaplane = nullptr;  // a child of the scene, which owns it
 };
 
 class THotel final : public TLocation {

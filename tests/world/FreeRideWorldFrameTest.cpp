@@ -14,6 +14,7 @@
 #include "world/Dolphin.h"
 #include "world/DolphinSpace.h"
 #include "world/Location.h"
+#include "world/Seaplane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Locations: their kinds, the marker that hides while the player is inside,
 // the white highlight, and the hints by facility.
 #include "world/Location.h"
+#include "world/Seaplane.h"
 
 #include "app/Language.h"
 #include "core/FileServices.h"

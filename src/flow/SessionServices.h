@@ -40,6 +40,9 @@ public:
     // one, such as the home menu at the start of a ride).
     virtual void OpenLocationMenu(uint8_t kind, const TLocation* /*location*/) { OpenWindow(kind); }
     virtual bool IsTopWindowLocationMenu() const { return false; }
+    // An information dialogue with its caption and text ("|" between lines),
+    // answered to the session.
+    virtual void ShowInformation(const std::string& /*caption*/, const std::string& /*text*/) {}
 };
 
 using TSessionWindowsMaker = std::function<std::unique_ptr<ISessionWindows>(IInputEventListener* session)>;

@@ -5,19 +5,23 @@
 #include "core/EngineError.h"
 #include "engine/Engine.h"
 #include "flow/GameState.h"
+#include "flow/GameStats.h"
 #include "flow/SessionFeatures.h"
 #include "flow/SessionServices.h"
 #include "physics/PowerBoat.h"
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
 #include "sound/SoundManager.h"
+#include "world/AirChallenge.h"
 #include "world/Boat.h"
 #include "world/BoatOrder.h"
 #include "world/CameraManager.h"
 #include "world/GameObject.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
+#include "world/HumanPilot.h"
 #include "world/Location.h"
+#include "world/Seaplane.h"
 #include "world/VideoDirector.h"
 
 #include <memory>
@@ -84,6 +88,57 @@ void StartEngines(TBoat* boat)
     if (boat != nullptr && boat->GetPowerBoat() != nullptr) boat->GetPowerBoat()->StartEnginesRevved();
 }
 
+// What the running challenge asks of the ride.
+class TFreeRideChallengeHost final : public IChallengeHost {
+public:
+    explicit TFreeRideChallengeHost(TSingleFreeRide& ride) : Ride(ride) {}
+
+    double GetSessionTime() const override { return Ride.GetSessionTime(); }
+    ISessionHud* GetHud() const override { return Ride.HUD.get(); }
+    void AddMoney(int amount) override
+    {
+        if (GameState != nullptr && amount > 0) GameState->AddIncome(amount);
+    }
+    void AddPopularity(int points) override
+    {
+        if (GameState != nullptr) GameState->AddPopularity(points);
+    }
+    int GetStatistic(TStatistic statistic) const override
+    {
+        if (GameState == nullptr) return 0;
+        const TStatsRecord& counters = GameState->Stats().Counters();
+        switch (statistic) {
+        case csFlights: return counters.Flights;
+        case csCrates: return counters.Crates;
+        case csTaxiJobs: return counters.TaxiJobs;
+        case csCoins: return counters.Coins;
+        case csSavedOnes: return counters.SavedOnes;
+        }
+        return 0;
+    }
+    void AddStatistic(TStatistic statistic, int count) override
+    {
+        if (GameState == nullptr) return;
+        TGameStats& stats = GameState->Stats();
+        switch (statistic) {
+        case csFlights:
+            for (int i = 0; i < count; ++i) stats.AddFlight();
+            break;
+        case csCrates: stats.AddCrates(count); break;
+        case csTaxiJobs:
+            for (int i = 0; i < count; ++i) stats.AddTaxiJob();
+            break;
+        case csCoins: stats.AddCoins(count); break;
+        case csSavedOnes: stats.AddSavedOnes(count); break;
+        }
+    }
+    void SetFlying(bool flying) override { Ride.SetFlying(flying); }
+    std::string FormatMoney(int amount) const override { return ::FormatMoney(amount, true, false); }
+
+private:
+    TSingleFreeRide& Ride;
+};
+
 }  // namespace
 
 // Life ----------------------------------------------------------------------------------
@@ -93,6 +148,7 @@ TSingleFreeRide::TSingleFreeRide(const TSingleFreeRideFeatures& features) : TGam
     ENGINE_ASSERT(SingleFreeRide == nullptr, "Only one instance of TSingleFreeRide allowed");
     ENGINE_ASSERT(GameScene != nullptr, "TSingleFreeRide: no game scene");
     SingleFreeRide = this;
+    Host = std::make_unique<TFreeRideChallengeHost>(*this);
     BackToMenu = false;
     GameScene->Session = this;
     auto human = std::make_unique<THumanPlayer>(0);
@@ -104,10 +160,17 @@ TSingleFreeRide::TSingleFreeRide(const TSingleFreeRideFeatures& features) : TGam
     // harbour; otherwise all of them wait there for the home menu's choice.
     GameScene->ShowGarageBoats(!Resumed);
     if (Resumed) HumanPlayer->Boat = GameScene->CreateBoat(OrderOf(*GameState->CurrentBoat()), -1);
+    Pilot = std::make_unique<THumanPilot>();
+    Pilot->Cameras = CameraManager.get();
+    TAirChallenge::HideAidSpotPlates();
 }
 
 TSingleFreeRide::~TSingleFreeRide()
 {
+    // A challenge leans on the scene and the HUD: it goes while they live.
+    RunningChallenge.reset();
+    Job.reset();
+    Pilot.reset();
     if (Listening && Console != nullptr) Console->UnregisterListener(this);
     if (GameScene != nullptr && GameScene->Session == this) GameScene->Session = nullptr;
     if (SingleFreeRide == this) SingleFreeRide = nullptr;
@@ -189,9 +252,14 @@ void TSingleFreeRide::Update(double step)
     const auto dt = static_cast<float>(GameStep(step));
     TGameSession::Update(step);
     if (Windows != nullptr && Windows->HasOpenWindows()) return;
-    // The challenges come with their work; so does the pilot's flight.
+    if (RunningChallenge != nullptr) RunningChallenge->Update(dt);
+    // The pilot's flight comes with the seaplane.
     if (Paused) return;
-    if (!IsFlying() && HumanBoat() != nullptr) HumanPlayer->Update(dt);
+    if (IsFlying()) {
+        if (Pilot->GetPlane() != nullptr) Pilot->Update(dt);
+    } else if (HumanBoat() != nullptr) {
+        HumanPlayer->Update(dt);
+    }
     if (PendingLocation != nullptr) {
         const float frame = Engine != nullptr ? static_cast<float>(Engine->FrameTime) : 0.0f;
         if (SessionClock > PendingTime + frame) {
@@ -258,6 +326,7 @@ void TSingleFreeRide::EnterLocation(TLocation* location)
 
 void TSingleFreeRide::InputEvent(const TInputReader& reader, uint8_t event)
 {
+    if (RunningChallenge != nullptr) RunningChallenge->InputEvent(reader, event);
     const int32_t code = reader.Index;
     if (event == InputEventMessage) {
         if (code == MessageControlsOff) {
@@ -278,9 +347,11 @@ void TSingleFreeRide::InputEvent(const TInputReader& reader, uint8_t event)
         if (code == ReaderComputer && Windows != nullptr) {
             if (Windows->IsComputerOpen() || !Windows->HasOpenWindows()) Windows->ToggleComputer();
         } else if (code == ReaderRespawn && !VideoDirector->InVideoMode()) {
-            // The plane's respawn in the air comes with the seaplane.
             ++Respawns;
-            if (!IsFlying() && HumanBoat() != nullptr) HumanPlayer->Respawn();
+            if (IsFlying())
+                Pilot->RespawnInAir();
+            else if (HumanBoat() != nullptr)
+                HumanPlayer->Respawn();
         }
     }
     TGameSession::InputEvent(reader, event);
@@ -317,8 +388,10 @@ void TSingleFreeRide::ConsoleInput(const std::vector<std::string>& tokens)
 
 void TSingleFreeRide::ShowHint()
 {
-    // A running challenge shows its own introduction once challenges exist.
-    if (!HasChallenge()) HUD->ShowKeyboardHint(LanguageLine(94), HintSeconds);
+    if (RunningChallenge != nullptr)
+        RunningChallenge->ShowIntro();
+    else if (!HasChallenge())
+        HUD->ShowKeyboardHint(LanguageLine(94), HintSeconds);
 }
 
 // Boats and roles ------------------------------------------------------------------------
@@ -387,17 +460,36 @@ void TSingleFreeRide::RebuildHumanBoat(const TBoatFeatures& features, const TMat
     FollowBoat(boat);
 }
 
+TSeaplane* TSingleFreeRide::GetPlane() const { return Pilot != nullptr ? Pilot->GetPlane() : nullptr; }
+
 void TSingleFreeRide::SetFlying(bool flying)
 {
     if (flying) {
         LeaveBoat();
+        // The plane of the airport the player is at: the nearest one's.
+        TAirport* airport = nullptr;
+        float nearest = 0;
+        const TVec3 at = ParkedBoat != nullptr ? ParkedBoat->GetWorldPosition() : TVec3{0, 0, 0};
+        for (int i = 0; i < GameScene->GetLocationCount(); ++i) {
+            auto* candidate = dynamic_cast<TAirport*>(GameScene->GetLocation(i));
+            if (candidate == nullptr || candidate->Seaplane == nullptr) continue;
+            const float d = std::hypot(candidate->Position.x - at.x, candidate->Position.y - at.y);
+            if (airport == nullptr || d < nearest) {
+                airport = candidate;
+                nearest = d;
+            }
+        }
+        if (airport != nullptr) airport->Reset();
+        Pilot->SetPlane(airport != nullptr ? airport->Seaplane : nullptr);
         SetLocationMarkers(false);
-        if (Plane == nullptr) AssertionFailed("GameSession: No plane to fly with", __FILE__, __LINE__);
+        if (Pilot->GetPlane() == nullptr) AssertionFailed("GameSession: No plane to fly with", __FILE__, __LINE__);
         HumanPlayer->SetControlsEnabled(false);
         PilotActive = true;
-        CameraManager->SetVehicle(dynamic_cast<TGameObject*>(Plane));
+        Pilot->SetActive(true);
+        CameraManager->SetVehicle(Pilot->GetPlane());
         HUD->SetHudMode(HudPlane);
     } else {
+        Pilot->SetActive(false);
         PilotActive = false;
         HumanPlayer->SetControlsEnabled(true);
         ReturnToBoat();
@@ -438,15 +530,31 @@ void TSingleFreeRide::StartChallenge(int kind)
 {
     EndChallenge();
     if (kind < ckHumanitarianAid || kind > ckAirDrops) AssertionFailed("Unknown challenge", __FILE__, __LINE__);
-    if (JobMaker) Job = JobMaker(kind);
-    if (Job != nullptr) {
-        Challenge = kind;
+    if (JobMaker) {
+        Job = JobMaker(kind);
+        if (Job != nullptr) Challenge = kind;
         return;
     }
-    // Each kind comes with its challenge class.
-    if (Console != nullptr)
-        Console->Log("@#! SingleFreeRide",
-                     "StartChallenge: challenge kind " + std::to_string(kind) + " is not available yet");
+    RunningChallenge = ChallengeMaker ? ChallengeMaker(kind, *Host) : MakeChallenge(kind);
+    if (RunningChallenge == nullptr) {
+        if (Console != nullptr)
+            Console->Log("@#! SingleFreeRide",
+                         "StartChallenge: challenge kind " + std::to_string(kind) + " is not available yet");
+        return;
+    }
+    Challenge = kind;
+    RunningChallenge->Start();
+    HUD->UpdateChallengeInfo();
+    HUD->HideKeyboardHint();
+}
+
+std::unique_ptr<TChallenge> TSingleFreeRide::MakeChallenge(int kind)
+{
+    switch (kind) {
+    case ckHumanitarianAid: return std::make_unique<THumanitarianAid>(*Host, *Pilot);
+    case ckAirDrops: return std::make_unique<TAirDrops>(*Host, *Pilot);
+    default: return nullptr;  // each kind comes with its challenge class
+    }
 }
 
 void TSingleFreeRide::EndChallenge()
@@ -454,6 +562,18 @@ void TSingleFreeRide::EndChallenge()
     if (!HasChallenge()) return;
     Challenge = ckNoChallenge;
     Job.reset();
+    if (RunningChallenge == nullptr) return;
+    HUD->HideChallengeInfo();
+    HUD->HideKeyboardHint();
+    const std::string result = RunningChallenge->GetResult();
+    if (!result.empty() && Windows != nullptr) Windows->ShowInformation(RunningChallenge->GetTitle(), result);
+    RunningChallenge.reset();
+}
+
+IRideJob* TSingleFreeRide::RideJob() const
+{
+    if (Job != nullptr) return Job.get();
+    return dynamic_cast<IRideJob*>(RunningChallenge.get());
 }
 
 void TSingleFreeRide::OpenHomeMenu()

@@ -9,14 +9,17 @@
 // at the harbour slots; the session owns the player and the challenge.
 // Registers the console listener "SingleFreeRide" from Start to its end.
 //
-// Stand-ins until their work: the pilot flies whatever node is handed to it
-// as the seaplane (Plane), and challenge kinds whose classes do not exist
-// yet log an alert and start nothing. Main thread only.
+// The running challenge asks the ride for money, popularity, statistics
+// and the switch to the plane through the ride's IChallengeHost. The ride
+// owns the pilot, who flies the airport's seaplane. Challenge kinds whose
+// classes do not exist yet log an alert and start nothing. Main thread
+// only.
 #pragma once
 
 #include "core/VectorMath.h"
 #include "flow/GameSession.h"
 #include "flow/RideJob.h"
+#include "world/Challenge.h"
 #include "world/SceneSession.h"
 
 #include <cstdint>
@@ -30,6 +33,8 @@ class TLocation;
 struct TBoatFeatures;
 class TSceneNode;
 class TSingleFreeRideFeatures;
+class THumanPilot;
+class TSeaplane;
 
 class TSingleFreeRide : public TGameSession {
 public:
@@ -64,7 +69,9 @@ public:
     // The home menu's choice: the parked copy of the current garage boat
     // makes way for the human's boat, built from it at its harbour slot.
     void UseGarageBoat();
-    // Needs a plane ("GameSession: No plane to fly with").
+    // On: the airport is reset and its seaplane becomes the pilot's plane
+    // (without one "GameSession: No plane to fly with"), the pilot takes
+    // the controls. Off: back to the boat.
     void SetFlying(bool flying);
     bool IsFlying() const { return PilotActive; }
     // On: the human leaves its boat for the port's civil boat (its rescue
@@ -72,11 +79,21 @@ public:
     // boat left, markers on (the port's boats back at their slots), the
     // port marked as holding the player.
     void UsePortBoat(bool on);
-    // The job of the kind from JobMaker becomes the running challenge;
-    // without a job (no maker yet for the kind) it logs an alert and starts
-    // nothing. Any other kind fails "Unknown challenge".
+    // Ends the running one; the challenge of the kind (from ChallengeMaker,
+    // else the ride's own classes) starts at once, the HUD shows its panel
+    // and hides the keyboard hint. A JobMaker's job stands in for it (the
+    // dialogs' tests). A kind without its class yet logs an alert and
+    // starts nothing; any other kind fails "Unknown challenge".
     void StartChallenge(int kind);
+    // Panel and hint hidden; a result that is not empty shows in an
+    // information dialogue under the challenge's title; the challenge is
+    // freed.
     void EndChallenge();
+    TChallenge* GetChallenge() const { return RunningChallenge.get(); }
+    // What the dialogs call on the running job: JobMaker's, else the
+    // running challenge when it is one; nullptr otherwise.
+    IRideJob* RideJob() const;
+    IChallengeHost& ChallengeHost() { return *Host; }
     void OpenHomeMenu();
 
     TBoat* HumanBoat() const;
@@ -92,13 +109,17 @@ public:
     int GetUsedGarageBoat() const override;
 
     uint8_t HomeMenuState = 0;
-    TSceneNode* Plane = nullptr;  // the seaplane the pilot flies; borrowed
+    std::unique_ptr<THumanPilot> Pilot;
+    TSeaplane* GetPlane() const;
     bool PilotActive = false;
     bool PortBoatInUse = false;
     TBoat* ParkedBoat = nullptr;  // the human's own while flying or on a port boat
     int Challenge = ckNoChallenge;
-    std::unique_ptr<IRideJob> Job;  // while a challenge runs
+    std::unique_ptr<IRideJob> Job;  // a JobMaker's, while its challenge runs
     std::function<std::unique_ptr<IRideJob>(int kind)> JobMaker;
+    std::unique_ptr<TChallenge> RunningChallenge;
+    // Unset: the ride's own challenge classes; nullptr starts nothing.
+    std::function<std::unique_ptr<TChallenge>(int kind, IChallengeHost& host)> ChallengeMaker;
     TLocation* PendingLocation = nullptr;
     float PendingTime = 0;
     bool Resumed = false;  // started at the stored place
@@ -111,7 +132,11 @@ private:
     void RebuildHumanBoat(const TBoatFeatures& features, const TMat4& matrix);
     void SetLocationMarkers(bool on);
 
+    // The kinds whose classes exist; nullptr for the others.
+    std::unique_ptr<TChallenge> MakeChallenge(int kind);
+
     bool Listening = false;  // "SingleFreeRide" registered
+    std::unique_ptr<IChallengeHost> Host;
 };
 
 extern TSingleFreeRide* SingleFreeRide;

@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameMenu.h"
 #include "flow/SessionServices.h"
+#include "ui/DialogueWindow.h"
 #include "ui/GeneralWindow.h"
 #include "ui/HUD.h"
 #include "ui/Intro.h"
@@ -21,7 +22,7 @@ namespace {
 // A session's window manager, as the session below this floor asks for it.
 class TSessionWindowManager final : public ISessionWindows {
 public:
-    explicit TSessionWindowManager(IInputEventListener* session) : Manager(session) {}
+    explicit TSessionWindowManager(IInputEventListener* session) : Manager(session), Session(session) {}
     void Update() override
     {
         Manager.Update();
@@ -61,9 +62,16 @@ public:
     {
         return Opening || (LocationMenu != nullptr && Manager.GetTopWindow() == LocationMenu);
     }
+    void ShowInformation(const std::string& caption, const std::string& text) override
+    {
+        TDialogueWindow* dialogue = Manager.ShowDialog(Session, TDialogueWindow::KindInformation);
+        dialogue->SetCaption(caption);
+        dialogue->SetText(text);
+    }
 
 private:
     TWindowManager Manager;
+    IInputEventListener* Session;
     const TGeneralWindow* LocationMenu = nullptr;  // while it is open
     bool Opening = false;
 };

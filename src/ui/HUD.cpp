@@ -20,15 +20,19 @@
 #include "gui/Minimap.h"
 #include "gui/Sprite.h"
 #include "gui/TextSprite.h"
+#include "physics/SeaplaneObject.h"
 #include "render/Camera.h"
 #include "render/GraphicObject.h"
 #include "render/GraphicRenderer.h"
 #include "sound/SoundEnvironment.h"
 #include "ui/QuickMenu.h"
 #include "ui/WindowManager.h"
+#include "world/AirChallenge.h"
 #include "world/GameScene.h"
+#include "world/HumanPilot.h"
 #include "world/HumanPlayer.h"
 #include "world/Location.h"
+#include "world/Seaplane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,10 +122,28 @@ private:
 
 }  // namespace
 
+// The spots of the running air challenge as the plane's minimap reads them.
+class THudAirSpots final : public IHudChallenge {
+public:
+    int GetKind() const override { return Challenge->GetKind(); }
+    int GetSpotCount() const override { return Challenge->GetTargetSpotCount(); }
+    TVec3 GetSpotPosition(int index) const override
+    {
+        return Challenge->GetTargetSpot(index)->Node->GetWorldPosition();
+    }
+    bool IsSpotOpen(int index) const override { return Challenge->GetTargetSpot(index)->IsOpen(); }
+    bool HasSwimmer(int /*index*/) const override { return false; }
+    TVec3 GetSwimmerPosition(int /*index*/) const override { return TVec3{0, 0, 0}; }
+
+    const TAirChallenge* Challenge = nullptr;
+};
+
 // Life ----------------------------------------------------------------------------------
 
 THUD::THUD(int sessionKind)
-    : SessionKind(sessionKind), PreviousFramework(Engine != nullptr ? Engine->GuiFramework : nullptr)
+    : SessionKind(sessionKind),
+      PreviousFramework(Engine != nullptr ? Engine->GuiFramework : nullptr),
+      AirSpots(std::make_unique<THudAirSpots>())
 {
     ENGINE_ASSERT(FontManager != nullptr, "THUD.Create: no font manager");
     if (GameState != nullptr) {
@@ -405,7 +427,7 @@ void THUD::SetHudMode(uint8_t mode)
         show("HUD_game", true);
         SetUpPlaneMinimap();
         THudPlane plane;
-        if (Hooks.Plane && Hooks.Plane(plane)) RefreshPlaneMinimap(plane, 0);
+        if (ReadPlane(plane)) RefreshPlaneMinimap(plane, 0);
         SetTachometer("plane");
         g.AltitudeMeter->Visible = true;
         g.PopularityMoney->Visible = true;
@@ -510,10 +532,74 @@ void THUD::UpdateJukebox(float step)
     JukeboxShownTrack = CurrentMusicTrack;
 }
 
+namespace {
+
+const TChallenge* FreeRideChallenge()
+{
+    const auto* ride = dynamic_cast<const TSingleFreeRide*>(GameSession);
+    return ride != nullptr ? ride->GetChallenge() : nullptr;
+}
+
+// Kinds 2 and 4 use the simple panel.
+bool UsesSimplePanel(int kind) { return kind == TChallenge::ckTaxi || kind == TChallenge::ckSailor; }
+
+constexpr int FrameCrate = 22, FrameDelivered = 23, FrameEmpty = 15;
+
+}  // namespace
+
+bool THUD::ReadPlane(THudPlane& plane) const
+{
+    if (Hooks.Plane) return Hooks.Plane(plane);
+    const auto* ride = dynamic_cast<const TSingleFreeRide*>(GameSession);
+    const TSeaplane* seaplane = ride != nullptr && ride->IsFlying() ? ride->GetPlane() : nullptr;
+    if (seaplane == nullptr || seaplane->GetBody() == nullptr) return false;
+    plane.Position = seaplane->GetWorldPosition();
+    plane.XAxis = seaplane->GetWorldXAxis();
+    const TVec3 v = seaplane->GetBody()->LinearVelocity;
+    plane.Speed = Vec3Dot(v, plane.XAxis);
+    plane.Throttle = seaplane->GetThrottle();
+    return true;
+}
+
+const IHudChallenge* THUD::ReadChallenge() const
+{
+    if (Hooks.Challenge) return Hooks.Challenge();
+    const auto* air = dynamic_cast<const TAirChallenge*>(FreeRideChallenge());
+    if (air == nullptr) return nullptr;
+    AirSpots->Challenge = air;
+    return AirSpots.get();
+}
+
 void THUD::UpdateChallengePanel()
 {
-    // The challenges come with the free ride's work: until one runs the
-    // panels stay as they are.
+    const TChallenge* challenge = FreeRideChallenge();
+    if (challenge == nullptr) return;
+    TGameWidgets& g = Game;
+    const int kind = challenge->GetKind();
+    const bool simple = UsesSimplePanel(kind);
+    TFrameSprite* panel = simple ? g.ChallengeSimple : g.Challenge;
+    if (!panel->Visible) panel->Visible = true;
+    if (const auto* air = dynamic_cast<const TAirChallenge*>(challenge)) {
+        const int onBoard = air->GetCratesOnBoard(), falling = air->GetCratesFalling();
+        const int delivered = air->GetDeliveredSinceReload();
+        for (int i = 1; i <= 3; ++i) {
+            TFrameSprite& icon = *g.ChallengeIcons[static_cast<size_t>(i - 1)];
+            icon.SetAlpha(1);
+            if (i <= onBoard) {
+                icon.SetActiveFrame(FrameCrate);
+            } else if (falling > 0 && i - onBoard <= falling) {
+                icon.SetActiveFrame(FrameCrate);
+                icon.SetAlpha(0.4f);
+            } else if (i - onBoard - falling <= delivered) {
+                icon.SetActiveFrame(FrameDelivered);
+            } else {
+                icon.SetActiveFrame(FrameEmpty);
+            }
+        }
+    }
+    // The rescue's swimmer icons come with its job.
+    (simple ? g.SimpleText1 : g.ChallengeText1)->SetText(challenge->GetTask());
+    (simple ? g.SimpleText2 : g.ChallengeText2)->SetText(challenge->GetProgress());
 }
 
 void THUD::UpdateKeys()
@@ -534,10 +620,9 @@ void THUD::UpdateKeys()
             g.QuickKey->Visible = IsChallengeRunning();
             const auto* ride = dynamic_cast<const TSingleFreeRide*>(GameSession);
             respawn = pending;
-            // Flying or on a port boat only the flag follows; the seaplane's
-            // stuck report comes with the pilot.
+            // Flying, the flag is the pilot's stuck report.
             if (ride != nullptr && ride->IsFlying())
-                respawn = false;
+                respawn = ride->Pilot != nullptr && ride->Pilot->IsPlaneStuck();
             else if (speed < 2.7f || respawn)
                 g.QuickKey->Visible = true;
         }
@@ -631,7 +716,9 @@ void THUD::ShowPopularityChange(int points)
 
 void THUD::UpdateChallengeInfo()
 {
-    // The challenges come with the free ride's work: until then none runs.
+    const TChallenge* challenge = FreeRideChallenge();
+    if (challenge == nullptr) return;
+    (UsesSimplePanel(challenge->GetKind()) ? Game.SimpleSubj : Game.ChallengeSubj)->SetText(challenge->GetTitle());
 }
 
 void THUD::HideChallengeInfo()

@@ -150,8 +150,8 @@ public:
     void ShowPaused(bool visible, const std::string& caption) override;
 
     void UpdateKeys();
-    void UpdateChallengeInfo();
-    void HideChallengeInfo();
+    void UpdateChallengeInfo() override;
+    void HideChallengeInfo() override;
     bool IsKeyboardHintActive() const;
     bool IsChallengeRunning() const;
     void HideHint() override;
@@ -256,6 +256,10 @@ private:
     void UseCountdownFont();
     void RefreshStartLights();
     bool ReadBoat(THudBoat& boat) const;
+    // The hooks' readings, else the free ride's seaplane and its running
+    // air challenge.
+    bool ReadPlane(THudPlane& plane) const;
+    const IHudChallenge* ReadChallenge() const;
     void UpdateBoatInstruments();
     void UpdateRaceCounters();
     void UpdateItemStack();
@@ -291,7 +295,8 @@ private:
     bool IsRaceSession() const { return SessionKind == 1; }
 
     int SessionKind;
-    TGuiFramework* PreviousFramework;  // the engine's at creation
+    TGuiFramework* PreviousFramework;              // the engine's at creation
+    std::unique_ptr<class THudAirSpots> AirSpots;  // what the minimap reads of an air challenge
     bool MetricUnits = true;
     bool RotatingMinimap = false;
     std::unique_ptr<TGuiFramework> Framework;

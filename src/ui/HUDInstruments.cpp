@@ -118,7 +118,7 @@ void THUD::RefreshBoat(float step)
 void THUD::RefreshPlane(float step)
 {
     THudPlane plane;
-    if (!Hooks.Plane || !Hooks.Plane(plane)) return;
+    if (!ReadPlane(plane)) return;
     TGameWidgets& g = Game;
     const float v = plane.Speed * KmhPerMs;
     const float water = Engine != nullptr ? Engine->GetWaterHeight() : 0.0f;

@@ -179,7 +179,7 @@ void THUD::SetUpBoatMinimap()
         icon.Y = at.y;
         map.AddIcon(icon);
     }
-    const IHudChallenge* challenge = Hooks.Challenge ? Hooks.Challenge() : nullptr;
+    const IHudChallenge* challenge = ReadChallenge();
     if (challenge != nullptr && challenge->GetKind() == 3)
         for (int i = 0; i < challenge->GetSpotCount(); ++i) map.AddIcon(MakeIcon(FrameTarget, true, i, nullptr));
 }
@@ -218,7 +218,7 @@ void THUD::RefreshBoatMinimap()
             icon.Visible = false;
         icon.IconSize = icon.OutOfRange ? IconSize * RimIconScale : IconSize;
     }
-    const IHudChallenge* challenge = Hooks.Challenge ? Hooks.Challenge() : nullptr;
+    const IHudChallenge* challenge = ReadChallenge();
     if (challenge == nullptr || challenge->GetKind() != 3) return;
     const int first = 1 + LocationIconCount;
     for (int i = 0; i < challenge->GetSpotCount() && first + i < map.GetIconCount(); ++i) {
@@ -263,7 +263,7 @@ void THUD::SetUpPlaneMinimap()
     map.ClearIcons();
     LocationIconCount = 0;
     map.AddIcon(MakeIcon(FramePlane, false, 0, nullptr));
-    const IHudChallenge* challenge = Hooks.Challenge ? Hooks.Challenge() : nullptr;
+    const IHudChallenge* challenge = ReadChallenge();
     if (challenge != nullptr && IsAirChallenge(challenge->GetKind()))
         for (int i = 0; i < challenge->GetSpotCount(); ++i) map.AddIcon(MakeIcon(FrameTarget, true, i, nullptr));
 }
@@ -280,7 +280,7 @@ void THUD::RefreshPlaneMinimap(const THudPlane& plane, float altitude)
     icon.Rotation = h;
     icon.IconSize = IconSize + (LowPlaneIconSize - IconSize) * (1 - std::clamp(altitude / PlaneIconHeight, 0.0f, 1.0f));
     TurnMap(p, h);
-    const IHudChallenge* challenge = Hooks.Challenge ? Hooks.Challenge() : nullptr;
+    const IHudChallenge* challenge = ReadChallenge();
     if (challenge == nullptr || !IsAirChallenge(challenge->GetKind())) return;
     for (int i = 0; i < challenge->GetSpotCount() && 1 + i < map.GetIconCount(); ++i) {
         TMinimapIcon& target = map.GetIcon(1 + i);

@@ -39,7 +39,7 @@ void StartJob(int kind)
 IRideJob* RunningJob(int kind)
 {
     if (SingleFreeRide == nullptr || SingleFreeRide->ChallengeKind() != kind) return nullptr;
-    return SingleFreeRide->Job.get();
+    return SingleFreeRide->RideJob();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr int TextFare = 325;
 IRideJob* RunningTaxi()
 {
     if (SingleFreeRide == nullptr || SingleFreeRide->ChallengeKind() != TSingleFreeRide::ckTaxi) return nullptr;
-    return SingleFreeRide->Job.get();
+    return SingleFreeRide->RideJob();
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ public:
     // Closes it without telling the session.
     virtual void CloseQuickMenu() = 0;
     virtual bool IsQuickMenuOpen() const = 0;
+    // The running challenge's panel: its subject written when it starts,
+    // hidden when it ends.
+    virtual void UpdateChallengeInfo() {}
+    virtual void HideChallengeInfo() {}
 };
 
 // The interface floor's display; nullptr until installed.

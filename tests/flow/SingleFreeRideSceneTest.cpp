@@ -2,24 +2,32 @@
 // arrival at the island, the boat at its harbour slot, the locations and
 // their windows (which pause the world or not), the resumed ride, the role
 // change with a stand-in plane, and the challenges not built yet.
+#include "app/Language.h"
 #include "app/Root.h"
 #include "core/SceneNode.h"
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
+#include "flow/GameStats.h"
 #include "flow/SessionServices.h"
 #include "flow/SingleFreeRide.h"
+#include "gui/FrameSprite.h"
 #include "gui/GuiFramework.h"
 #include "gui/TextSprite.h"
 #include "physics/PowerBoat.h"
 #include "support/DemoWorldCopy.h"
 #include "support/ErrorOf.h"
+#include "ui/DialogueWindow.h"
 #include "ui/GeneralWindow.h"
+#include "ui/HUD.h"
 #include "ui/WindowManager.h"
+#include "world/AirChallenge.h"
 #include "world/Boat.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
+#include "world/HumanPilot.h"
 #include "world/Location.h"
+#include "world/Seaplane.h"
 
 #include <gtest/gtest.h>
 
@@ -286,27 +294,47 @@ TEST_F(TFreeRideScene, TogglingTheRoleTwiceComesBackToTheBoatTurnedAbout)
     Arrive();
     Step();
     TSingleFreeRide* ride = SingleFreeRide;
-    // Without a plane the role stays.
+    // Without a plane at any airport the role stays.
+    std::vector<std::pair<TAirport*, TSeaplane*>> planes;
+    for (int i = 0; i < GameScene->GetLocationCount(); ++i)
+        if (auto* airport = dynamic_cast<TAirport*>(GameScene->GetLocation(i))) {
+            planes.emplace_back(airport, airport->Seaplane);
+            airport->Seaplane = nullptr;
+        }
+    ASSERT_FALSE(planes.empty());
     EXPECT_NE(ErrorOf([&] { ride->SetFlying(true); }).find("No plane to fly with"), std::string::npos);
     EXPECT_FALSE(ride->IsFlying());
     ride->ReturnToBoat();
+    for (auto& [airport, plane] : planes) airport->Seaplane = plane;
 
     TBoat* boat = ride->HumanBoat();
     ASSERT_NE(boat, nullptr);
     const TVec3 heading = boat->GetWorldXAxis();
-    TSceneNode plane(nullptr, "plane");
-    ride->Plane = &plane;
     Console->ExecuteLine("togglerole");
     EXPECT_TRUE(ride->IsFlying());
     EXPECT_EQ(ride->ParkedBoat, boat);
     EXPECT_EQ(ride->HUD->GetHudMode(), 9);
+    // The pilot flies the plane of the airport nearest the boat, put back at
+    // its slot, and holds the controls.
+    ASSERT_NE(ride->GetPlane(), nullptr);
+    const auto away = [&](const TAirport* airport) {
+        return std::hypot(airport->Position.x - boat->GetWorldPosition().x,
+                          airport->Position.y - boat->GetWorldPosition().y);
+    };
+    TAirport* nearest = planes.front().first;
+    for (auto& [airport, plane] : planes)
+        if (away(airport) < away(nearest)) nearest = airport;
+    EXPECT_EQ(ride->GetPlane(), nearest->Seaplane);
+    EXPECT_TRUE(ride->Pilot->IsActive());
+    EXPECT_FALSE(ride->HumanPlayer->AreControlsEnabled());
+    EXPECT_EQ(ride->CameraManager->GetVehicle(), ride->GetPlane());
     Console->ExecuteLine("togglerole");
     EXPECT_FALSE(ride->IsFlying());
+    EXPECT_FALSE(ride->Pilot->IsActive());
     EXPECT_EQ(ride->ParkedBoat, nullptr);
     EXPECT_EQ(ride->HumanBoat(), boat);
     EXPECT_EQ(ride->HUD->GetHudMode(), 3);
     EXPECT_LT(Vec3Dot(heading, boat->GetWorldXAxis()), -0.99f);
-    ride->Plane = nullptr;
 }
 
 TEST_F(TFreeRideScene, ThePortLendsItsBoatAndTakesItBackToItsSlot)
@@ -344,10 +372,54 @@ TEST_F(TFreeRideScene, ChallengesWithoutTheirClassesStartNothing)
     Start();
     Arrive();
     TSingleFreeRide* ride = SingleFreeRide;
-    for (int kind = TSingleFreeRide::ckHumanitarianAid; kind <= TSingleFreeRide::ckAirDrops; ++kind) {
+    for (int kind = TSingleFreeRide::ckTaxi; kind <= TSingleFreeRide::ckSailor; ++kind) {
         ride->StartChallenge(kind);
         EXPECT_FALSE(ride->HasChallenge()) << kind;
     }
     EXPECT_NE(ErrorOf([&] { ride->StartChallenge(6); }).find("Unknown challenge"), std::string::npos);
     EXPECT_NE(World.Log().find("challenge kind 2 is not available yet"), std::string::npos);
+}
+
+TEST_F(TFreeRideScene, AnAirChallengeFliesTakesTheSessionsInputAndEndsWithItsResult)
+{
+    Start();
+    Arrive();
+    Step();
+    TSingleFreeRide* ride = SingleFreeRide;
+    TBoat* boat = ride->HumanBoat();
+    ASSERT_NE(boat, nullptr);
+    ride->StartChallenge(TSingleFreeRide::ckAirDrops);
+    ASSERT_TRUE(ride->HasChallenge());
+    auto* drops = dynamic_cast<TAirDrops*>(ride->GetChallenge());
+    ASSERT_NE(drops, nullptr);
+    EXPECT_TRUE(ride->IsFlying());
+    EXPECT_EQ(ride->HUD->GetHudMode(), 9);
+    EXPECT_EQ(drops->GetTargetSpotCount(), 5);
+    EXPECT_EQ(drops->GetCratesOnBoard(), 4);
+    EXPECT_EQ(GameState->Stats().Counters().Flights, 1);
+    // The HUD's panel shows the job; the first hint is up.
+    auto* hud = dynamic_cast<THUD*>(ride->HUD.get());
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->Game.ChallengeSubj->GetText(), drops->GetTitle() + "\r\n");
+    Step();
+    EXPECT_TRUE(hud->Game.Challenge->Visible);
+    EXPECT_EQ(hud->Game.ChallengeText1->GetText(), drops->GetTask() + "\r\n");
+    EXPECT_EQ(hud->Game.ChallengeIcons[0]->GetActiveFrame(), 22);
+
+    // The drop key reaches the job before the session.
+    TInputReader drop;
+    drop.Index = 13;
+    ride->InputEvent(drop, InputEventDown);
+    EXPECT_EQ(drops->GetCratesOnBoard(), 3);
+    EXPECT_EQ(drops->GetDrops(), 1);
+
+    // Ending it: the result in a dialogue, the player back in the boat.
+    ride->EndChallenge();
+    EXPECT_FALSE(ride->HasChallenge());
+    EXPECT_EQ(ride->GetChallenge(), nullptr);
+    EXPECT_FALSE(ride->IsFlying());
+    EXPECT_EQ(ride->HumanBoat(), boat);
+    const auto* dialogue = dynamic_cast<const TDialogueWindow*>(WindowManager->GetTopWindow());
+    ASSERT_NE(dialogue, nullptr);
+    EXPECT_EQ(dialogue->GetTitle()->GetText(), Language->GetTextByIndex(516) + "\r\n");
 }

@@ -150,7 +150,7 @@ TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
     EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));
     EXPECT_EQ(0, Scene->CheckPointCount);
 
-    ASSERT_EQ(7, Scene->GetLocationCount());
+    ASSERT_EQ(8, Scene->GetLocationCount());
     EXPECT_NE(nullptr, dynamic_cast<TPort*>(Scene->GetLocation(0)));
     EXPECT_NE(nullptr, dynamic_cast<THotel*>(Scene->GetLocation(1)));
     EXPECT_NE(nullptr, dynamic_cast<TBoatShop*>(Scene->GetLocation(2)));
@@ -164,7 +164,8 @@ TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
     ASSERT_NE(nullptr, marker);
     EXPECT_FLOAT_EQ(water, marker->GetWorldPosition().z);
     EXPECT_NE(nullptr, dynamic_cast<TTaxiSpot*>(Scene->GetLocation(6)));  // the jetty's
-    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(7); }));
+    EXPECT_NE(nullptr, dynamic_cast<TAirport*>(Scene->GetLocation(7)));   // the relief airstrip
+    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(8); }));
 }
 
 TEST_F(TGameSceneLayers, RespawnZonesFollowRedThenGreenAndAnythingOffTheImageIsForbidden)

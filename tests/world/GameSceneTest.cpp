@@ -109,6 +109,8 @@ TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
         // The free ride: game objects first.
         "Boat.ent", "Physics\\Boat.phys", "Physics\\Boat.coll", "Buoy.am", "Physics\\Buoy.phys", "Physics\\Buoy.coll",
         "Buoy.am", "Physics\\Buoy.phys", "Physics\\Buoy.coll",
+        // The aid spots' plates.
+        "LocationPillar.am", "LocationPillar.am", "LocationPillar.am", "LocationPillar.am",
         // The locations' boats: the port's two, then the shop's.
         "Boat Skua", "Boat Tern", "Boat Tern", "Boat Skua",
         // Then the ground lightmaps and the game scene's own sounds.
@@ -117,9 +119,9 @@ TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
     EXPECT_EQ("Island.free", Scene->GetName());
     EXPECT_EQ("Island", EnvironmentMapName());
 
-    // The boat, the two buoys, the airfield's plane, the shop's and the
-    // port's boats.
-    ASSERT_EQ(8, Scene->GetGameObjectCount());
+    // The boat, the two buoys, the two airfields' planes, the shop's and
+    // the port's boats.
+    ASSERT_EQ(9, Scene->GetGameObjectCount());
     EXPECT_NE(nullptr, GameObject("Seaplane"));
     TGameObject* boat = GameObject("DemoBoat");
     ASSERT_NE(nullptr, boat);

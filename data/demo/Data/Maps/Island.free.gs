@@ -23,5 +23,6 @@
     <LocationSpot LocName="Water Taxi" X="1060" Y="360"/>
     <LocationSpot LocName="Race Start" X="1040" Y="290"/>
     <LocationSpot LocName="Jetty Taxi" X="1014" Y="640"/>
+    <LocationSpot LocName="Relief Airstrip" X="365" Y="1000"/>
   </LocationSpots>
 </GameScene>

@@ -543,6 +543,7 @@ void TSingleFreeRide::StartChallenge(int kind)
         return;
     }
     Challenge = kind;
+    if (Console != nullptr) Console->Log("SingleFreeRide", "Challenge " + std::to_string(kind) + " started");
     RunningChallenge->Start();
     HUD->UpdateChallengeInfo();
     HUD->HideKeyboardHint();
@@ -567,6 +568,8 @@ void TSingleFreeRide::EndChallenge()
     HUD->HideKeyboardHint();
     const std::string result = RunningChallenge->GetResult();
     if (!result.empty() && Windows != nullptr) Windows->ShowInformation(RunningChallenge->GetTitle(), result);
+    if (Console != nullptr)
+        Console->Log("SingleFreeRide", "Challenge " + std::to_string(RunningChallenge->GetKind()) + " ended");
     RunningChallenge.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/GameDataBase.h"
 #include "app/InputManager.h"
+#include "core/Console.h"
 #include "core/EngineError.h"
 #include "engine/Engine.h"
 #include "environment/ParticleManager.h"
@@ -534,6 +535,7 @@ void THumanitarianAid::DeliverToSpot(int index)
     TAirChallenge::DeliverToSpot(index);
     Host.AddPopularity(Popularity);
     TotalPopularity += Popularity;
+    if (Console != nullptr) Console->Log("AirChallenge", "Aid spot " + std::to_string(index + 1) + " served");
 }
 
 std::string THumanitarianAid::GetTitle() const { return Text(521); }
@@ -643,6 +645,8 @@ void TAirDrops::DeliverToSpot(int index)
     TAirChallenge::DeliverToSpot(index);
     Host.AddMoney(reward);
     TotalMoney += reward;
+    if (Console != nullptr)
+        Console->Log("AirChallenge", "Target " + std::to_string(index + 1) + " served for " + std::to_string(reward));
     LastDeliveryTime = Now();
     LastSpot = index;
     ShowNextTargets();

@@ -1,5 +1,6 @@
 #include "world/HumanPilot.h"
 
+#include "core/Console.h"
 #include "environment/Water.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/SeaplaneObject.h"
@@ -154,6 +155,7 @@ void THumanPilot::RespawnInAir()
     body.AccumulateForces(SettleStep);
     Plane->StopParticles();
     Plane->StopWaterTrail();
+    if (Console != nullptr) Console->Log("HumanPilot", "Back in the air");
     if (Cameras != nullptr) {
         Cameras->ResetCamera();
         if (TGameCamera* camera = Cameras->GetCurrent()) camera->Update(CameraSettle);

@@ -1,5 +1,6 @@
 #include "world/Seaplane.h"
 
+#include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "engine/Engine.h"
@@ -312,6 +313,10 @@ void TSeaplane::TransformChanged()
     if (Trail && Trail->Ready) Trail->Update(StepLength, false);
     UpdateSpray();
     ReturnSurfaces();
+    if (IsOnWater() != OnWater) {
+        OnWater = !OnWater;
+        if (Console != nullptr) Console->Log("Seaplane", OnWater ? "On the water" : "Off the water");
+    }
     CheckSplash();
     RunEngine();
     AnimateParts();
@@ -366,6 +371,7 @@ void TSeaplane::RunEngine()
         if (StartTimer < StepLength / 2) {
             StartTimer = 0;
             Body->SetThrottle(std::clamp(Throttle, 0.0f, 1.0f));
+            if (Console != nullptr) Console->Log("Seaplane", "Engine running");
         }
     } else {
         PropellerRate = std::max(r, IdleRate);

@@ -118,6 +118,7 @@ private:
     bool RudderTouched = false;
     bool AileronsTouched = false;
     bool ElevatorTouched = false;
+    bool OnWater = false;  // of the last step
     std::unique_ptr<TBuoySwash> Swash;
     std::unique_ptr<TBoatWaterTrail> Trail;
     std::vector<TPart> Parts[pkCount];

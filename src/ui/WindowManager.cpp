@@ -9,14 +9,20 @@
 #include "gui/GuiLayoutFile.h"
 #include "sound/SoundEnvironment.h"
 #include "sound/SoundSceneBuilder.h"
+#include "ui/AlbumApp.h"
+#include "ui/ComputerMenu.h"
 #include "ui/DialogueWindow.h"
 #include "ui/GameMenu.h"
 #include "ui/GeneralWindow.h"
 #include "ui/HelpWin.h"
 #include "ui/JobDialogs.h"
+#include "ui/JukeboxApp.h"
+#include "ui/MailApp.h"
+#include "ui/NavigationApp.h"
 #include "ui/RaceMenu.h"
 #include "ui/RaceResults.h"
 #include "ui/SessionWindowStandIns.h"
+#include "ui/StatsApp.h"
 #include "ui/TaxiDialog.h"
 
 #include <algorithm>
@@ -52,6 +58,11 @@ std::unique_ptr<TGeneralWindow> MakeWindow(IInputEventListener* owner, const TWi
     case 14: window = std::make_unique<TTaxiDialog>(owner); break;
     case 15: window = std::make_unique<TRescueDialog>(owner); break;
     case 18: window = std::make_unique<TGameMenu>(owner); break;
+    case 19: window = std::make_unique<TMailApp>(owner); break;
+    case 20: window = std::make_unique<TJukeboxApp>(owner); break;
+    case 21: window = std::make_unique<TNavigationApp>(owner); break;
+    case 22: window = std::make_unique<TStatsApp>(owner); break;
+    case 23: window = std::make_unique<TAlbumApp>(owner); break;
     case 24: window = std::make_unique<THelpWin>(owner); break;
     default: return MakeStandIn(owner, kind);
     }
@@ -115,10 +126,13 @@ TWindowManager::~TWindowManager()
     if (WindowManager == this) WindowManager = nullptr;
 }
 
-void TWindowManager::Init(uint32_t /*flags*/)
+void TWindowManager::Init(uint32_t flags)
 {
-    // WindowFlagComputer makes the computer menu, which comes with the
-    // in-game computer; until then there is none.
+    if ((flags & WindowFlagComputer) != 0 && ComputerMenu == nullptr) {
+        ComputerMenu = std::make_unique<TComputerMenu>(Session);
+        ComputerMenu->Kind = ComputerKind;
+        ComputerMenu->SetState(WindowHidden);
+    }
     if (SoundEnvironment != nullptr && !SoundEnvironment->HasSoundBank("interface"))
         CreateSoundScene(FileServices->FindFile("interface.sound"), nullptr);
 }
@@ -184,8 +198,12 @@ TDialogueWindow* TWindowManager::ShowDialog(IInputEventListener* listener, int k
 
 void TWindowManager::ToggleComputer()
 {
-    // The computer menu comes with the in-game computer.
-    if (ComputerMenu == nullptr) return;
+    auto* computer = dynamic_cast<TComputerMenu*>(ComputerMenu.get());
+    if (computer == nullptr) return;
+    if (computer->IsOpen())
+        computer->Close();
+    else
+        computer->Open();
 }
 
 void TWindowManager::TellTopWindowOwner() const

@@ -60,8 +60,8 @@ public:
     TWindowManager(const TWindowManager&) = delete;
     TWindowManager& operator=(const TWindowManager&) = delete;
 
-    // The computer flag makes the computer menu once the in-game computer
-    // exists (until then nothing); then, while the sound environment has no
+    // The computer flag makes the computer menu (once, hidden and in no
+    // list) with its applications; then, while the sound environment has no
     // bank "interface", builds "interface.sound" ("File not found: ..."
     // when it is not on the search paths).
     void Init(uint32_t flags);
@@ -119,7 +119,7 @@ private:
     std::vector<TGeneralWindow*> HiddenWindows;            // kept for reuse
     std::vector<std::unique_ptr<TGeneralWindow>> Windows;  // every window held, the computer menu aside
     std::unique_ptr<TGuiFramework> TemplateFramework;
-    std::unique_ptr<TGeneralWindow> ComputerMenu;  // nullptr until the in-game computer exists
+    std::unique_ptr<TGeneralWindow> ComputerMenu;  // nullptr until Init with WindowFlagComputer
 };
 
 extern TWindowManager* WindowManager;

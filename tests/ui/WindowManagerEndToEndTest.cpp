@@ -37,7 +37,7 @@ TEST(TWindowManagerEndToEnd, DownAndEnterThroughTheMainWindowAnswerNo)
 
     TRecordingListener session, owner;
     TWindowManager manager(&session);
-    manager.Init(0x20002);
+    manager.Init(0x2);  // no computer: the main menu has no HUD
     const int menuParts = MainMenu->GetGuiFramework()->GetActiveFrame()->GetChildCount();
     TDialogueWindow* dialog = manager.ShowDialog(&owner, TDialogueWindow::KindQuestion);
     dialog->SetCaption("Quit the game?");

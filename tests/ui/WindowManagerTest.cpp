@@ -89,10 +89,14 @@ TEST_F(TWindowManagerTest, TheTemplatesComeFromWindowsXmlFittedAndTranslated)
 
 TEST_F(TWindowManagerTest, InitFindsTheInterfaceSoundsOfTheDemoWorld)
 {
-    EXPECT_EQ(ErrorOf([&] { Manager->Init(0x20002); }), "(no error)");
+    // Without the computer's flag there is no computer to toggle.
+    EXPECT_EQ(ErrorOf([&] { Manager->Init(0x2); }), "(no error)");
     EXPECT_EQ(Manager->GetComputerMenu(), nullptr);
     Manager->ToggleComputer();
     EXPECT_FALSE(Manager->HasOpenWindows());
+    // The computer stands in the HUD's frame, which this framework lacks.
+    EXPECT_NE(ErrorOf([&] { Manager->Init(0x20002); }).find("HUD_computer missing"), std::string::npos);
+    EXPECT_EQ(Manager->GetComputerMenu(), nullptr);
 }
 
 TEST_F(TWindowManagerTest, AWindowOpenedWithoutFocusChangesNeitherTheTopNorHasOpenWindows)
@@ -242,7 +246,8 @@ TEST_F(TWindowManagerTest, KindsWithoutTheirWindowsYetOpenAnInformationStandIn)
         const TWindowKind& kind = WindowKinds[i];
         if (kind.Code == 17) continue;  // the computer is made by Init only
         // The home menu's stand-in and the windows that have their classes.
-        const std::vector<int> ownWindows = {7, 8, 9, 11, 12, 13, 14, 15, 18, 24};
+        // The computer's applications (19 to 23) are made by the computer.
+        const std::vector<int> ownWindows = {7, 8, 9, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24};
         if (std::find(ownWindows.begin(), ownWindows.end(), kind.Code) != ownWindows.end()) continue;
         SCOPED_TRACE(kind.SpriteName);
         owner.Received.clear();

@@ -18,7 +18,9 @@
 //   own colours on a sea and sky;
 // - Launcher.jpg: the launcher window's picture;
 // - the head-up display's panel, icons, key buttons, letter, needle, minimap
-//   rim, speedometer dials and arrow skins (MakeHudPictures below).
+//   rim, speedometer dials and arrow skins (MakeHudPictures below);
+// - the in-game computer's icons, album picture and jukebox covers
+//   (MakeComputerPictures below).
 // With a second argument, the album folder, also:
 // - empty.jpg: the launcher album's picture for an album without photos, a
 //   camera drawn in grey on a pale frame.
@@ -505,13 +507,13 @@ void MakeLauncherPicture(const std::string& fileName)
 }
 
 // 256 x 192, the shape of a thumbnail as the launcher shows it.
-void MakeAlbumPlaceholder(const std::string& fileName)
+void MakeAlbumPlaceholder(const std::string& fileName, int H = 192)
 {
-    constexpr int W = 256, H = 192;
+    constexpr int W = 256;
     TCanvas canvas(W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const float fx = float(x), fy = float(y);
+            const float fx = float(x), fy = float(y - (H - 192) / 2);
             TColour c = Mix(TColour{0.86f, 0.88f, 0.90f}, TColour{0.74f, 0.77f, 0.80f}, fy / H);
             const TColour ink{0.50f, 0.53f, 0.57f};
             c = Mix(c, ink, RoundedRect(fx - 78, fy - 62, 100, 66, 10));
@@ -940,6 +942,81 @@ void MakeWindowPictures(const std::string& folder)
 }
 // End of the session windows' pictures.
 
+// The in-game computer's pictures: minimap_icons.tga, the navigation map's
+// icons in frames of 64 x 64 pixels, four by four (frame 0 the player, a yellow arrow
+// pointing north; frames 1 to 11 the location types at type + 1, white
+// discs with a dark rim that the locations' minimap colours tint);
+// empty_th.jpg, the album's picture without photos; cover_Harbour.jpg and
+// cover_OpenSea.jpg, the jukebox's covers of the two session tracks.
+void MakeComputerIcons(const std::string& fileName)
+{
+    constexpr int Cell = 64, PerRow = 4, Rows = 4;  // square, as textures must be
+    TCanvas canvas(Cell * PerRow, Cell * Rows);
+    for (int frame = 0; frame < PerRow * Rows; ++frame) {
+        const int ox = (frame % PerRow) * Cell, oy = (frame / PerRow) * Cell;
+        for (int py = 0; py < Cell; ++py)
+            for (int px = 0; px < Cell; ++px) {
+                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+                TColour c;
+                if (frame == 0) {
+                    // An arrowhead from the top middle to the two lower corners.
+                    const float t = (y - 6) / 52;
+                    const float half = t * 24;
+                    const float inside = t >= 0 && t <= 1 && std::abs(x - 32) <= half && !(y > 44 && std::abs(x - 32) < (y - 44) * 1.4f);
+                    c = TColour{1.0f, 0.85f, 0.15f, inside ? 1.0f : 0.0f};
+                    if (inside && (std::abs(std::abs(x - 32) - half) < 3 || y > 55)) c = TColour{0.2f, 0.12f, 0.02f, 1};
+                } else {
+                    const float disc = Disc(x, y, 32, 32, 26);
+                    const float rim = Disc(x, y, 32, 32, 26) - Disc(x, y, 32, 32, 21);
+                    c = Mix(TColour{1, 1, 1, disc}, TColour{0.08f, 0.08f, 0.1f, disc}, rim);
+                    // The type's number of dots, so that types tell apart in grey too.
+                    for (int dot = 0; dot < frame && dot < 6; ++dot) {
+                        const float a = float(dot) / float(std::min(frame, 6)) * 6.2832f;
+                        const float d = Disc(x, y, 32 + std::sin(a) * 9, 32 - std::cos(a) * 9, 3.5f);
+                        c = Mix(c, TColour{0.35f, 0.35f, 0.38f, disc}, frame > 1 ? d : 0);
+                    }
+                }
+                canvas.At(ox + px, oy + py) = c;
+            }
+    }
+    canvas.Save(fileName, true);
+}
+
+void MakeCover(const std::string& fileName, const TColour& sky, const TColour& sea, bool lights)
+{
+    constexpr int Size = 128;
+    TCanvas canvas(Size, Size);
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px) {
+            const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+            TColour c = y < 80 ? Mix(sky, TColour{1, 0.95f, 0.85f, 1}, y / 160) : Mix(sea, TColour{0, 0, 0.05f, 1}, (y - 80) / 60);
+            if (lights) {
+                // A harbour's lamps along the waterline with their reflections.
+                for (int lamp = 0; lamp < 6; ++lamp) {
+                    const float lx = 12 + float(lamp) * 21;
+                    c = Mix(c, TColour{1, 0.85f, 0.4f, 1}, Disc(x, y, lx, 76, 3));
+                    c = Mix(c, TColour{1, 0.8f, 0.3f, 1}, y > 82 && std::abs(x - lx) < 1.2f ? 0.6f : 0.0f);
+                }
+            } else {
+                // A sail on the open sea.
+                const float t = (x - 54) / 26;
+                const bool sail = t >= 0 && t <= 1 && y < 78 && y > 78 - t * 38;
+                c = Mix(c, TColour{0.98f, 0.97f, 0.92f, 1}, sail ? 1.0f : 0.0f);
+            }
+            canvas.At(px, py) = c;
+        }
+    canvas.SaveJpeg(fileName);
+}
+
+void MakeComputerPictures(const std::string& folder)
+{
+    MakeComputerIcons(folder + "/minimap_icons.tga");
+    MakeAlbumPlaceholder(folder + "/empty_th.jpg", 256);  // a texture: square
+    MakeCover(folder + "/cover_Harbour.jpg", TColour{0.12f, 0.10f, 0.30f, 1}, TColour{0.05f, 0.08f, 0.2f, 1}, true);
+    MakeCover(folder + "/cover_OpenSea.jpg", TColour{0.35f, 0.65f, 0.95f, 1}, TColour{0.1f, 0.35f, 0.6f, 1}, false);
+}
+// End of the in-game computer's pictures.
+
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
@@ -966,6 +1043,7 @@ int main(int argc, char** argv)
         }
         MakeHudPictures(folder);
         MakeWindowPictures(folder);
+        MakeComputerPictures(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
         return 1;

@@ -21,7 +21,8 @@
 // water, a red warning band towards the map's edge, black land (see
 // WriteRespawnZones). The minimaps minimap_Island.tga, minimap_Island_race1.tga
 // (with the course of the race layer given as the second argument) and
-// minimap_Island_plane.tga (see WriteMinimap). Everything is computed, so
+// minimap_Island_plane.tga, and the in-game computer's map cut-outs
+// dc_nav_Island.jpg and dc_nav_Island_race1.jpg (see WriteMinimap). Everything is computed, so
 // the output is the same on every run.
 #include "core/ImageFileData.h"
 
@@ -337,7 +338,11 @@ void WriteMinimap(const std::string& fileName, bool pale, const std::vector<TGat
             c = Mix(c, TRgb{1.0f, 0.3f, 0.1f}, std::clamp(3.5f - buoy / pixel, 0.0f, 1.0f));
             image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
         }
-    image.SaveTGA(fileName);
+    // The computer's map cut-outs are JPEG pictures of the same drawing.
+    if (fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".jpg") == 0)
+        image.SaveJPEG(fileName, 92, false);
+    else
+        image.SaveTGA(fileName);
 }
 
 }  // namespace
@@ -363,6 +368,8 @@ int main(int argc, char** argv)
         WriteMinimap(folder + "/minimap_Island.tga", false, {});
         WriteMinimap(folder + "/minimap_Island_race1.tga", false, ReadGates(argv[2]));
         WriteMinimap(folder + "/minimap_Island_plane.tga", true, {});
+        WriteMinimap(folder + "/dc_nav_Island.jpg", false, {});
+        WriteMinimap(folder + "/dc_nav_Island_race1.jpg", false, ReadGates(argv[2]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

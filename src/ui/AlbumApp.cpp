@@ -1,5 +1,6 @@
 #include "ui/AlbumApp.h"
 
+#include "core/Console.h"
 #include "core/FileServices.h"
 #include "flow/Album.h"
 #include "flow/GameManager.h"
@@ -117,7 +118,12 @@ void TAlbumApp::SetPicture(const std::string& fileName)
 {
     if (fileName == PictureFile) return;
     PictureFile = fileName;
-    Picture->SetFilename(fileName);
+    try {
+        Picture->SetFilename(fileName);
+    } catch (const std::exception& error) {
+        // A picture that does not load shows nothing; the album still works.
+        if (Console != nullptr) Console->Log("Album", error.what());
+    }
 }
 
 void TAlbumApp::Show()

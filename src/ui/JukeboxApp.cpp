@@ -1,6 +1,7 @@
 #include "ui/JukeboxApp.h"
 
 #include "app/GameDataBase.h"
+#include "core/Console.h"
 #include "core/EngineError.h"
 #include "flow/GameSession.h"
 #include "flow/GameState.h"
@@ -11,6 +12,7 @@
 #include "ui/WindowTexts.h"
 
 #include <cstdio>
+#include <exception>
 
 using namespace WindowTexts;
 
@@ -95,7 +97,14 @@ void TJukeboxApp::Show()
     const TDataEntity* track = Track(Selected);
     TextOf(*this, "Author")->SetText(track != nullptr ? Field(*track, "Author") : std::string());
     TextOf(*this, "Title")->SetText(track != nullptr ? Field(*track, "Title") : std::string());
-    if (track != nullptr) Cover->SetFilename(Field(*track, "Cover"));
+    if (track != nullptr) {
+        try {
+            Cover->SetFilename(Field(*track, "Cover"));
+        } catch (const std::exception& error) {
+            // A cover the data lacks shows nothing; the track still plays.
+            if (Console != nullptr) Console->Log("Jukebox", error.what());
+        }
+    }
     char number[32];
     std::snprintf(number, sizeof number, "%d/%d", TrackCount() > 0 ? Selected + 1 : 0, TrackCount());
     TextOf(*this, "TrackNumber")->SetText(number);

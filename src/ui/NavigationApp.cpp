@@ -1,6 +1,7 @@
 #include "ui/NavigationApp.h"
 
 #include "app/GameDataBase.h"
+#include "core/Console.h"
 #include "core/EngineError.h"
 #include "engine/Engine.h"
 #include "environment/Environment.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 using namespace WindowTexts;
 
@@ -49,6 +51,17 @@ const TDataAttrib* LocationList()
         return map.HasAttrib("Locations") ? &map.GetAttrib("Locations") : nullptr;
     } catch (const EEngineError&) {
         return nullptr;
+    }
+}
+
+// A picture the data does not have shows nothing and is logged: the
+// computer still opens.
+void ShowPicture(TSprite& sprite, const std::string& fileName)
+{
+    try {
+        sprite.SetFilename(fileName);
+    } catch (const std::exception& error) {
+        if (Console != nullptr) Console->Log("NavigationApp", error.what());
     }
 }
 
@@ -116,9 +129,9 @@ TNavigationApp::TNavigationApp(IInputEventListener* owner) : TAppWindow("Navigat
     if (Cutout[2] <= 0) Cutout = {0, 0, imageSize > 0 ? imageSize : 1};
     const std::string map = WithoutMapSuffix(MapName());
     if (Race) {
-        Map->SetFilename("dc_nav_" + map + "_" + GameScene->RaceName + ".jpg");
+        ShowPicture(*Map, "dc_nav_" + map + "_" + GameScene->RaceName + ".jpg");
     } else {
-        Map->SetFilename("dc_nav_" + map + ".jpg");
+        ShowPicture(*Map, "dc_nav_" + map + ".jpg");
         const int count = GameScene != nullptr ? GameScene->GetLocationCount() : 0;
         for (int i = 0; i < count; ++i) {
             const TLocation* location = GameScene->GetLocation(i);

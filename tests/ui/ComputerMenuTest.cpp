@@ -470,10 +470,12 @@ TEST_F(TComputerScene, TheStatisticsShowTheCareerInThreeSections)
 
 TEST_F(TComputerScene, TheJukeboxSaysWhatPlaysOrThatSoundOrMusicIsOff)
 {
+    ASSERT_GE(TJukeboxApp::TrackCount(), 2);
+    // The computer opens on the track that plays.
+    GameSession->PlayTrack(0);
     OpenOn(AppJukebox);
     auto* jukebox = App<TJukeboxApp>(AppJukebox);
-    ASSERT_GE(TJukeboxApp::TrackCount(), 2);
-    GameSession->PlayTrack(0);
+    EXPECT_EQ(jukebox->GetSelected(), 0);
     struct TCase {
         bool Disabled;
         float Volume;
@@ -666,4 +668,24 @@ TEST_F(TComputerScene, TheNavigationMapShowsTheLocationsAndThePlayerAtTheirPixel
         ++checked;
     }
     EXPECT_GE(checked, 1);
+}
+
+namespace {
+
+// A world whose map has no cut-out picture for the computer.
+class TNoMapPictureScene : public TComputerScene {
+protected:
+    void PrepareWorld() override { World.Remove("Island/Textures/dc_nav_Island.jpg"); }
+};
+
+}  // namespace
+
+TEST_F(TNoMapPictureScene, TheComputerStillOpensAndTheMissingPictureIsLogged)
+{
+    OpenOn(AppNavigation);
+    EXPECT_TRUE(Computer->IsOpen());
+    auto* navigation = App<TNavigationApp>(AppNavigation);
+    EXPECT_EQ(navigation->GetMap()->GetFilename(), "");
+    EXPECT_NE(navigation->GetSelected(), nullptr);
+    EXPECT_NE(World.Log().find("dc_nav_Island.jpg"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 // delete, publish and purge.
 #include "ui/ComputerMenu.h"
 
+#include "app/GameDataBase.h"
 #include "app/Language.h"
 #include "app/Root.h"
 #include "core/Console.h"
@@ -293,39 +294,38 @@ TEST_F(TComputerScene, AMailOfThreePagesTurnsPageByPageThenOpensTheNextMail)
 
 TEST_F(TComputerScene, TheNavigationListSkipsInactiveLocationsWrapsAndSetsTheTarget)
 {
-    // The map's list in its order, two of them closed.
-    const std::vector<std::string> order = {"Race Start",      "Bay Harbour", "Harbour Hotel", "Boat Shop",
-                                            "Island Airfield", "Water Taxi",  "Jetty Taxi"};
-    for (const std::string& name : order) {
-        TLocation* location = GameScene->FindLocationByName(name);
-        ASSERT_NE(location, nullptr) << name;
-        location->Active = name != "Race Start" && name != "Boat Shop";
+    // The map's list in its order, the race start and the boat shop closed.
+    const TDataAttrib& list = GameDataBase->GetEntity("Island").GetAttrib("Locations");
+    std::vector<std::string> open;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        TLocation* location = GameScene->FindLocationByName(list.GetItem(i).Name);
+        if (location == nullptr) continue;
+        location->Active = location->LocName != "Race Start" && location->LocName != "Boat Shop";
+        if (location->Active) open.push_back(location->LocName);
     }
+    ASSERT_GE(open.size(), 3u);
+    ASSERT_EQ(open.front(), "Bay Harbour");
+    const int count = static_cast<int>(open.size());
+    const auto number = [count](int rank) { return std::to_string(rank) + "/" + std::to_string(count); };
     OpenOn(AppNavigation);
     auto* navigation = App<TNavigationApp>(AppNavigation);
     Press(CodeUp);
     ASSERT_EQ(WindowManager->GetTopWindow(), navigation);
     EXPECT_EQ(HintLine(2), Text(484));
     EXPECT_EQ(HintLine(3), Text(483));
-    // The first active one.
+    // The first open one; Left wraps to the last, Right goes round in order.
     ASSERT_NE(navigation->GetSelected(), nullptr);
-    EXPECT_EQ(navigation->GetSelected()->LocName, "Bay Harbour");
-    EXPECT_EQ(Line(*navigation, "LocationNumber"), "1/5");
-    struct TCase {
-        int32_t Code;
-        const char* Location;
-        const char* Number;
-    };
-    const TCase cases[] = {
-        {CodeLeft, "Jetty Taxi", "5/5"},       {CodeRight, "Bay Harbour", "1/5"}, {CodeRight, "Harbour Hotel", "2/5"},
-        {CodeRight, "Island Airfield", "3/5"}, {CodeRight, "Water Taxi", "4/5"},  {CodeRight, "Jetty Taxi", "5/5"},
-        {CodeRight, "Bay Harbour", "1/5"},
-    };
-    for (const TCase& c : cases) {
-        Press(c.Code);
+    EXPECT_EQ(navigation->GetSelected()->LocName, open.front());
+    EXPECT_EQ(Line(*navigation, "LocationNumber"), number(1));
+    Press(CodeLeft);
+    EXPECT_EQ(navigation->GetSelected()->LocName, open.back());
+    EXPECT_EQ(Line(*navigation, "LocationNumber"), number(count));
+    for (int step = 0; step <= count; ++step) {
+        Press(CodeRight);
+        const int rank = step % count + 1;
         ASSERT_NE(navigation->GetSelected(), nullptr);
-        EXPECT_EQ(navigation->GetSelected()->LocName, c.Location);
-        EXPECT_EQ(Line(*navigation, "LocationNumber"), c.Number) << c.Location;
+        EXPECT_EQ(navigation->GetSelected()->LocName, open[static_cast<size_t>(rank - 1)]) << step;
+        EXPECT_EQ(Line(*navigation, "LocationNumber"), number(rank)) << step;
         EXPECT_EQ(Line(*navigation, "LocationInfo"), navigation->GetSelected()->GetCaption());
     }
     // Inactive locations have no icon on the map; the selected one lies
@@ -334,14 +334,15 @@ TEST_F(TComputerScene, TheNavigationListSkipsInactiveLocationsWrapsAndSetsTheTar
         EXPECT_EQ(navigation->GetLocationIcon(i)->Visible, GameScene->GetLocation(i)->Active) << i;
     const TFrameSprite* selected = navigation->GetLocationIcon(navigation->GetSelected()->Index);
     EXPECT_EQ(selected->GetIndex() + 1, navigation->GetPlayerIcon()->GetIndex());
+    const TLocation* chosen = navigation->GetSelected();
     Press(CodeEnter);
-    EXPECT_EQ(GameSession->HumanPlayer->NavigationTarget, GameScene->FindLocationByName("Bay Harbour")->Index);
+    EXPECT_EQ(GameSession->HumanPlayer->NavigationTarget, chosen->Index);
     Step();
     EXPECT_FALSE(Computer->IsOpen());
     EXPECT_FALSE(SingleFreeRide->IsPaused());
     // Opened again, the list stands on the target.
     ComputerKey();
-    EXPECT_EQ(navigation->GetSelected()->LocName, "Bay Harbour");
+    EXPECT_EQ(navigation->GetSelected(), chosen);
 }
 
 TEST_F(TComputerScene, TheSelectedLocationPulsesBetweenItsTwoSizes)

@@ -96,26 +96,35 @@ TEST_F(TSeaplanePlane, TheModelGivesEveryKindOfPartThePropellersTwoMeshesAndTheC
 
 TEST_F(TSeaplanePlane, OneStepOfEachControlInTheAirAndOnTheWater)
 {
+    enum TOperation { AileronPlus, AileronMinus, RudderMinus, RudderPlus, ElevatorPlus, ElevatorMinus };
     const struct {
         const char* Name;
-        void (TSeaplane::*Operation)(float);
+        TOperation Operation;
         bool OnWater;
         float Rudder, Elevator, Ailerons;
     } cases[] = {
-        {"aileron plus, air", &TSeaplane::AileronPlus, false, -0.0075f, -0.00375f, 0.0375f},
-        {"aileron minus, air", &TSeaplane::AileronMinus, false, 0.0075f, -0.00375f, -0.0375f},
-        {"aileron plus, water", &TSeaplane::AileronPlus, true, -0.0375f, 0, 0},
-        {"aileron minus, water", &TSeaplane::AileronMinus, true, 0.0375f, 0, 0},
-        {"rudder minus", &TSeaplane::RudderMinus, false, -0.0375f, 0, 0},
-        {"rudder plus", &TSeaplane::RudderPlus, true, 0.0375f, 0, 0},
-        {"elevator plus", &TSeaplane::ElevatorPlus, false, 0, 0.0375f, 0},
-        {"elevator minus", &TSeaplane::ElevatorMinus, false, 0, -0.0375f, 0},
+        {"aileron plus, air", AileronPlus, false, -0.0075f, -0.00375f, 0.0375f},
+        {"aileron minus, air", AileronMinus, false, 0.0075f, -0.00375f, -0.0375f},
+        {"aileron plus, water", AileronPlus, true, -0.0375f, 0, 0},
+        {"aileron minus, water", AileronMinus, true, 0.0375f, 0, 0},
+        {"rudder minus", RudderMinus, false, -0.0375f, 0, 0},
+        {"rudder plus", RudderPlus, true, 0.0375f, 0, 0},
+        {"elevator plus", ElevatorPlus, false, 0, 0.0375f, 0},
+        {"elevator minus", ElevatorMinus, false, 0, -0.0375f, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Float(c.OnWater ? 0.2f : 0);
         Body->RudderAngle = Body->ElevatorAngle = Body->AileronAngle = 0;
-        (Plane->*c.Operation)(THumanPilot::Amount);
+        const float x = THumanPilot::Amount;
+        switch (c.Operation) {
+        case AileronPlus: Plane->AileronPlus(x); break;
+        case AileronMinus: Plane->AileronMinus(x); break;
+        case RudderMinus: Plane->RudderMinus(x); break;
+        case RudderPlus: Plane->RudderPlus(x); break;
+        case ElevatorPlus: Plane->ElevatorPlus(x); break;
+        case ElevatorMinus: Plane->ElevatorMinus(x); break;
+        }
         EXPECT_NEAR(Body->RudderAngle, c.Rudder, 1e-6f);
         EXPECT_NEAR(Body->ElevatorAngle, c.Elevator, 1e-6f);
         EXPECT_NEAR(Body->AileronAngle, c.Ailerons, 1e-6f);

@@ -123,6 +123,10 @@ void TGameManager::Init()
     LoadProfiles();
     SelectProfile(-1);
     if (Console != nullptr) Console->RegisterListener("GameManager", this);
+}
+
+void TGameManager::RunStartupCommands()
+{
     for (const std::vector<std::string>& tokens : std::exchange(StartupCommands, {})) {
         try {
             ExecuteCommand(tokens);
@@ -139,6 +143,8 @@ void TGameManager::UpdateGame(TEngine& /*engine*/, double step)
     // The step of a pending load is not a number; no clock or timer may
     // take it, so it reaches nothing.
     if (std::isnan(step)) return;
+    // In the frame loop, where a load they ask for can run.
+    if (!StartupCommands.empty()) RunStartupCommands();
     // Received datagrams reach their listener on the main thread, first.
     if (ServiceObject != nullptr) ServiceObject->DeliverReceived();
     switch (FlowState) {
@@ -572,7 +578,7 @@ void TGameManager::SaveProfiles(bool settingsOnly)
 void TGameManager::ExecuteCommand(const std::vector<std::string>& tokens)
 {
     if (tokens.empty()) return;
-    if (!Initialized) {
+    if (!Initialized || !StartupCommands.empty()) {
         StartupCommands.push_back(tokens);
         return;
     }

@@ -5,8 +5,8 @@
 // One instance, created by the root after the engine (through the root's game
 // makers) and reached through the global GameManager, and by app as GameFlow;
 // it is the console listener "GameManager" from its construction (the
-// start-up batch's commands wait for Init, which runs them) and Init makes
-// it the engine's update event until it is destroyed; each load makes it the environment and
+// start-up batch's commands wait for its first update) and Init makes it the
+// engine's update event until it is destroyed; each load makes it the environment and
 // scene builders' progress hook while it runs. It owns the lobby, the
 // network service once "setnetplay" made it, the dolphin space, the game
 // state of the selected profile, the running session, the game scene of that
@@ -71,7 +71,8 @@ public:
     ~TGameManager() override;
 
     // Becomes the engine's update event; loads the profiles; selects no
-    // profile; then runs the commands the start-up batch gave it.
+    // profile. The commands the start-up batch gave it run in the first
+    // update, once the frame loop runs.
     void Init() override;
 
     // The engine's update event. A step that is not a number (a load is
@@ -167,6 +168,7 @@ private:
     static std::unique_ptr<TGameSession> MakeSession(TSessionFeatures& features);
     void StepFrame();
     void ConsoleSetNetPlay(const std::vector<std::string>& tokens);
+    void RunStartupCommands();
     int RandomIndex(int count);
 
     bool Initialized = false;  // the engine's update event and the hook

@@ -121,11 +121,16 @@ void TMultiRace::Update(double step)
             Windows->RefreshTopWindow();
         }
         // Boats silent too long left the race; items come and go by the host.
+        // The age is taken now, after this update's messages, and a boat
+        // not heard of yet counts from the start: its syncs before the
+        // start were not taken.
         TNetSynchronizer& synchronizer = NetPlayService->Synchronizer();
         std::vector<uint8_t> silent;
         for (int i = 0; i < synchronizer.Count(); ++i) {
             const TNetSyncObject* object = synchronizer.Item(i);
-            if (object->Age > SilenceLimit && BoatByNetId(object->NetId) != nullptr) silent.push_back(object->NetId);
+            const double heard = object->Lag >= 0 ? std::max<double>(object->TimeStamp, StartHeardAt) : StartHeardAt;
+            if (NetClock - heard > SilenceLimit && BoatByNetId(object->NetId) != nullptr)
+                silent.push_back(object->NetId);
         }
         for (const uint8_t id : silent) {
             Log("Boat silent, removed: NetID=" + std::to_string(id));
@@ -145,6 +150,7 @@ void TMultiRace::Update(double step)
         RaceClock = 0;
         HUD->Activate();
         RaceStarted = true;
+        StartHeardAt = NetClock;
     } else {
         SessionState = StateRunning;
         RetryTimer -= static_cast<float>(step);
@@ -205,6 +211,7 @@ void TMultiRace::HandleClientMessage(const TNetMessage& message)
     HUD->Activate();
     Log("RaceStart");
     RaceStarted = true;
+    StartHeardAt = NetClock;
 }
 
 void TMultiRace::InputEvent(const TInputReader& reader, uint8_t event)

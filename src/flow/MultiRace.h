@@ -48,6 +48,7 @@ public:
     double RaceStartTime = 0;   // on the net clock
     uint8_t ControlsPhase = 0;  // 0 waiting, 1 controls on, 2 results shown
     int Respawns = 0;           // of the human, granted
+    double StartHeardAt = 0;    // the net clock when this machine's race started
 
 private:
     void BroadcastRaceStart();

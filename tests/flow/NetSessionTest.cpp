@@ -198,7 +198,7 @@ protected:
     }
     // A client joined as host: its add request answered and every other boat
     // (the host's, net id 1) announced; the session then waits for the start.
-    void JoinAsClient(TMultiRace& race, uint8_t netId = 2, uint8_t expected = 2)
+    void JoinAsClient(TMultiRace& race, uint8_t netId = 2, uint8_t expected = 2, bool hostSpeaks = true)
     {
         Step();
         const auto requests = SentOf(gcPlayerAdd);
@@ -217,6 +217,7 @@ protected:
         Step(2);
         ASSERT_TRUE(race.AllPlayersPresent);
         ASSERT_EQ(race.SessionState, TNetSession::StateRunning);
+        if (!hostSpeaks) return;
         // The host's boat speaks: it is not silent when the race starts.
         From(HostMachine, Sync(1, static_cast<float>(race.NetClock), TVec3{1000, 1000, 0}));
         Step();
@@ -603,6 +604,29 @@ TEST_F(TNetSessionTest, AFutureSyncPullsTheClockAndCountsOld_NoRespawnBefore7s_T
     EXPECT_EQ(exits[0]->ReadByte(1), 0);
 }
 
+// Its syncs before the start were not taken: a boat counts as silent from
+// the start on, not from the session's beginning.
+TEST_F(TNetSessionTest, ABoatSilentForFiveSecondsOfTheRaceIsRemoved)
+{
+    TMultiRace* race = Load(false, 2);
+    ASSERT_NE(race, nullptr);
+    JoinAsClient(*race, 2, 2, false);
+    ASSERT_GT(race->NetClock, 20) << "the host's clock, long past any boat's first word";
+    From(HostMachine, RaceStart(race->NetClock));
+    Step();
+    ASSERT_TRUE(race->RaceStarted);
+    Step(150);
+    ASSERT_EQ(GameManager->Session(), race) << "3.75 s without a word";
+    From(HostMachine, Sync(1, static_cast<float>(race->NetClock), TVec3{1000, 1000, 0}));
+    Step(180);
+    ASSERT_EQ(GameManager->Session(), race) << "4.5 s after its last word";
+    Output.Lines.clear();
+    Step(40);
+    // The host's boat gone, the race is over for the client.
+    EXPECT_TRUE(Output.Has("TMultiRace: Boat silent, removed: NetID=1"));
+    EXPECT_EQ(GameManager->Session(), nullptr);
+}
+
 TEST_F(TNetSessionTest, AClientArmsTheItemsOfOtherBoatsByTheArmingTable)
 {
     TMultiRace* race = Load(false, 2);
@@ -765,7 +789,8 @@ TEST_F(TNetSessionTest, RandomControlPayloadsThroughARunningClient)
 }
 
 // The start-up batch runs before the game manager has its data and engine:
-// its network lines wait for them and then prepare, start and load the race.
+// its network lines wait for the first update and then prepare, start and
+// load the race.
 TEST(TNetSessionStartup, TheStartupBatchStartsTheServiceAndLoadsTheRace)
 {
     TDemoWorldCopy world("net-batch");
@@ -779,6 +804,9 @@ TEST(TNetSessionStartup, TheStartupBatchStartsTheServiceAndLoadsTheRace)
     std::unique_ptr<IDatagramTransport> held = std::move(transport);
     GameManager->TransportMaker = [&held]() -> std::unique_ptr<IDatagramTransport> { return std::move(held); };
     root->Startup();
+    // They wait for the frame loop's first update.
+    EXPECT_EQ(NetPlayService, nullptr);
+    GameManager->UpdateGame(*Engine, 0.025);
     ASSERT_NE(NetPlayService, nullptr);
     EXPECT_TRUE(NetPlayService->Started);
     EXPECT_FALSE(NetPlayService->IsServer);

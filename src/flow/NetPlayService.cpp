@@ -6,6 +6,8 @@
 #include "core/IniFile.h"
 #include "flow/NetPlay.h"
 
+#include <chrono>
+
 TNetPlayService* NetPlayService = nullptr;
 
 namespace {
@@ -57,7 +59,10 @@ void TNetPlayService::Broadcast(std::unique_ptr<TNetMessage> message)
         if (id != nullptr) message->SessionId = *id;
     }
     message->Serialize();
-    TransportObject->Send(Destination, Port, message->Raw.data(), message->Raw.size());
+    if (TransportObject->Send(Destination, Port, message->Raw.data(), message->Raw.size())) {
+        ++TrafficCount.DatagramsSent;
+        TrafficCount.BytesSent += message->Raw.size();
+    }
 }
 
 void TNetPlayService::ClearQueues()
@@ -68,10 +73,13 @@ void TNetPlayService::ClearQueues()
 
 void TNetPlayService::DeliverReceived()
 {
+    const auto begin = std::chrono::steady_clock::now();
     Received.clear();
     TransportObject->Drain(Received);
     size_t overflow = 0;
     for (TDatagram& datagram : Received) {
+        ++TrafficCount.DatagramsReceived;
+        TrafficCount.BytesReceived += datagram.Bytes.size();
         std::unique_ptr<TNetMessage> message = TNetMessage::FromDatagram(datagram.Bytes.data(), datagram.Bytes.size());
         if (message == nullptr) continue;
         message->SenderAddress = datagram.Address;
@@ -86,6 +94,7 @@ void TNetPlayService::DeliverReceived()
     const size_t dropped = TransportObject->TakeDroppedCount();
     if (dropped > 0) Log(std::to_string(dropped) + " datagrams dropped: the receive queue is full");
     if (overflow > 0) Log(std::to_string(overflow) + " messages dropped: the waiting list is full");
+    TrafficCount.DeliverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 uint32_t TNetPlayService::LocalAddress(const std::vector<TLocalAddress>& interfaces)

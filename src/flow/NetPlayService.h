@@ -32,6 +32,16 @@ protected:
     ~INetMessageListener() = default;
 };
 
+// What went over the wire since the service was made, for the logs and the
+// benchmarks; Seconds are the main thread's in DeliverReceived.
+struct TNetTraffic {
+    uint64_t DatagramsSent = 0;
+    uint64_t BytesSent = 0;
+    uint64_t DatagramsReceived = 0;
+    uint64_t BytesReceived = 0;
+    double DeliverSeconds = 0;
+};
+
 class TNetPlayService {
 public:
     static constexpr uint16_t Port = 2006;
@@ -68,6 +78,7 @@ public:
     static uint32_t LocalAddress(const std::vector<TLocalAddress>& interfaces);
 
     TNetSynchronizer& Synchronizer() { return SynchronizerObject; }
+    const TNetTraffic& Traffic() const { return TrafficCount; }
     IDatagramTransport& Transport() { return *TransportObject; }
     const std::vector<std::unique_ptr<TNetMessage>>& Waiting() const { return WaitingList; }
 
@@ -82,6 +93,7 @@ private:
     std::vector<std::unique_ptr<TNetMessage>> WaitingList;
     std::vector<TDatagram> Received;  // kept between updates for its memory
     TNetSynchronizer SynchronizerObject;
+    TNetTraffic TrafficCount;
 };
 
 extern TNetPlayService* NetPlayService;

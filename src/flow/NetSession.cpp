@@ -149,6 +149,23 @@ TNetSession::TNetSession(const TMultiRaceFeatures& features) : TGameSession(feat
 
 TNetSession::~TNetSession()
 {
+    if (NetPlayService != nullptr && ClockStarted) {
+        const TNetTraffic& now = NetPlayService->Traffic();
+        const uint64_t received = now.DatagramsReceived - TrafficAtStart.DatagramsReceived;
+        const double mainThread = now.DeliverSeconds - TrafficAtStart.DeliverSeconds + HandleSeconds;
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "Traffic: %llu updates in %.2f s; sent %llu datagrams, %llu bytes; received %llu datagrams, "
+                      "%llu bytes; main thread %.3f us per received datagram",
+                      static_cast<unsigned long long>(Updates),
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - StartedAt).count(),
+                      static_cast<unsigned long long>(now.DatagramsSent - TrafficAtStart.DatagramsSent),
+                      static_cast<unsigned long long>(now.BytesSent - TrafficAtStart.BytesSent),
+                      static_cast<unsigned long long>(received),
+                      static_cast<unsigned long long>(now.BytesReceived - TrafficAtStart.BytesReceived),
+                      received > 0 ? mainThread / static_cast<double>(received) * 1e6 : 0.0);
+        Log(text);
+    }
     // The items outlive the session (the scene frees them later): their
     // hooks must not call back into it.
     if (GameScene != nullptr) {
@@ -205,6 +222,8 @@ void TNetSession::Start()
     ENGINE_ASSERT(static_cast<bool>(Counter), "GameSessions: no performance counter");
     LastCounter = Counter();
     ClockStarted = true;
+    TrafficAtStart = NetPlayService->Traffic();
+    StartedAt = std::chrono::steady_clock::now();
     NetClock = 0;
     UpdateClock();
     UpdateClock();
@@ -266,6 +285,12 @@ void TNetSession::ReceiveMessage(std::unique_ptr<TNetMessage> message)
 
 void TNetSession::ProcessMessageQueue()
 {
+    const auto begin = std::chrono::steady_clock::now();
+    struct TTimer {
+        const std::chrono::steady_clock::time_point& Begin;
+        double& Seconds;
+        ~TTimer() { Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count(); }
+    } timer{begin, HandleSeconds};
     if (Dropped > 0) {
         Log(std::to_string(Dropped) + " messages dropped: the received queue is full");
         Dropped = 0;
@@ -916,6 +941,7 @@ void TNetSession::Update(double step)
 {
     if (std::isnan(step)) return;
     LastStep = step;
+    ++Updates;
     UpdateClock();
     switch (SessionState) {
     case StateSendAdd:

@@ -160,4 +160,9 @@ private:
     bool ClockStarted = false;
     std::chrono::steady_clock::time_point LastCounter;
     std::string SessionIdValue;
+    // The session's traffic, logged when it ends.
+    TNetTraffic TrafficAtStart;
+    std::chrono::steady_clock::time_point StartedAt;
+    double HandleSeconds = 0;  // of the main thread in ProcessMessageQueue
+    uint64_t Updates = 0;
 };

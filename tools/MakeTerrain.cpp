@@ -1,12 +1,17 @@
-// Writes the heightmap of the demo map "Island" into the folder given as the
-// only argument, as Heightmap.tga: 257 x 257 pixels, 24-bit, each height
-// spread over the three bytes of its pixel (first byte least significant, the
-// whole range 0 .. 16777215 standing for 0 .. MaxHeight).
+// Writes the heightmap of a demo map into the folder given as the first
+// argument, as Heightmap.tga: 24-bit, each height spread over the three bytes
+// of its pixel (first byte least significant, the whole range 0 .. 16777215
+// standing for 0 .. MaxHeight). The third argument names the map: "Island"
+// (the default) or "russia_map3".
 //
-// Meant for TileSize 32, PixelSize 8 (8 x 8 tiles over 2048 m) and MaxHeight
-// 100: a hilly island in the middle of the map with a harbour bay on its
-// south coast, in a shallow sea whose floor lies between 8 and 20 m, for
-// still water at 20 m.
+// Both are meant for TileSize 32, PixelSize 8 and MaxHeight 100, with still
+// water at 20 m. "Island", 257 x 257 pixels (8 x 8 tiles over 2048 m): a
+// hilly island in the middle of the map with a harbour bay on its south
+// coast, in a shallow sea whose floor lies between 8 and 20 m. "russia_map3"
+// (Pine Bay), 129 x 129 pixels (4 x 4 tiles over 1024 m): a wide bay opening
+// to the south, ringed by low hills whose gentle slopes are pine forest, a
+// narrow shingle beach at the water and an outer coast where the land falls
+// into the sea towards the map's edges.
 //
 // Beside it: ColorMap.tga, the colour stretched once over the whole map
 // (sand near the water, grass on the gentle slopes above, rock on the steep
@@ -22,8 +27,11 @@
 // WriteRespawnZones). The minimaps minimap_Island.tga, minimap_Island_race1.tga
 // (with the course of the race layer given as the second argument) and
 // minimap_Island_plane.tga, and the in-game computer's map cut-outs
-// dc_nav_Island.jpg and dc_nav_Island_race1.jpg (see WriteMinimap). Everything is computed, so
-// the output is the same on every run.
+// dc_nav_Island.jpg and dc_nav_Island_race1.jpg (see WriteMinimap); Pine
+// Bay's minimaps are named minimap_russia3*.tga, as the head-up display asks
+// for them, and it gets the race menu's picture of its course,
+// th_russia_map3_race1.jpg (see WriteRaceThumbnail). Everything is
+// computed, so the output is the same on every run.
 #include "core/ImageFileData.h"
 
 #include <algorithm>
@@ -41,7 +49,8 @@
 
 namespace {
 
-constexpr int Size = 257;
+// The heightmap's side in pixels, set by the map being written.
+int Size = 257;
 constexpr float Spacing = 8;
 constexpr float MaxHeight = 100;
 
@@ -76,8 +85,8 @@ float Noise(float x, float y, float period)
     return bottom + (top - bottom) * sv;
 }
 
-// The terrain height in metres at world (x, y).
-float Height(float x, float y)
+// The Island's terrain height in metres at world (x, y).
+float IslandHeight(float x, float y)
 {
     constexpr float Centre = 1024, WaterLevel = 20;
     const float dx = x - Centre, dy = y - Centre;
@@ -101,6 +110,56 @@ float Height(float x, float y)
     return std::clamp(height, 0.0f, MaxHeight);
 }
 
+// Pine Bay's terrain height in metres at world (x, y): land wherever the
+// point lies outside the bay's shore and inside the outer coast, which keeps
+// 60 m from the map's edges so the sea runs on round it.
+float PineBayHeight(float x, float y)
+{
+    constexpr float WaterLevel = 20, World = 1024;
+    constexpr float Cx = 512, Cy = 470, Rx = 330, Ry = 280;
+    // South of its centre the bay runs straight out to the open sea.
+    const float u = (x - Cx) / Rx, v = y > Cy ? (y - Cy) / Ry : 0;
+    const float angle = std::atan2(y - Cy, x - Cx);
+    const float shore = 1 + 0.05f * std::sin(4 * angle + 0.5f) + 0.03f * Noise(x, y, 140);
+    const float fromBay = (std::hypot(u, v) - shore) * Ry;  // metres beyond the bay's shore
+    const float edge = std::min(std::min(x, World - x), std::min(y, World - y));
+    const float inland = std::min(fromBay, edge - 60 + 12 * Noise(x, y, 90));
+
+    // The sea floor falls from the waterline to 8 m within 110 m.
+    float height = WaterLevel - 12 * SmoothStep(0, 110, -inland);
+    if (inland > 0) {
+        // A narrow shingle beach, then a rolling forest, higher at the bay's
+        // head.
+        height = WaterLevel + 8 * SmoothStep(0, 22, inland);
+        const float hills = 38 * Bump(x, y, 520, 930, 150) + 30 * Bump(x, y, 90, 640, 110) +
+                            26 * Bump(x, y, 940, 700, 100) + 14 * Bump(x, y, 150, 250, 90);
+        height += hills * SmoothStep(20, 140, inland);
+        height += 3 * Noise(x, y, 60) * SmoothStep(0, 80, inland);
+    }
+    return std::clamp(height, 0.0f, MaxHeight);
+}
+
+struct TRgb {
+    float R, G, B;
+};
+
+// What differs between the maps.
+struct TMapShape {
+    int Size;                       // heightmap side in pixels
+    float (*Height)(float, float);  // terrain height in metres
+    TRgb Vegetation;                // the gentle slopes above the beach
+    TRgb Beach;
+    float Mottle;             // how much the vegetation's shade varies
+    std::string MinimapName;  // minimap_<name>*.tga
+};
+
+const TMapShape IslandShape{257, IslandHeight, {0.3f, 0.55f, 0.2f}, {0.86f, 0.8f, 0.6f}, 0.04f, "Island"};
+const TMapShape PineBayShape{129, PineBayHeight, {0.11f, 0.30f, 0.14f}, {0.66f, 0.62f, 0.52f}, 0.25f, "russia3"};
+const TMapShape* Shape = &IslandShape;
+
+// The terrain height in metres at world (x, y) of the map being written.
+float Height(float x, float y) { return Shape->Height(x, y); }
+
 void WriteHeightmap(const std::string& fileName)
 {
     TImageFileData image;
@@ -117,10 +176,6 @@ void WriteHeightmap(const std::string& fileName)
         }
     image.SaveTGA(fileName);
 }
-
-struct TRgb {
-    float R, G, B;
-};
 
 TRgb Mix(const TRgb& a, const TRgb& b, float t)
 {
@@ -153,11 +208,13 @@ TRgb GroundColour(int px, int py, int size)
     const float gx = (Height(x + step, y) - Height(x - step, y)) / (2 * step);
     const float gy = (Height(x, y + step) - Height(x, y - step)) / (2 * step);
     const float slope = std::sqrt(gx * gx + gy * gy);
-    const TRgb seaFloor{0.55f, 0.5f, 0.38f}, sand{0.86f, 0.8f, 0.6f}, grass{0.3f, 0.55f, 0.2f},
-        rock{0.5f, 0.47f, 0.43f};
+    const TRgb seaFloor{0.55f, 0.5f, 0.38f}, rock{0.5f, 0.47f, 0.43f};
     const float n = 0.04f * Noise(x, y, 24);
-    TRgb c = Mix(seaFloor, sand, SmoothStep(14, 20, h));
-    c = Mix(c, grass, SmoothStep(22, 25, h));
+    // Crowns of trees: a shade that changes every few metres.
+    const float shade = 1 + Shape->Mottle * Noise(x, y, 6);
+    const TRgb vegetation{Shape->Vegetation.R * shade, Shape->Vegetation.G * shade, Shape->Vegetation.B * shade};
+    TRgb c = Mix(seaFloor, Shape->Beach, SmoothStep(14, 20, h));
+    c = Mix(c, vegetation, SmoothStep(22, 25, h));
     c = Mix(c, rock, std::max(SmoothStep(0.35f, 0.6f, slope), SmoothStep(70, 85, h)));
     return TRgb{c.R + n, c.G + n, c.B + n};
 }
@@ -345,14 +402,61 @@ void WriteMinimap(const std::string& fileName, bool pale, const std::vector<TGat
         image.SaveTGA(fileName);
 }
 
+// The race menu's picture of a course: the minimap's colours over the
+// course's surroundings with the course drawn on, 256 x 128, as a JPEG.
+void WriteRaceThumbnail(const std::string& fileName, const std::vector<TGate>& gates)
+{
+    constexpr int width = 256, height = 128;
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const TGate& gate : gates) {
+        minX = std::min(minX, gate.X), maxX = std::max(maxX, gate.X);
+        minY = std::min(minY, gate.Y), maxY = std::max(maxY, gate.Y);
+    }
+    // The course in the middle with the shores about it, the picture twice
+    // as wide as high.
+    const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+    const float pixel = std::max((maxX - minX) / (width * 0.4f), (maxY - minY) / (height * 0.4f));
+    TImageFileData image;
+    image.Format = ImageFormatBGR;
+    image.Width = width;
+    image.Height = height;
+    image.Pixels.reserve(size_t(width) * height * 3);
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            const float x = cx + (float(px) + 0.5f - width / 2.0f) * pixel;
+            const float y = cy + (float(py) + 0.5f - height / 2.0f) * pixel;
+            TRgb c = MinimapColour(x, y, false);
+            float line = 1e9f;
+            for (size_t i = 0; i < gates.size(); ++i) {
+                const TGate& a = gates[i];
+                const TGate& b = gates[(i + 1) % gates.size()];
+                const float dx = b.X - a.X, dy = b.Y - a.Y;
+                const float length2 = dx * dx + dy * dy;
+                const float t = length2 > 0 ? std::clamp(((x - a.X) * dx + (y - a.Y) * dy) / length2, 0.0f, 1.0f) : 0;
+                line = std::min(line, std::hypot(x - a.X - t * dx, y - a.Y - t * dy));
+            }
+            c = Mix(c, TRgb{1.0f, 0.35f, 0.2f}, std::clamp(2.0f - line / pixel, 0.0f, 1.0f));
+            image.Pixels.insert(image.Pixels.end(), {Byte(c.B), Byte(c.G), Byte(c.R)});
+        }
+    image.SaveJPEG(fileName, 90, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <output folder> <race layer of the course>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <output folder> <race layer of the course> [Island|russia_map3]\n", argv[0]);
         return 2;
     }
+    const std::string map = argc == 4 ? argv[3] : "Island";
+    if (map == "russia_map3") {
+        Shape = &PineBayShape;
+    } else if (map != "Island") {
+        std::fprintf(stderr, "%s: unknown map %s\n", argv[0], map.c_str());
+        return 2;
+    }
+    Size = Shape->Size;
     try {
         const std::string folder = argv[1];
         std::filesystem::create_directories(folder);
@@ -365,11 +469,17 @@ int main(int argc, char** argv)
         WriteRespawnZones(folder + "/respawn.tga", 150);
         WriteRespawnZones(folder + "/respawn_race1.tga", 20);
         WriteSurfGain(folder + "/SurfGain.tga");
-        WriteMinimap(folder + "/minimap_Island.tga", false, {});
-        WriteMinimap(folder + "/minimap_Island_race1.tga", false, ReadGates(argv[2]));
-        WriteMinimap(folder + "/minimap_Island_plane.tga", true, {});
-        WriteMinimap(folder + "/dc_nav_Island.jpg", false, {});
-        WriteMinimap(folder + "/dc_nav_Island_race1.jpg", false, ReadGates(argv[2]));
+        const std::string minimap = folder + "/minimap_" + Shape->MinimapName;
+        const std::vector<TGate> course = ReadGates(argv[2]);
+        WriteMinimap(minimap + ".tga", false, {});
+        WriteMinimap(minimap + "_race1.tga", false, course);
+        WriteMinimap(minimap + "_plane.tga", true, {});
+        if (Shape == &IslandShape) {
+            WriteMinimap(folder + "/dc_nav_Island.jpg", false, {});
+            WriteMinimap(folder + "/dc_nav_Island_race1.jpg", false, course);
+        } else {
+            WriteRaceThumbnail(folder + "/th_" + map + "_race1.jpg", course);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

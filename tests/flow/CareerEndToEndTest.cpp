@@ -2,14 +2,22 @@
 // on a virtual X server; the loading screen captured from the display shows
 // the first hint, the first popularity star shrunk to a tenth, the first
 // rank and the character's picture in one photo frame, and the island loads.
-// SEAWAY_SAVE_IMAGES=<folder> keeps the screenshots.
+// A save signed by the tool with three album photos shows their thumbnails
+// in the three frames, and with one photo's files gone the career still
+// loads and shows the other two. SEAWAY_SAVE_IMAGES=<folder> keeps the
+// screenshots.
 #include "core/ImageFileData.h"
 
 #include <gtest/gtest.h>
 #include "support/DemoWorldCopy.h"
 #include "support/RunOnXvfb.h"
 
+#include <algorithm>
+#include <array>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -35,6 +43,82 @@ bool IsLight(const TScreenRgb& c) { return c.R > 200 && c.G > 200 && c.B > 180; 
 bool IsSkin(const TScreenRgb& c)
 {
     return c.R > 200 && c.G > 150 && c.G < 225 && c.B > 110 && c.B < 195 && c.R > c.B + 45;
+}
+
+// The album photos of tools/MakeSaveFile by the hue of their skies, which
+// fill the upper part of each picture: 1 orange, 2 blue, 3 green.
+int PhotoOfSky(const TScreenRgb& c)
+{
+    if (c.R > c.G + 40 && c.R > c.B + 80) return 1;
+    if (c.B > c.R + 50 && c.B > c.G + 20) return 2;
+    if (c.G > c.R + 25 && c.G > c.B + 40) return 3;
+    return 0;
+}
+
+// The photo whose thumbnail fills the sky of the frame at x (layout units,
+// from y 120, its white border 4 units wide round the picture), 0 for
+// none: an empty frame is not drawn, and the loading picture's own sky
+// shows there.
+int PhotoInFrame(const TImageFileData& shot, float x)
+{
+    int border = 0, length = 0;
+    for (int py = Py(120) + 1; py < Py(124) - 1; ++py)
+        for (int px = Px(x + 10); px < Px(x + 110); ++px, ++length)
+            if (IsLight(ScreenPixel(shot, px, py))) ++border;
+    if (border * 2 < length) return 0;
+    std::array<int, 4> votes{};
+    int area = 0;
+    for (int py = Py(130); py < Py(160); ++py)
+        for (int px = Px(x + 10); px < Px(x + 110); ++px, ++area)
+            ++votes[static_cast<size_t>(PhotoOfSky(ScreenPixel(shot, px, py)))];
+    for (int photo = 1; photo <= 3; ++photo)
+        if (votes[static_cast<size_t>(photo)] * 2 > area) return photo;
+    return 0;
+}
+
+// One start of the game on the saved profile: its career from the menu, the
+// photos that the loading screen shows (one entry per frame, 0 for an empty
+// one), whether the island then loaded (when asked to wait for it; else the
+// game is ended while loading) and the game ended cleanly.
+struct TCareerStart {
+    std::array<int, 3> Frames{};
+    bool Loaded = false;
+    bool Ended = false;
+    std::string Log;
+};
+
+TCareerStart StartSavedCareer(TDemoWorldCopy& world, const TTestDisplay& screen, const std::string& shotName,
+                              bool waitForLoad)
+{
+    // The last start's log must not answer for this one.
+    std::filesystem::remove(world.UserPath() + "Log.txt");
+    TCareerStart result;
+    TRunOnXvfb game(world, screen.Display);
+    // The logo, the profiles with the saved one focused, its centre, single
+    // player and the career's start (one destination is open).
+    const bool menu = game.Start() && game.WaitForLog("Engine: Run") && (game.Keys("space"), game.WaitForScreen(1)) &&
+                      (game.Keys("Return"), game.WaitForScreen(3)) && (game.Keys("Return"), game.WaitForScreen(4)) &&
+                      (game.Keys("Return"), game.WaitForScreen(5));
+    if (menu) {
+        game.Keys("Return");
+        if (game.WaitForLog("GameManager: Loading session")) {
+            const auto shot = game.DisplayScreenshot(shotName);
+            for (size_t i = 0; i < 3; ++i) result.Frames[i] = PhotoInFrame(*shot, 60.0f + 190.0f * float(i));
+            result.Loaded = !waitForLoad || game.WaitForLog("GameSession: Starting");
+        }
+    }
+    result.Log = game.Log();
+    game.Signal(SIGTERM);
+    result.Ended = game.WaitForExit() == 0;
+    return result;
+}
+
+std::set<int> Shown(const TCareerStart& start)
+{
+    std::set<int> photos;
+    for (const int photo : start.Frames)
+        if (photo != 0) photos.insert(photo);
+    return photos;
 }
 
 }  // namespace
@@ -83,4 +167,53 @@ TEST(TCareerEndToEnd, ANewProfilesCareerLoadsTheIslandBehindItsLoadingScreen)
     EXPECT_NE(game.Log().find("Island"), std::string::npos);
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
+}
+
+TEST(TCareerEndToEnd, ASavedAlbumsThumbnailsShowAndAPhotoWhoseFilesAreGoneIsPassedOver)
+{
+    const TTestDisplay screen("1280x720x24");
+    if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
+    TDemoWorldCopy world("career-album-e2e", /*withProgram*/ true);
+    // The save as the game writes it, signed, its profile holding three
+    // photos whose pictures and thumbnails are in the player's album folder.
+    const std::string album = world.UserPath() + "Game/Album";
+    const std::string command = std::string(SEAWAY_BINARY_DIR) + "/tools/MakeSaveFile '" +
+                                world.Path("Data/NewProfile.xml") + "' '" + world.UserPath() +
+                                "Game/Profiles.xml' --album '" + album + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char* file : {"p_player_1_th.jpg", "p_player_2_th.jpg", "p_player_3_th.jpg"})
+        ASSERT_TRUE(world.UserExists(std::string("Game/Album/") + file)) << file;
+
+    // Each frame tries three photos at random and may stay empty, so the
+    // career is started again until all three thumbnails came up; every
+    // start shows only the album's photos, none twice. The first start
+    // waits for the island to load, the later ones end at the picture.
+    bool all = false;
+    for (int attempt = 1; attempt <= 5 && !all; ++attempt) {
+        SCOPED_TRACE("start " + std::to_string(attempt));
+        const TCareerStart start =
+            StartSavedCareer(world, screen, "career-album-" + std::to_string(attempt), attempt == 1);
+        ASSERT_TRUE(start.Loaded) << start.Log;
+        EXPECT_TRUE(start.Ended);
+        EXPECT_NE(start.Frames[0], 0) << "the first frame always finds a photo";
+        EXPECT_EQ(Shown(start).size(), size_t(3 - std::count(start.Frames.begin(), start.Frames.end(), 0)));
+        all = Shown(start) == std::set<int>{1, 2, 3};
+    }
+    EXPECT_TRUE(all) << "three thumbnails in five starts";
+
+    // The launcher or the player removed the second photo's files: the
+    // career still loads, and shows the other two, never the missing one.
+    std::filesystem::remove(album + "/p_player_2.jpg");
+    std::filesystem::remove(album + "/p_player_2_th.jpg");
+    bool both = false;
+    for (int attempt = 1; attempt <= 5 && !both; ++attempt) {
+        SCOPED_TRACE("start without the second photo " + std::to_string(attempt));
+        const TCareerStart start =
+            StartSavedCareer(world, screen, "career-album-gone-" + std::to_string(attempt), attempt == 1);
+        ASSERT_TRUE(start.Loaded) << start.Log;
+        EXPECT_TRUE(start.Ended);
+        EXPECT_EQ(Shown(start).count(2), 0u);
+        both = Shown(start) == std::set<int>{1, 3};
+    }
+    EXPECT_TRUE(both) << "the two thumbnails left in five starts";
 }

@@ -381,13 +381,15 @@ TEST_F(TGameSceneLayers, CheckSceneLogsTheMissingNodesAndCamerasOfTheLocations)
     Scene->LoadGameSceneFile("generic");
     Layer("Places", R"(<LocationSpots><LocationSpot LocName="Shop" X="1" Y="2"/>
         <LocationSpot LocName="Dock" X="3" Y="4"/><LocationSpot LocName="Home" X="5" Y="6"/></LocationSpots>)");
+    // The map's own location cameras, the drydock's not among them.
+    World.Write("Data/Maps/Places.cams",
+                R"(<Cameras><Camera Name="location/boatshop"/><Camera Name="location/residence"/></Cameras>)");
     // The shop puts its boats out at load, so both display nodes are there
     // then; one goes afterwards.
     TSceneNode* present = new TSceneNode(Scene, "ShopBoat1");
     TSceneNode* gone = new TSceneNode(Scene, "ShopBoat2");
     Scene->LoadGameSceneFile("Places");
     delete gone;
-    std::erase_if(Scene->SceneCameras, [](const auto& camera) { return camera->GetName() == "location/drydock"; });
 
     // Through the console, as the start-up batch binds the command.
     ConsoleObject->RunBatch(Files->FindFile("Commands.batch"));

@@ -45,6 +45,34 @@ bool IsSkin(const TScreenRgb& c)
     return c.R > 200 && c.G > 150 && c.G < 225 && c.B > 110 && c.B < 195 && c.R > c.B + 45;
 }
 
+// Whether the photo frame at x (layout units, from y 120) is drawn: its
+// white border, 4 units wide round the picture.
+bool FrameShown(const TImageFileData& shot, float x)
+{
+    int border = 0, length = 0;
+    for (int py = Py(120) + 1; py < Py(124) - 1; ++py)
+        for (int px = Px(x + 10); px < Px(x + 110); ++px, ++length)
+            if (IsLight(ScreenPixel(shot, px, py))) ++border;
+    return border * 2 >= length;
+}
+
+const float FrameX[] = {60, 250, 440};
+
+// The display once the loading screen shows a photo frame: the log's line
+// comes just before the screen's first frame, which a busy machine draws
+// a moment later.
+std::unique_ptr<TImageFileData> LoadingScreenShot(const TRunOnXvfb& game, const std::string& name)
+{
+    std::unique_ptr<TImageFileData> shot;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        shot = game.DisplayScreenshot(name);
+        for (const float x : FrameX)
+            if (FrameShown(*shot, x)) return shot;
+        SleepSeconds(0.1);
+    }
+    return shot;
+}
+
 // The album photos of tools/MakeSaveFile by the hue of their skies, which
 // fill the upper part of each picture: 1 orange, 2 blue, 3 green.
 int PhotoOfSky(const TScreenRgb& c)
@@ -56,16 +84,11 @@ int PhotoOfSky(const TScreenRgb& c)
 }
 
 // The photo whose thumbnail fills the sky of the frame at x (layout units,
-// from y 120, its white border 4 units wide round the picture), 0 for
-// none: an empty frame is not drawn, and the loading picture's own sky
-// shows there.
+// see FrameShown), 0 for none: an empty frame is not drawn, and the
+// loading picture's own sky shows there.
 int PhotoInFrame(const TImageFileData& shot, float x)
 {
-    int border = 0, length = 0;
-    for (int py = Py(120) + 1; py < Py(124) - 1; ++py)
-        for (int px = Px(x + 10); px < Px(x + 110); ++px, ++length)
-            if (IsLight(ScreenPixel(shot, px, py))) ++border;
-    if (border * 2 < length) return 0;
+    if (!FrameShown(shot, x)) return 0;
     std::array<int, 4> votes{};
     int area = 0;
     for (int py = Py(130); py < Py(160); ++py)
@@ -102,8 +125,8 @@ TCareerStart StartSavedCareer(TDemoWorldCopy& world, const TTestDisplay& screen,
     if (menu) {
         game.Keys("Return");
         if (game.WaitForLog("GameManager: Loading session")) {
-            const auto shot = game.DisplayScreenshot(shotName);
-            for (size_t i = 0; i < 3; ++i) result.Frames[i] = PhotoInFrame(*shot, 60.0f + 190.0f * float(i));
+            const auto shot = LoadingScreenShot(game, shotName);
+            for (size_t i = 0; i < 3; ++i) result.Frames[i] = PhotoInFrame(*shot, FrameX[i]);
             result.Loaded = !waitForLoad || game.WaitForLog("GameSession: Starting");
         }
     }
@@ -146,7 +169,7 @@ TEST(TCareerEndToEnd, ANewProfilesCareerLoadsTheIslandBehindItsLoadingScreen)
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForLog("GameManager: Loading session")) << game.Log();
     {
-        const auto shot = game.DisplayScreenshot("career-e2e-loading");
+        const auto shot = LoadingScreenShot(game, "career-e2e-loading");
         // The hint's text in its panel.
         EXPECT_GT(Count(*shot, Px(32), Py(308), Px(368), Py(330), IsLight), 50);
         // Star 1 (16 units at 10, 8 of the stars' panel at 400, 300) a tenth
@@ -159,7 +182,7 @@ TEST(TCareerEndToEnd, ANewProfilesCareerLoadsTheIslandBehindItsLoadingScreen)
         EXPECT_GT(Count(*shot, Px(410), Py(340), Px(470), Py(358), IsLight), 30);
         // No photo yet: the character's face in exactly one of the frames.
         int faces = 0;
-        for (const float x : {60.0f, 250.0f, 440.0f})
+        for (const float x : FrameX)
             if (Count(*shot, Px(x + 50), Py(150), Px(x + 70), Py(175), IsSkin) > 40) ++faces;
         EXPECT_EQ(faces, 1);
     }

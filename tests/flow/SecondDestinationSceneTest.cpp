@@ -22,6 +22,7 @@
 #include "world/HumanPlayer.h"
 #include "world/Location.h"
 #include "world/Player.h"
+#include "world/VideoCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,12 @@ TEST_F(TSecondDestination, TravellingToPineBayLoadsItsFreeRideAtItsPort)
         SCOPED_TRACE(int(facility));
         EXPECT_NE(GameScene->FindLocationByType(facility), nullptr);
     }
-    EXPECT_EQ(SingleFreeRide->LocationWindow(*GameScene->FindLocationByType(TLocation::ftHotel)), 7)
-        << "the lodge opens the home menu";
+    const TLocation& lodge = *GameScene->FindLocationByType(TLocation::ftHotel);
+    EXPECT_EQ(SingleFreeRide->LocationWindow(lodge), 7) << "the lodge opens the home menu";
+    // The home menu looks at the lodge through the bay's own camera, not
+    // the Island's.
+    const TMat4& view = GameScene->FindCamera("location/hotel")->RestMatrix;
+    EXPECT_LT(std::hypot(view.m[3][0] - lodge.Position.x, view.m[3][1] - lodge.Position.y), 100);
 
     // Ten seconds at full throttle from the slot, between the buoys and out
     // into the bay.

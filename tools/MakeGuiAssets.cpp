@@ -1017,6 +1017,128 @@ void MakeComputerPictures(const std::string& folder)
 }
 // End of the in-game computer's pictures.
 
+// The location menus' pictures: per sponsor n (0 to 11) its logo
+// logo_sponsor_<n>.tga (0 the unknown sponsor's grey badge), its office
+// th_sponsor<n>.jpg and its square sticker sticker<n>_square.tga; the home
+// icons HomeIcons.tga (64 x 64 frames: 0 hotel, 1 residence); the travel
+// atlases travel_<region>.tga (maps 1 and 2) and travel_<region>2.tga
+// (maps 3 and on), 256 x 128 frames, of the regions "unknown" and "russia";
+// and the maps' logos travel_logos.tga (64 x 64 frames).
+TColour SponsorColour(int n)
+{
+    if (n == 0) return TColour{0.55f, 0.55f, 0.58f, 1};
+    const float hue = float(n) * 0.61803f;
+    const float r = 0.5f + 0.45f * std::cos(6.2832f * hue), g = 0.5f + 0.45f * std::cos(6.2832f * (hue - 0.333f)),
+                b = 0.5f + 0.45f * std::cos(6.2832f * (hue - 0.667f));
+    return TColour{r, g, b, 1};
+}
+
+// A badge: a disc in the colour with n white dots in a ring (none for 0).
+void DrawBadge(TCanvas& canvas, int left, int top, int size, const TColour& colour, int dots)
+{
+    const float c = float(size) / 2, outer = c - 2, inner = c * 0.8f;
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            const float x = float(px) + 0.5f - c, y = float(py) + 0.5f - c, d = std::hypot(x, y);
+            TColour pixel{0, 0, 0, 0};
+            if (d < outer) pixel = TColour{0.08f, 0.1f, 0.16f, std::clamp(outer - d, 0.0f, 1.0f)};
+            if (d < inner) pixel = Mix(pixel, colour, std::clamp(inner - d, 0.0f, 1.0f));
+            for (int k = 0; k < dots; ++k) {
+                const float a = 6.2832f * float(k) / float(dots);
+                const float dd = std::hypot(x - std::cos(a) * c * 0.45f, y - std::sin(a) * c * 0.45f);
+                if (dd < c * 0.12f) pixel = Mix(pixel, TColour{1, 1, 1, 1}, std::clamp(c * 0.12f - dd, 0.0f, 1.0f));
+            }
+            canvas.At(left + px, top + py) = pixel;
+        }
+}
+
+void MakeSponsorPictures(const std::string& folder)
+{
+    for (int n = 0; n <= 11; ++n) {
+        const TColour colour = SponsorColour(n);
+        TCanvas logo(64, 64);
+        DrawBadge(logo, 0, 0, 64, colour, n);
+        logo.Save(folder + "/logo_sponsor_" + std::to_string(n) + ".tga", true);
+        TCanvas sticker(64, 64);
+        for (int py = 0; py < 64; ++py)
+            for (int px = 0; px < 64; ++px) {
+                const float edge = RoundedRect(float(px) + 0.5f, float(py) + 0.5f, 64, 64, 8);
+                const bool stripe = (px + py) / 8 % 2 == 0;
+                sticker.At(px, py) = TColour{colour.R, colour.G, colour.B, edge * (stripe ? 0.5f : 0.25f)};
+            }
+        sticker.Save(folder + "/sticker" + std::to_string(n) + "_square.tga", true);
+        TCanvas office(128, 128);
+        for (int py = 0; py < 128; ++py)
+            for (int px = 0; px < 128; ++px) {
+                TColour c =
+                    py < 56 ? Mix(TColour{0.55f, 0.75f, 0.95f, 1}, TColour{0.85f, 0.9f, 1, 1}, float(py) / 56)
+                            : Mix(TColour{0.1f, 0.35f, 0.55f, 1}, TColour{0.05f, 0.2f, 0.4f, 1}, float(py - 56) / 40);
+                // The office: a block in the sponsor's colour with windows.
+                if (px > 30 && px < 98 && py > 18 && py < 60) {
+                    c = Mix(colour, TColour{0, 0, 0, 1}, 0.2f);
+                    if (px % 10 < 5 && py % 10 < 5 && py > 32) c = TColour{0.95f, 0.95f, 0.8f, 1};
+                }
+                office.At(px, py) = c;
+            }
+        office.SaveJpeg(folder + "/th_sponsor" + std::to_string(n) + ".jpg");
+    }
+}
+
+void MakeHomeIcons(const std::string& fileName)
+{
+    TCanvas canvas(128, 64);
+    for (int frame = 0; frame < 2; ++frame) {
+        DrawBadge(canvas, frame * 64, 0, 64, frame == 0 ? TColour{0.9f, 0.5f, 0.9f, 1} : TColour{0.3f, 0.9f, 0.3f, 1},
+                  0);
+        // A roof over a house front; the residence has a chimney.
+        for (int py = 14; py < 50; ++py)
+            for (int px = 14; px < 50; ++px) {
+                const float x = float(px) - 32, y = float(py);
+                const bool roof = y < 30 && std::abs(x) < (y - 14) * 1.1f;
+                const bool front = y >= 30 && y < 48 && std::abs(x) < 13;
+                const bool chimney = frame == 1 && x > 6 && x < 11 && y > 16 && y < 26;
+                if (roof || front || chimney) canvas.At(frame * 64 + px, py) = TColour{1, 1, 1, 1};
+            }
+    }
+    canvas.Save(fileName, true);
+}
+
+// Frames of 256 x 128: an island of its own shape on the region's sea.
+void MakeTravelAtlas(const std::string& fileName, const TColour& sea, int firstMap)
+{
+    TCanvas canvas(512, 256);
+    for (int frame = 0; frame < 4; ++frame) {
+        const int left = frame % 2 * 256, top = frame / 2 * 128, map = firstMap + frame;
+        for (int py = 0; py < 128; ++py)
+            for (int px = 0; px < 256; ++px) {
+                const float x = (float(px) + 0.5f) / 256 * 2 - 1, y = (float(py) + 0.5f) / 128 * 2 - 1;
+                TColour c = Mix(sea, TColour{0, 0, 0.1f, 1}, (y + 1) * 0.3f);
+                const float land = std::hypot(x * (1.2f + 0.2f * float(map)), y * 1.3f) +
+                                   Noise(float(px) / 18 + float(map) * 7, float(py) / 18) * 0.4f;
+                if (land < 0.6f)
+                    c = Mix(TColour{0.85f, 0.78f, 0.55f, 1}, TColour{0.2f, 0.45f, 0.2f, 1},
+                            SmoothStep(0.5f, 0.2f, land));
+                canvas.At(left + px, top + py) = c;
+            }
+    }
+    canvas.Save(fileName, false);
+}
+
+void MakeLocationMenuPictures(const std::string& folder)
+{
+    MakeSponsorPictures(folder);
+    MakeHomeIcons(folder + "/HomeIcons.tga");
+    for (const auto& [region, sea] :
+         {std::pair{"unknown", TColour{0.1f, 0.4f, 0.6f, 1}}, std::pair{"russia", TColour{0.15f, 0.3f, 0.45f, 1}}}) {
+        MakeTravelAtlas(folder + "/travel_" + region + ".tga", sea, 1);
+        MakeTravelAtlas(folder + "/travel_" + region + "2.tga", sea, 3);
+    }
+    TCanvas logos(256, 64);
+    for (int frame = 0; frame < 4; ++frame) DrawBadge(logos, frame * 64, 0, 64, SponsorColour(frame + 3), frame + 1);
+    logos.Save(folder + "/travel_logos.tga", true);
+}
+// End of the location menus' pictures.
+
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
@@ -1044,6 +1166,7 @@ int main(int argc, char** argv)
         MakeHudPictures(folder);
         MakeWindowPictures(folder);
         MakeComputerPictures(folder);
+        MakeLocationMenuPictures(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
         return 1;

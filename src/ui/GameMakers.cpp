@@ -11,7 +11,6 @@
 #include "ui/LocationMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/RaceResults.h"
-#include "ui/SessionWindowStandIns.h"
 #include "ui/WindowManager.h"
 #include "world/Location.h"
 

@@ -1,5 +1,5 @@
 // The base of the windows a free-ride location opens: the race menu, the job
-// dialogs and (later) the shops and the home menu.
+// dialogs, the shops, the sponsor dialog and the home menu.
 //
 // A location menu is duplicated into the head-up display's frame
 // "HUD_location". While the human has a boat the menu keeps the boat's
@@ -9,7 +9,13 @@
 // player to the parked boat. A window that clears Restore before closing
 // skips this (a job that leaves the player elsewhere). Enter hands the
 // window the location's entry of the game-world data, which the data base
-// owns. Made and owned by the window manager. Main thread only.
+// owns.
+//
+// A menu that shows its place through one of the scene's video cameras
+// ("location/<name>") makes it the engine's camera with UseCamera and turns
+// it with ShowPoint; while the window is shown its animation advances that
+// camera by the frame time. The scene owns the camera. Made and owned by the
+// window manager. Main thread only.
 #pragma once
 
 #include "core/VectorMath.h"
@@ -18,6 +24,7 @@
 #include <string>
 
 class TDataEntity;
+class TVideoCamera;
 
 class TLocationMenu : public TGeneralWindow {
 public:
@@ -29,8 +36,27 @@ public:
     // The human's boat at the kept matrix, turned about its own Z axis, its
     // motion reset and the camera on it; clears Restore.
     void RestoreBoat();
+    // The glows, and the menu's camera advanced by dt.
+    void Animate(int timerId, float dt) override;
 
     const TDataEntity* Location = nullptr;  // nullptr until Enter
     TMat4 StoredMatrix{};
     bool Restore = false;
+
+protected:
+    // The free ride's camera manager suspends; the scene camera
+    // "location/<name>" becomes the engine's camera, tracking nothing.
+    // nullptr (and nothing changes) without a scene or such a camera.
+    TVideoCamera* UseCamera(const std::string& name);
+    // The first time the camera looks at the point at once, later it turns
+    // towards it at speed 0.9.
+    void ShowPoint(const TVec3& point);
+    // The camera manager resumes; the menu's camera is let go.
+    void ReleaseCamera();
+
+    TVideoCamera* Camera = nullptr;  // the scene's, while the menu shows it
+    bool CameraAimed = false;
 };
+
+// The game state's money formatter with currency, without sign.
+std::string Money(int amount);

@@ -10,20 +10,26 @@
 #include "sound/SoundEnvironment.h"
 #include "sound/SoundSceneBuilder.h"
 #include "ui/AlbumApp.h"
+#include "ui/BoatshopMenu.h"
+#include "ui/BuyResidenceDialog.h"
 #include "ui/ComputerMenu.h"
 #include "ui/DialogueWindow.h"
+#include "ui/DrydockMenu.h"
 #include "ui/GameMenu.h"
 #include "ui/GeneralWindow.h"
 #include "ui/HelpWin.h"
+#include "ui/HomeMenu.h"
 #include "ui/JobDialogs.h"
 #include "ui/JukeboxApp.h"
 #include "ui/MailApp.h"
 #include "ui/NavigationApp.h"
 #include "ui/RaceMenu.h"
 #include "ui/RaceResults.h"
-#include "ui/SessionWindowStandIns.h"
+#include "ui/SponsorDialog.h"
+#include "ui/SponsorMenu.h"
 #include "ui/StatsApp.h"
 #include "ui/TaxiDialog.h"
+#include "ui/TravellingMenu.h"
 
 #include <algorithm>
 
@@ -49,14 +55,20 @@ std::unique_ptr<TGeneralWindow> MakeWindow(IInputEventListener* owner, const TWi
 {
     std::unique_ptr<TGeneralWindow> window;
     switch (kind.Code) {
-    case 7: window = std::make_unique<THomeMenuStandIn>(owner); break;
+    case 2: window = std::make_unique<TBoatshopMenu>(owner); break;
+    case 3: window = std::make_unique<TDrydockMenu>(owner); break;
+    case 4: window = std::make_unique<TSponsorMenu>(owner); break;
+    case 5: window = std::make_unique<TSponsorDialog>(owner); break;
+    case 7: window = std::make_unique<THomeMenu>(owner); break;
     case 8: window = std::make_unique<TRaceMenu>(owner); break;
     case 9: window = std::make_unique<TRaceResults>(owner); break;
+    case 10: window = std::make_unique<TTravellingMenu>(owner); break;
     case 11: window = std::make_unique<TAirportDialog>(owner); break;
     case 12: window = std::make_unique<THumanAidDialog>(owner); break;
     case 13: window = std::make_unique<TPortDialog>(owner); break;
     case 14: window = std::make_unique<TTaxiDialog>(owner); break;
     case 15: window = std::make_unique<TRescueDialog>(owner); break;
+    case 16: window = std::make_unique<TBuyResidenceDialog>(owner); break;
     case 18: window = std::make_unique<TGameMenu>(owner); break;
     case 19: window = std::make_unique<TMailApp>(owner); break;
     case 20: window = std::make_unique<TJukeboxApp>(owner); break;

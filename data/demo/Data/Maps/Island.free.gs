@@ -24,5 +24,8 @@
     <LocationSpot LocName="Race Start" X="1040" Y="290"/>
     <LocationSpot LocName="Jetty Taxi" X="1014" Y="640"/>
     <LocationSpot LocName="Relief Airstrip" X="365" Y="1000"/>
+    <LocationSpot LocName="Drydock" X="1040" Y="495"/>
+    <LocationSpot LocName="Saltline Office" X="900" Y="420"/>
+    <LocationSpot LocName="Harbour Villa" X="1122" Y="465"/>
   </LocationSpots>
 </GameScene>

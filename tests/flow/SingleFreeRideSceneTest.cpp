@@ -18,6 +18,7 @@
 #include "support/DemoWorldCopy.h"
 #include "support/ErrorOf.h"
 #include "ui/DialogueWindow.h"
+#include "support/HomeMenuRide.h"
 #include "ui/GeneralWindow.h"
 #include "ui/HUD.h"
 #include "ui/WindowManager.h"
@@ -127,9 +128,9 @@ TEST_F(TFreeRideScene, TheArrivalPutsTheBoatAtItsSlotAndThePortPausesUntilClosed
     Arrive();
     TSingleFreeRide* ride = SingleFreeRide;
     EXPECT_FALSE(ride->Resumed);
-    // The home menu gave the garage's boat at its harbour slot (the hotel's
+    // The home menu gives the garage's boat at its harbour slot (the hotel's
     // slots, from 3 on, without a residence).
-    Step();
+    RideFromHomeMenu();
     TBoat* boat = ride->HumanBoat();
     ASSERT_NE(boat, nullptr);
     const TMat4& slot = GameScene->GetBoatSlot(3);
@@ -169,7 +170,7 @@ TEST_F(TFreeRideScene, TheHotelShowsThePausedFrameAndOpensOnTheNextUpdate)
 {
     Start();
     Arrive();
-    Step();
+    RideFromHomeMenu();
     TSingleFreeRide* ride = SingleFreeRide;
     const TLocation* hotel = GameScene->FindLocationByType(TLocation::ftHotel);
     ASSERT_NE(hotel, nullptr);
@@ -181,7 +182,8 @@ TEST_F(TFreeRideScene, TheHotelShowsThePausedFrameAndOpensOnTheNextUpdate)
     Step();
     Step();
     EXPECT_EQ(ride->PendingLocation, nullptr);
-    // The hotel's home menu (its stand-in closes at once) keeps the world running.
+    // The hotel's home menu keeps the world running.
+    EXPECT_EQ(TopKind(), 7);
     EXPECT_FALSE(ride->Paused);
     EXPECT_FALSE(PausedShown(*ride));
 }
@@ -190,7 +192,7 @@ TEST_F(TFreeRideScene, TheLocationTableWithItsChallengeAndResidenceOverrides)
 {
     Start();
     Arrive();
-    Step();
+    RideFromHomeMenu();
     TSingleFreeRide* ride = SingleFreeRide;
     TLocation* location = GameScene->GetLocation(0);
     struct TCase {
@@ -233,13 +235,14 @@ TEST_F(TFreeRideScene, OnlyTheBoatShopDrydockAndHomeMenuKeepTheWorldRunning)
 {
     Start();
     Arrive();
-    Step();
+    RideFromHomeMenu();
     TSingleFreeRide* ride = SingleFreeRide;
     for (const int kind : {2, 3, 4, 5, 13, 14}) {
         SCOPED_TRACE(kind);
         ride->Windows->OpenLocationMenu(static_cast<uint8_t>(kind), GameScene->GetLocation(0));
         Step();
         EXPECT_EQ(ride->Paused, kind != 2 && kind != 3);
+        if (kind == 2) Press(CodeNext);  // the shop's "Exit"
         Press(CodeSelect);
         Step();
         EXPECT_FALSE(ride->Paused);
@@ -292,7 +295,7 @@ TEST_F(TFreeRideScene, TogglingTheRoleTwiceComesBackToTheBoatTurnedAbout)
 {
     Start();
     Arrive();
-    Step();
+    RideFromHomeMenu();
     TSingleFreeRide* ride = SingleFreeRide;
     // Without a plane at any airport the role stays.
     std::vector<std::pair<TAirport*, TSeaplane*>> planes;
@@ -341,7 +344,7 @@ TEST_F(TFreeRideScene, ThePortLendsItsBoatAndTakesItBackToItsSlot)
 {
     Start();
     Arrive();
-    Step();
+    RideFromHomeMenu();
     TSingleFreeRide* ride = SingleFreeRide;
     TBoat* own = ride->HumanBoat();
     ASSERT_NE(own, nullptr);

@@ -278,7 +278,8 @@ TEST_F(TDemoLayersTest, EveryLocationSpotMatchesOneLocationsEntryOfTheMap)
         ASSERT_NE(entry, facilities.end()) << spots.Item(i).LocName();
         kinds.insert(entry->second);
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"airport", "hotel", "port", "race", "shop", "taxi"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"airport", "drydock", "hotel", "port", "race", "residence", "shop",
+                                            "sponsor", "taxi"}));
 }
 
 // The game scene building the map and its race on a copy of the demo world

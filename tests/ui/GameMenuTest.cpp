@@ -18,6 +18,7 @@
 #include "gui/Sprite.h"
 #include "gui/TextSprite.h"
 #include "support/DemoWorldCopy.h"
+#include "support/HomeMenuRide.h"
 #include "ui/DialogueWindow.h"
 #include "ui/HelpWin.h"
 #include "ui/WindowManager.h"
@@ -56,7 +57,7 @@ protected:
         Console->ExecuteLine("arrival");
         RunLoad();
         ASSERT_NE(SingleFreeRide, nullptr);
-        Step(2);  // the home menu's stand-in gives the boat and closes
+        RideFromHomeMenu();
     }
     void TearDown() override
     {

@@ -23,6 +23,7 @@
 #include "render/GraphicObject.h"
 #include "render/TextureManager.h"
 #include "support/DemoWorldCopy.h"
+#include "support/HomeMenuRide.h"
 #include "support/TempFolder.h"
 #include "world/Boat.h"
 #include "world/CheckPoint.h"
@@ -97,6 +98,7 @@ protected:
         Console->ExecuteLine("arrival");
         RunLoad();
         ASSERT_NE(SingleFreeRide, nullptr);
+        RideFromHomeMenu();
         Hud = dynamic_cast<THUD*>(GameSession->HUD.get());
         ASSERT_NE(Hud, nullptr);
     }

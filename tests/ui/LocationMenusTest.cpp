@@ -21,6 +21,7 @@
 #include "gui/TextSprite.h"
 #include "support/DemoWorldCopy.h"
 #include "support/ErrorOf.h"
+#include "support/HomeMenuRide.h"
 #include "support/TempFolder.h"
 #include "ui/JobDialogs.h"
 #include "ui/RaceMenu.h"
@@ -94,7 +95,7 @@ protected:
         bool done = false;
         Engine->RunLoadEvent(done);
         ASSERT_NE(SingleFreeRide, nullptr);
-        Step(2);  // the home menu's stand-in gives the boat and closes
+        RideFromHomeMenu();
         ASSERT_NE(SingleFreeRide->HumanBoat(), nullptr);
         SingleFreeRide->JobMaker = [this](int kind) -> std::unique_ptr<IRideJob> {
             Started.push_back(kind);

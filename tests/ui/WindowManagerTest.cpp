@@ -104,11 +104,11 @@ TEST_F(TWindowManagerTest, AWindowOpenedWithoutFocusChangesNeitherTheTopNorHasOp
     TRecordingListener owner;
     TDialogueWindow* top = Manager->ShowDialog(&owner, TDialogueWindow::KindQuestion);
     ASSERT_TRUE(Manager->HasOpenWindows());
-    TGeneralWindow* hidden = Manager->OpenWindow(3, &owner, false);
+    TGeneralWindow* hidden = Manager->OpenWindow(24, &owner, false);
     EXPECT_EQ(Manager->GetTopWindow(), top);
     EXPECT_TRUE(Manager->HasOpenWindows());
     EXPECT_FALSE(Manager->IsOpen(hidden));
-    EXPECT_FALSE(Manager->IsKindOpen(3));
+    EXPECT_FALSE(Manager->IsKindOpen(24));
     EXPECT_THAT(Manager->GetHiddenWindows(), ElementsAre(hidden));
     EXPECT_FALSE(hidden->GetWindowSprite()->Visible);
     EXPECT_EQ(owner.Received, std::vector<TMessage>{OnTop});
@@ -245,9 +245,10 @@ TEST_F(TWindowManagerTest, KindsWithoutTheirWindowsYetOpenAnInformationStandIn)
     for (int i = 0; i < WindowKindCount; ++i) {
         const TWindowKind& kind = WindowKinds[i];
         if (kind.Code == 17) continue;  // the computer is made by Init only
-        // The home menu's stand-in and the windows that have their classes.
-        // The computer's applications (19 to 23) are made by the computer.
-        const std::vector<int> ownWindows = {7, 8, 9, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24};
+        // The windows that have their classes; the computer's applications
+        // (19 to 23) are made by the computer.
+        const std::vector<int> ownWindows = {2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13,
+                                             14, 15, 16, 18, 19, 20, 21, 22, 23, 24};
         if (std::find(ownWindows.begin(), ownWindows.end(), kind.Code) != ownWindows.end()) continue;
         SCOPED_TRACE(kind.SpriteName);
         owner.Received.clear();
@@ -337,7 +338,7 @@ TEST_F(TWindowManagerTest, TheManagerFreesItsOpenAndHiddenWindowsWithItsTemplate
     const int before = Rig.Frame().GetChildCount();
     Manager->ShowDialog(nullptr, TDialogueWindow::KindQuestion);
     Manager->OpenWindow(18, nullptr, false);
-    Manager->OpenWindow(2, nullptr, true)->SetState(WindowKept);
+    Manager->OpenWindow(24, nullptr, true)->SetState(WindowKept);
     EXPECT_EQ(Rig.Frame().GetChildCount(), before + 3);
     Manager.reset();
     EXPECT_EQ(Rig.Frame().GetChildCount(), before);

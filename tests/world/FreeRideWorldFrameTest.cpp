@@ -121,7 +121,7 @@ TEST_F(TFreeRideWorldFrame, TheHarbourShowsTheShopsAndThePortsBoats)
 {
     auto& shop = dynamic_cast<TBoatShop&>(*Scene->FindLocationByName("Boat Shop"));
     auto& port = dynamic_cast<TPort&>(*Scene->FindLocationByName("Bay Harbour"));
-    ASSERT_EQ(2u, shop.Boats.size());
+    ASSERT_EQ(3u, shop.Boats.size());
     ASSERT_NE(nullptr, port.CivBoat);
     // Each seen from the north-east, the sun behind.
     const float water = Engine->GetWaterHeight();

@@ -150,7 +150,7 @@ TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
     EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));
     EXPECT_EQ(0, Scene->CheckPointCount);
 
-    ASSERT_EQ(8, Scene->GetLocationCount());
+    ASSERT_EQ(11, Scene->GetLocationCount());
     EXPECT_NE(nullptr, dynamic_cast<TPort*>(Scene->GetLocation(0)));
     EXPECT_NE(nullptr, dynamic_cast<THotel*>(Scene->GetLocation(1)));
     EXPECT_NE(nullptr, dynamic_cast<TBoatShop*>(Scene->GetLocation(2)));
@@ -165,7 +165,11 @@ TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
     EXPECT_FLOAT_EQ(water, marker->GetWorldPosition().z);
     EXPECT_NE(nullptr, dynamic_cast<TTaxiSpot*>(Scene->GetLocation(6)));  // the jetty's
     EXPECT_NE(nullptr, dynamic_cast<TAirport*>(Scene->GetLocation(7)));   // the relief airstrip
-    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(8); }));
+    // The drydock, the sponsor's office and the residence after it.
+    EXPECT_EQ(Scene->GetLocation(8), Scene->FindLocationByType(TLocation::ftDrydock));
+    EXPECT_EQ(Scene->GetLocation(9), Scene->FindLocationByType(TLocation::ftSponsor));
+    EXPECT_EQ(Scene->GetLocation(10), Scene->FindLocationByType(TLocation::ftResidence));
+    EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetLocation(11); }));
 }
 
 TEST_F(TGameSceneLayers, RespawnZonesFollowRedThenGreenAndAnythingOffTheImageIsForbidden)

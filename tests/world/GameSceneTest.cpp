@@ -112,16 +112,16 @@ TEST_F(TGameSceneTest, LoadsTheIslandAndItsFreeRide)
         // The aid spots' plates.
         "LocationPillar.am", "LocationPillar.am", "LocationPillar.am", "LocationPillar.am",
         // The locations' boats: the port's two, then the shop's.
-        "Boat Skua", "Boat Tern", "Boat Tern", "Boat Skua",
+        "Boat Skua", "Boat Tern", "Boat Tern", "Boat Skua", "Boat Eider",
         // Then the ground lightmaps and the game scene's own sounds.
         "Ground LightMaps", "Sounds"};
     EXPECT_EQ(steps, Steps);
     EXPECT_EQ("Island.free", Scene->GetName());
     EXPECT_EQ("Island", EnvironmentMapName());
 
-    // The boat, the two buoys, the two airfields' planes, the shop's and
-    // the port's boats.
-    ASSERT_EQ(9, Scene->GetGameObjectCount());
+    // The boat, the two buoys, the two airfields' planes, the shop's three
+    // and the port's two boats.
+    ASSERT_EQ(10, Scene->GetGameObjectCount());
     EXPECT_NE(nullptr, GameObject("Seaplane"));
     TGameObject* boat = GameObject("DemoBoat");
     ASSERT_NE(nullptr, boat);

@@ -7,11 +7,16 @@
 #include "flow/GameStats.h"
 #include "flow/SaveFileRecords.h"
 
+#include <cmath>
 #include <exception>
 
 namespace {
 
 constexpr int LineOfferSubject = 450;
+
+// The multipliers are kept in single precision: rounded to its six digits,
+// "1.05" does not print its rounding error ("1.04999995231628x").
+std::string Multiplier(float value) { return FormatMultiplier(std::round(double(value) * 1e6) / 1e6); }
 constexpr int TutorialTopPopularity = 12;
 constexpr int TopSponsor = 10;
 
@@ -116,10 +121,10 @@ std::string TSponsorsLogic::OfferText(int sponsor, bool asMail) const
     } else {
         text = Translated("offer_dialog_" + entry.Name);
         const int current = GameState->Sponsor();
-        ReplaceFirst(text, "@popnow", FormatMultiplier(PopMultiplier(current)));
-        ReplaceFirst(text, "@paynow", FormatMultiplier(PayMultiplier(current)));
-        ReplaceFirst(text, "@newpop", FormatMultiplier(PopMultiplier(sponsor)));
-        ReplaceFirst(text, "@newpay", FormatMultiplier(PayMultiplier(sponsor)));
+        ReplaceFirst(text, "@popnow", Multiplier(PopMultiplier(current)));
+        ReplaceFirst(text, "@paynow", Multiplier(PayMultiplier(current)));
+        ReplaceFirst(text, "@newpop", Multiplier(PopMultiplier(sponsor)));
+        ReplaceFirst(text, "@newpay", Multiplier(PayMultiplier(sponsor)));
     }
     ReplaceAll(text, "@player", GameState->PlayerName());
     return text;

@@ -189,11 +189,31 @@ TEST_F(THomeScene, TheSponsorDialogOffersTellsWhatIsMissingAndEndsTheContract)
         bool Yes;
         int YesCaption, NoCaption;
         std::string Hint;
+        std::vector<std::string> Offer;
     };
     const TCase cases[] = {
-        {10, 0, false, 311, 241, "Ride without a sponsor"},
-        {50, 0, true, 311, 317, "Sign with Saltline"},
-        {50, 1, true, 312, 310, "Stay with Saltline"},
+        {10,
+         0,
+         false,
+         311,
+         241,
+         "Ride without a sponsor",
+         {"We sponsor skippers from 40 popularity.", "You have 10. Come back later."}},
+        {50,
+         0,
+         true,
+         311,
+         317,
+         "Sign with Saltline",
+         {"Player, your sponsor pays 1x and 1x now.", "We pay 1.1x and 1.05x."}},
+        // The current sponsor's own words, with its multipliers.
+        {50,
+         1,
+         true,
+         312,
+         310,
+         "Stay with Saltline",
+         {"Player, you ride for us: we pay 1.1x and 1.05x.", "Keep the contract?"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Current * 1000 + c.Popularity);
@@ -211,12 +231,7 @@ TEST_F(THomeScene, TheSponsorDialogOffersTellsWhatIsMissingAndEndsTheContract)
         EXPECT_EQ(Line(*dialog, "Hint"), c.Hint);
         const auto* picture = dynamic_cast<const TSprite*>(dialog->FindSprite("Picture"));
         EXPECT_NE(picture->GetFilename().find("th_sponsor1.jpg"), std::string::npos);
-        if (c.Popularity < 40)
-            EXPECT_EQ(Lines(*dialog, "Offer"), (std::vector<std::string>{"We sponsor skippers from 40 popularity.",
-                                                                         "You have 10. Come back later."}));
-        else
-            EXPECT_EQ(Lines(*dialog, "Offer"),
-                      WindowTexts::Split(GameState->SponsorsLogic().OfferText(c.Current == 1 ? 0 : 1, false)));
+        EXPECT_EQ(Lines(*dialog, "Offer"), c.Offer);
         dialog->SetState(WindowClosing);
         Step();
     }

@@ -197,6 +197,12 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     again.Keys("Return");
     ASSERT_TRUE(again.WaitForLog("GameSession: Starting")) << again.Log();
     SleepSeconds(2.0);
+    // The home menu at the hotel: its first-time note acknowledged, then the
+    // garage's boat taken.
+    again.Keys("Return");
+    SleepSeconds(0.5);
+    again.Keys("Return");
+    SleepSeconds(1.5);
     {
         const auto shot = again.DisplayScreenshot("menu-e2e-6-free-ride");
         // The title's upper part only: the boat waits by the port, whose hint

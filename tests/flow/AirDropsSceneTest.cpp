@@ -14,6 +14,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/PlatformWindow.h"
 #include "support/DemoWorldCopy.h"
+#include "support/HomeMenuRide.h"
 #include "world/AirChallenge.h"
 #include "world/GameScene.h"
 #include "world/HumanPilot.h"
@@ -56,7 +57,7 @@ protected:
         Engine->RunLoadEvent(done);
         ASSERT_NE(SingleFreeRide, nullptr);
         Engine->FrameTime = 0.025;
-        Step();  // the home menu's stand-in gives the boat
+        RideFromHomeMenu();
         ASSERT_NE(SingleFreeRide->HumanBoat(), nullptr);
     }
     void TearDown() override

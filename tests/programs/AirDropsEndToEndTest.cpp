@@ -71,6 +71,11 @@ TEST(TAirDropsEndToEnd, FlyDropOntoATargetTakeOffRespawnAndTheResult)
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
     SleepSeconds(3.0);
+    // The hotel's home menu: its first-time note, then the garage's boat.
+    game.Keys("Return");
+    SleepSeconds(0.5);
+    game.Keys("Return");
+    SleepSeconds(1.5);
 
     // Into the airport; its dialog's "Fly" starts the job in the plane.
     game.Hold("Up", 1.5);

@@ -387,7 +387,7 @@ TEST_F(TFreeRideScene, AnAirChallengeFliesTakesTheSessionsInputAndEndsWithItsRes
 {
     Start();
     Arrive();
-    Step();
+    RideFromHomeMenu();
     TSingleFreeRide* ride = SingleFreeRide;
     TBoat* boat = ride->HumanBoat();
     ASSERT_NE(boat, nullptr);

@@ -79,8 +79,13 @@ TEST(TComputerEndToEnd, MailNavigationAndAlbumThroughTheKeys)
     ASSERT_TRUE(game.WaitForScreen(5)) << game.Log();
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(180))) << game.Log();
-    // The home menu gives the garage's boat; the ride runs without a target.
+    // The home menu at the hotel: its first-time note, then the garage's
+    // boat; the ride runs without a target.
     SleepSeconds(2);
+    game.Keys("Return");
+    SleepSeconds(0.5);
+    game.Keys("Return");
+    SleepSeconds(1.5);
     const auto ride = game.GameScreenshot("computer-e2e-1-ride");
     ASSERT_NE(ride, nullptr);
     const int arrowBefore = Count(*ride, -100, 0, 740, 480, IsArrow);

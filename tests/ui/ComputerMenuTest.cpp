@@ -24,6 +24,7 @@
 #include "gui/TextSprite.h"
 #include "sound/SoundManager.h"
 #include "support/DemoWorldCopy.h"
+#include "support/HomeMenuRide.h"
 #include "support/TempFolder.h"
 #include "ui/AlbumApp.h"
 #include "ui/HUD.h"
@@ -69,7 +70,7 @@ protected:
         bool done = false;
         Engine->RunLoadEvent(done);
         ASSERT_NE(SingleFreeRide, nullptr);
-        Step(2);  // the home menu gives the boat and closes
+        RideFromHomeMenu();
         ASSERT_NE(SingleFreeRide->HumanBoat(), nullptr);
         Computer = dynamic_cast<TComputerMenu*>(WindowManager->GetComputerMenu());
         ASSERT_NE(Computer, nullptr);

@@ -247,7 +247,11 @@ TGameCamera* TCameraManager::MakeCamera(const TDataEntity& entry, const TGameCam
 
 void TCameraManager::FreeCameras()
 {
-    if (Engine != nullptr && Contains(Cameras, static_cast<TGameCamera*>(Engine->Camera))) Engine->SetCamera(nullptr);
+    // The engine's camera may be another kind (a location menu's video
+    // camera): compared as cameras, never cast down.
+    if (Engine != nullptr &&
+        std::any_of(Cameras.begin(), Cameras.end(), [](const TGameCamera* camera) { return camera == Engine->Camera; }))
+        Engine->SetCamera(nullptr);
     for (TGameCamera* camera : Cameras) delete camera;
     Cameras.clear();
     BoatList.clear();

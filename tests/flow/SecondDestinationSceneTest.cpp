@@ -16,6 +16,7 @@
 #include "physics/PhysicsSolver.h"
 #include "physics/RigidBody.h"
 #include "support/DemoWorldCopy.h"
+#include "support/HomeMenuRide.h"
 #include "support/TempFolder.h"
 #include "world/Boat.h"
 #include "world/GameScene.h"
@@ -114,9 +115,9 @@ TEST_F(TSecondDestination, TravellingToPineBayLoadsItsFreeRideAtItsPort)
     EXPECT_EQ(GameState->CurrentDestination(), "russia_map3");
     EXPECT_TRUE(GameState->Destination("russia_map3").Visited);
 
-    // The home menu at the lodge gave the garage's boat the hotel's first
+    // The home menu at the lodge gives the garage's boat the hotel's first
     // harbour slot (the third, without a residence).
-    Step(1);
+    RideFromHomeMenu();
     TBoat* boat = SingleFreeRide->HumanBoat();
     ASSERT_NE(boat, nullptr);
     const TMat4& slot = GameScene->GetBoatSlot(3);

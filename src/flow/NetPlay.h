@@ -70,6 +70,9 @@ public:
     static constexpr uint8_t RoleClient = 2;
     static constexpr size_t MaxSessions = 1024;
     static constexpr size_t MaxPlayers = 1024;
+    // NetworkKind: chosen on the network screen; only the local network is played.
+    static constexpr uint8_t KindLan = 1;
+    static constexpr uint8_t KindOnline = 2;
 
     TNetPlayManager();
     ~TNetPlayManager();
@@ -119,6 +122,8 @@ public:
     // race", kept apart from the announced sessions (a Reset leaves them)
     // until the next call; they become the joined session.
     TMultiRaceFeatures& MakeConsoleSession();
+
+    uint8_t NetworkKind = KindLan;
 
     // Makes the network service when the global is not set yet.
     std::function<TNetPlayService&()> ServiceMaker;

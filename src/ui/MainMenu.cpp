@@ -22,6 +22,7 @@
 #include "sound/SoundSceneBuilder.h"
 #include "ui/BonusScreen.h"
 #include "ui/MenuScreen.h"
+#include "ui/MultiPlayerScreens.h"
 #include "ui/OptionsScreen.h"
 #include "ui/ProfileScreens.h"
 #include "ui/SinglePlayerScreens.h"
@@ -110,29 +111,6 @@ void TMenuHint::Hide()
     Key->Visible = false;
 }
 
-// The network screens' frames until network play comes: back leads to the
-// centre screen.
-namespace {
-
-class TWaitingScreen final : public TMenuScreen {
-public:
-    using TMenuScreen::TMenuScreen;
-
-    void Open() override
-    {
-        TMenuScreen::Open();
-        MainMenu->HideHints();
-        MainMenu->AddHint(355, HintKeyEsc);
-    }
-    void HandleInput(const TInputReader& reader, uint8_t event) override
-    {
-        TMenuScreen::HandleInput(reader, event);
-        if (reader.Index == CodeBack) MainMenu->SwitchScreen(ScreenCenter);
-    }
-};
-
-}  // namespace
-
 // The menu -------------------------------------------------------------------------
 
 TMainMenu::TMainMenu()
@@ -209,13 +187,13 @@ void TMainMenu::LoadGui()
     Screens[ScreenSingle] = std::make_unique<TSinglePlayerScreen>();
     Screens[ScreenStartCareer] = std::make_unique<TStartCareerScreen>();
     Screens[ScreenMapSelection] = std::make_unique<TMapSelectionScreen>();
-    Screens[ScreenMulti] = std::make_unique<TWaitingScreen>("MultiWin");
-    Screens[ScreenMultiList] = std::make_unique<TWaitingScreen>("MultiListWin");
-    Screens[ScreenMultiMode] = std::make_unique<TWaitingScreen>("LanWin");
-    Screens[ScreenMultiCreate] = std::make_unique<TWaitingScreen>("LanCreateWin");
-    Screens[ScreenMultiRace] = std::make_unique<TWaitingScreen>("RaceSelectionWin");
-    Screens[ScreenMultiBoat] = std::make_unique<TWaitingScreen>("BoatSelectionWin");
-    Screens[ScreenMultiCenter] = std::make_unique<TWaitingScreen>("MultiCenterWin");
+    Screens[ScreenMulti] = std::make_unique<TMultiPlayerScreen>();
+    Screens[ScreenMultiList] = std::make_unique<TMultiListScreen>();
+    Screens[ScreenMultiMode] = std::make_unique<TMultiModeScreen>();
+    Screens[ScreenMultiCreate] = std::make_unique<TMultiCreateScreen>();
+    Screens[ScreenMultiRace] = std::make_unique<TMultiRaceScreen>();
+    Screens[ScreenMultiBoat] = std::make_unique<TMultiBoatScreen>();
+    Screens[ScreenMultiCenter] = std::make_unique<TMultiCenterScreen>();
     Screens[ScreenOptions] = std::make_unique<TOptionsScreen>();
     Screens[ScreenBonus] = std::make_unique<TBonusScreen>();
     Dialog = std::make_unique<TMenuDialogWin>();

@@ -158,9 +158,10 @@ TEST(TMainMenu, TheFirstPictureShowsAtOnceLaterOnesCrossFadeEvenToTheSamePicture
     EXPECT_TRUE(MainMenu->GetBlank()->Visible);
     EXPECT_FLOAT_EQ(MainMenu->GetBlank()->GetAlpha(), 1.0f);
 
-    // 3 -> 14 keeps picture 1: it fades all the same.
+    // 3 -> 3 keeps picture 1: it fades all the same. (The room, 14, shares
+    // it too, but without a session it leaves for screen 10 at once.)
     MainMenu->SwitchScreen(ScreenCenter);
-    MainMenu->SwitchScreen(ScreenMultiCenter);
+    MainMenu->SwitchScreen(ScreenCenter);
     ASSERT_TRUE(MainMenu->IsCrossFading());
     EXPECT_EQ(MainMenu->GetNextBackground()->GetFilename(), "menu_background1.jpg");
     TMenuRig::Step(0.5f);
@@ -457,7 +458,7 @@ TEST(TMenuScreens, CreditLinesTakeTheirStyleAndTheCentreScreenFollowsTheLast)
     EXPECT_EQ(lines.front()->Sprite, nullptr);  // freed with the screen
 }
 
-TEST(TMenuScreens, TheNetworkScreensWaitAndGoBackToTheCentre)
+TEST(TMenuScreens, MultiLeadsToHostOrJoinAndBackToTheCentre)
 {
     TMenuRig rig;
     TMenuRig::MakeProfiles(1);

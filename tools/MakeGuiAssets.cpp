@@ -911,7 +911,9 @@ void MakeSparkle(const std::string& fileName)
     canvas.Save(fileName, true);
 }
 
-void MakeRaceThumbnail(const std::string& fileName)
+// The island race's chart: the island in its sea and the dashed course
+// around it.
+TCanvas DrawRaceChart()
 {
     constexpr int W = 256, H = 128;
     TCanvas canvas(W, H);
@@ -930,8 +932,10 @@ void MakeRaceThumbnail(const std::string& fileName)
             c = Mix(c, TColour{1.0f, 0.35f, 0.20f, 1}, (1 - SmoothStep(0.015f, 0.035f, loop)) * dash);
             canvas.At(px, py) = c;
         }
-    canvas.SaveJpeg(fileName);
+    return canvas;
 }
+
+void MakeRaceThumbnail(const std::string& fileName) { DrawRaceChart().SaveJpeg(fileName); }
 
 void MakeWindowPictures(const std::string& folder)
 {
@@ -1016,6 +1020,66 @@ void MakeComputerPictures(const std::string& folder)
     MakeCover(folder + "/cover_OpenSea.jpg", TColour{0.35f, 0.65f, 0.95f, 1}, TColour{0.1f, 0.35f, 0.6f, 1}, false);
 }
 // End of the in-game computer's pictures.
+// The network screens' pictures: the race previews of the room and the race
+// choice, and the cube map that the boat preview reflects.
+void MakeUnknownRacePicture(const std::string& fileName)
+{
+    constexpr int W = 256, H = 128;
+    TCanvas canvas(W, H);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const float x = (float(px) + 0.5f) / W * 2 - 1, y = (float(py) + 0.5f) / H * 2 - 1;
+            TColour c = Mix(TColour{0.12f, 0.2f, 0.3f, 1}, TColour{0.05f, 0.1f, 0.18f, 1}, (y + 1) / 2);
+            c = Mix(c, TColour{0.2f, 0.3f, 0.4f, 1}, Noise(float(px) / 12, float(py) / 8) * 0.3f);
+            // A question mark of buoys: an open ring over a dot.
+            const float ring = std::abs(std::hypot(x * 2.0f, (y + 0.25f) * 1.0f) - 0.35f);
+            const bool open = x < -0.02f && y > -0.25f;
+            const float dot = std::hypot(x * 2.0f, y - 0.6f);
+            const float mark =
+                std::max(open ? 0.0f : 1 - SmoothStep(0.05f, 0.09f, ring), 1 - SmoothStep(0.06f, 0.1f, dot));
+            c = Mix(c, TColour{0.95f, 0.85f, 0.55f, 1}, mark);
+            canvas.At(px, py) = c;
+        }
+    canvas.Save(fileName, false);
+}
+
+// One face of a sky box of side S: the direction through each pixel lights
+// it by its height, sky above, sea below, a soft bright horizon between.
+void MakeCubeFace(const std::string& fileName, const std::function<void(float, float, float&, float&, float&)>& dir)
+{
+    constexpr int S = 128;
+    TCanvas canvas(S, S);
+    for (int py = 0; py < S; ++py)
+        for (int px = 0; px < S; ++px) {
+            const float u = (float(px) + 0.5f) / S * 2 - 1, v = (float(py) + 0.5f) / S * 2 - 1;
+            float x, y, z;
+            dir(u, v, x, y, z);
+            const float up = z / std::sqrt(x * x + y * y + z * z);
+            const TColour sky = Mix(TColour{0.85f, 0.9f, 0.95f, 1}, TColour{0.25f, 0.5f, 0.85f, 1}, up * 1.5f);
+            const TColour sea = Mix(TColour{0.35f, 0.5f, 0.6f, 1}, TColour{0.03f, 0.15f, 0.25f, 1}, -up * 2.0f);
+            canvas.At(px, py) = up >= 0 ? sky : sea;
+        }
+    canvas.Save(fileName, false);
+}
+
+void MakeNetworkPictures(const std::string& folder)
+{
+    DrawRaceChart().Save(folder + "/menu_races_Island_race1.tga", false);
+    MakeUnknownRacePicture(folder + "/menu_races_unknown.tga");
+    // Z up: the faces by the direction they look, v running down the picture.
+    MakeCubeFace(folder + "/cm_top.tga", [](float u, float v, float& x, float& y, float& z) { x = -v, y = -u, z = 1; });
+    MakeCubeFace(folder + "/cm_bottom.tga",
+                 [](float u, float v, float& x, float& y, float& z) { x = v, y = -u, z = -1; });
+    MakeCubeFace(folder + "/cm_front.tga",
+                 [](float u, float v, float& x, float& y, float& z) { x = 1, y = -u, z = -v; });
+    MakeCubeFace(folder + "/cm_back.tga",
+                 [](float u, float v, float& x, float& y, float& z) { x = -1, y = u, z = -v; });
+    MakeCubeFace(folder + "/cm_right.tga",
+                 [](float u, float v, float& x, float& y, float& z) { x = u, y = -1, z = -v; });
+    MakeCubeFace(folder + "/cm_left.tga",
+                 [](float u, float v, float& x, float& y, float& z) { x = -u, y = 1, z = -v; });
+}
+// End of the network screens' pictures.
 
 // The location menus' pictures: per sponsor n (0 to 11) its logo
 // logo_sponsor_<n>.tga (0 the unknown sponsor's grey badge), its office
@@ -1167,6 +1231,7 @@ int main(int argc, char** argv)
         MakeWindowPictures(folder);
         MakeComputerPictures(folder);
         MakeLocationMenuPictures(folder);
+        MakeNetworkPictures(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeGuiAssets: %s\n", e.what());
         return 1;

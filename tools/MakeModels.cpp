@@ -287,6 +287,20 @@ void MakeFineBoat(const std::string& folder, int number)
     WriteBrinovaleDescription(folder + "/" + name + ".ent", model);
 }
 
+// The main menu's boat preview of every catalogue boat: boat<n>.am/.obo, the
+// hull in one level of detail, its "Hull_skin" dressed in boat<n>_skin1.jpg.
+void MakePreviewBoat(const std::string& folder, int number)
+{
+    const std::string name = "boat" + std::to_string(number);
+    TMeshBuilder mesh;
+    const TBoatRanges r = AddBoat(mesh, 32, 16);
+    WriteOboFile(folder + "/" + name + ".obo", mesh.Geometry());
+    WriteOmvoDescription(folder + "/" + name + ".am",
+                         {{"Hull_skin", "BoatHull", name + "_skin1.jpg", r.HullFirst / 3, r.HullEnd / 3 - 1},
+                          {"Deck", "BoatDeck", "", r.DeckFirst / 3, r.DeckEnd / 3 - 1},
+                          {"Glass", "BoatGlass", "", r.GlassFirst / 3, r.GlassEnd / 3 - 1}});
+}
+
 // The mascot that rides on a passenger seat: a small seated figure, all of
 // it one "sit" sub-mesh.
 void MakePassenger(const std::string& folder)
@@ -840,6 +854,7 @@ int main(int argc, char** argv)
         MakeBoat(folder);
         MakeFineBoat(folder, 2);
         MakeFineBoat(folder, 3);
+        for (const int number : {1, 2, 3, 7, 16, 21}) MakePreviewBoat(folder, number);
         MakePassenger(folder);
         MakeFares(folder);
         MakeSeaplane(folder);

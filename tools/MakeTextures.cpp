@@ -20,7 +20,9 @@
 // outline in alpha, strongest at the water line). For the game scene: the
 // location markers' skins location_1.tga and location_2.tga and the
 // billboards' ads billboard_skin1.jpg to billboard_skin10.jpg.
-// Everything is computed, so the output is the same on every run.
+// The network class boats have two skins each, boat<n>_skin1.jpg and
+// boat<n>_skin2.jpg for n = 16, 7, 21. Everything is computed, so the
+// output is the same on every run.
 #include "core/ImageFileData.h"
 
 #include <algorithm>
@@ -309,6 +311,14 @@ void MakeBoat2Skins(const std::string& folder)
     // The heavy Eider's: dark and broad-striped.
     skin("boat3_skin1.jpg", {0.15f, 0.12f, 0.1f}, {0.8f, 0.74f, 0.6f}, {0.55f, 0.3f, 0.05f});
     skin("boat3_skin2.jpg", {0.3f, 0.32f, 0.35f}, {0.9f, 0.9f, 0.9f}, {0.1f, 0.1f, 0.12f});
+    // The network race's class boats: the light Heron (16), the middle
+    // Osprey (7), the heavy Albatross (21).
+    skin("boat16_skin1.jpg", {0.9f, 0.85f, 0.2f}, {0.95f, 0.95f, 0.93f}, {0.1f, 0.4f, 0.7f});
+    skin("boat16_skin2.jpg", {0.45f, 0.1f, 0.45f}, {0.9f, 0.88f, 0.95f}, {0.95f, 0.8f, 0.2f});
+    skin("boat7_skin1.jpg", {0.05f, 0.45f, 0.45f}, {0.95f, 0.95f, 0.95f}, {0.85f, 0.15f, 0.1f});
+    skin("boat7_skin2.jpg", {0.85f, 0.35f, 0.05f}, {0.2f, 0.2f, 0.25f}, {0.95f, 0.95f, 0.9f});
+    skin("boat21_skin1.jpg", {0.1f, 0.1f, 0.3f}, {0.7f, 0.72f, 0.75f}, {0.9f, 0.75f, 0.1f});
+    skin("boat21_skin2.jpg", {0.35f, 0.05f, 0.05f}, {0.92f, 0.9f, 0.85f}, {0.05f, 0.05f, 0.05f});
 }
 
 // Sticker set 1: a round logo and a race number, each square with a fully

@@ -61,7 +61,7 @@ TEST(TRoot, StartupBringsUpTheWindowEngineAndData)
     EXPECT_EQ(Engine->Window, MainWindow);
     EXPECT_EQ(Engine->ViewportWidth, 1280);
     EXPECT_EQ(Engine->ViewportHeight, 720);
-    EXPECT_EQ(GameDataBase->GetBoats().GetCount(), 3);
+    EXPECT_EQ(GameDataBase->GetBoats().GetCount(), 6);
     for (const char* entity : {"General", "Catalogue", "Sponsoring", "World", "Opponents", "Music", "CameraManager"})
         EXPECT_NO_THROW(GameDataBase->GetEntity(entity)) << entity;
     EXPECT_EQ(GameDataBase->GetBoat(0).GetAttrib("Title").AsString(), "Tern");

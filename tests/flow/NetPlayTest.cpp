@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DatagramFlood.h"
 #include "support/NetNamespace.h"
 #include "support/TempFolder.h"
 
@@ -704,28 +705,15 @@ TEST(TNetPlayManagerSockets, AHostTakesAMinuteOfRandomAndCutDatagramsStaysRespon
         message->Serialize();
         whole.push_back(message->Raw);
     }
-    std::mt19937 random(59);
+    TDatagramFlood flood(whole, 59);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto next = std::chrono::steady_clock::now();
-    size_t sent = 0;
     while (std::chrono::steady_clock::now() < end) {
-        for (int i = 0; i < 10; ++i, ++sent) {
-            if (sent % 3 == 0) {
-                const auto& full = whole[random() % whole.size()];
-                send(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(random() % full.size())));
-                continue;
-            }
-            std::vector<uint8_t> bytes(random() % 601);
-            for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-            if (bytes.size() >= 6 && sent % 2 == 0) {
-                bytes[0] = nmGameControl;
-                bytes[5] = static_cast<uint8_t>(gcSessionAd + random() % 6);
-            }
-            send(bytes);
-        }
+        for (int i = 0; i < 10; ++i) send(flood.Next());
         next += std::chrono::milliseconds(25);
         std::this_thread::sleep_until(next);
     }
+    const size_t sent = flood.Sent;
 
     // Still answering: a join request of the session is taken within a second.
     auto join = Control(gcSessionJoin);

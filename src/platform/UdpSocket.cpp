@@ -31,11 +31,11 @@ int MakeSocket()
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) Fail("socket");
+    // The 512 bytes are what one read and one send take; the system's own
+    // queues keep their default size, as a queue of 512 bytes holds two or
+    // three datagrams and loses the rest of a burst without a word.
     const int on = 1;
-    const int size = static_cast<int>(TUdpSocket::BufferSize);
-    if (::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0 ||
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size) != 0) {
+    if (::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;

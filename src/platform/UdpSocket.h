@@ -3,10 +3,10 @@
 //
 // TUdpSocket receives on one port (SO_REUSEADDR, so several games of one
 // machine share it, and SO_BROADCAST) and sends from a second socket of its
-// own, both with 512-byte buffers. One receive thread only waits for
-// datagrams (poll, woken through a pipe to stop) and queues each with its
-// sender's address and port under a mutex; the main thread takes them with
-// Drain. The queue keeps at most MaxQueued datagrams and counts the rest as
+// own, both reading and sending at most 512 bytes a datagram. One receive
+// thread only waits for datagrams (poll, woken through a pipe to stop) and
+// queues each with its sender's address and port under a mutex; the main
+// thread takes them with Drain. The queue keeps at most MaxQueued datagrams and counts the rest as
 // dropped. Close (and the destructor) stops and joins the thread.
 //
 // IDatagramTransport is what network play needs of it, so that tests can

@@ -94,6 +94,27 @@ TEST(TUdpSocket, DatagramsKeepTheirSenderAndAreCutToTheBuffer)
     EXPECT_EQ(got[0].Bytes.size(), TUdpSocket::BufferSize);
 }
 
+TEST(TUdpSocket, ABurstOfSyncsSentFasterThanTheThreadWakesIsKeptWhole)
+{
+    // A race sends a sync per boat per update at once; the system's queue
+    // must hold such a burst until the receive thread gets to it.
+    EnterOwnNetworkNamespace();
+    TUdpSocket receiver;
+    receiver.Open(Port);
+    const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(Port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::vector<uint8_t> sync(97, 0x11);
+    constexpr size_t Burst = 100;
+    for (size_t i = 0; i < Burst; ++i)
+        ::sendto(raw, sync.data(), sync.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    ::close(raw);
+    TUdpSocket idle;  // WaitFor drains two sockets
+    EXPECT_EQ(WaitFor(receiver, idle, Burst).size(), Burst);
+}
+
 TEST(TUdpSocket, TheLoopbackInterfaceIsListed)
 {
     bool found = false;

@@ -10,7 +10,8 @@
 // MakeMarkers) and the island map's props: Lighthouse.am/.obo (a tapering
 // white tower with an orange lantern), Jetty.am/.obo (a plank deck on piles)
 // and Buoy.am/.obo (the channel buoy of Buoy.phys), race1's jump ramp
-// Ramp.am/.obo and the weapons (see MakeWeapons). Units are metres, X
+// Ramp.am/.obo, the weapons (see MakeWeapons), the sailor's coins and the
+// swimmer arrow (see MakeCoins). Units are metres, X
 // forward, Z up.
 #include "core/EngineError.h"
 #include "core/VectorMath.h"
@@ -841,6 +842,58 @@ void MakeWeapons(const std::string& folder)
 
 }  // namespace
 
+// The sailor's coins coin1.am to coin3.am: gold discs standing on edge
+// (their faces along Y, so that they show as they turn about Z), larger
+// for the higher values, centred on the origin; and SwimmerArrow.am, the
+// arrow that floats over the nearest swimmer, pointing down with its tip
+// at the origin.
+void MakeCoins(const std::string& folder)
+{
+    constexpr int Segments = 24;
+    constexpr float Radii[] = {0.45f, 0.6f, 0.8f};
+    for (int type = 1; type <= 3; ++type) {
+        const float radius = Radii[type - 1];
+        const float half = 0.06f + 0.02f * float(type);
+        TMeshBuilder coin;
+        for (const float side : {-1.0f, 1.0f}) {
+            const uint32_t centre = coin.Vertex({0, side * half, 0}, 0.5f, 0.5f);
+            for (int i = 0; i < Segments; ++i) {
+                const float a = 2 * std::numbers::pi_v<float> * float(i) / Segments;
+                const float b = 2 * std::numbers::pi_v<float> * float(i + 1) / Segments;
+                const uint32_t p = coin.Vertex({radius * std::cos(a), side * half, radius * std::sin(a)}, 0, 0);
+                const uint32_t q = coin.Vertex({radius * std::cos(b), side * half, radius * std::sin(b)}, 1, 0);
+                // Each face turned outwards, along its side of Y.
+                if (side > 0)
+                    coin.Triangle(centre, q, p);
+                else
+                    coin.Triangle(centre, p, q);
+            }
+        }
+        for (int i = 0; i < Segments; ++i) {
+            const float a = 2 * std::numbers::pi_v<float> * float(i) / Segments;
+            const float b = 2 * std::numbers::pi_v<float> * float(i + 1) / Segments;
+            const TVec pa{radius * std::cos(a), 0, radius * std::sin(a)},
+                pb{radius * std::cos(b), 0, radius * std::sin(b)};
+            const uint32_t a0 = coin.Vertex({pa[0], -half, pa[2]}, 0, 0), a1 = coin.Vertex({pa[0], half, pa[2]}, 0, 1);
+            const uint32_t b0 = coin.Vertex({pb[0], -half, pb[2]}, 1, 0), b1 = coin.Vertex({pb[0], half, pb[2]}, 1, 1);
+            coin.Quad(a0, a1, b1, b0);
+        }
+        const std::string name = "coin" + std::to_string(type);
+        WriteOboFile(folder + "/" + name + ".obo", coin.Geometry());
+        WriteOmvoDescription(folder + "/" + name + ".am", {{name, "Gold", "", 0, coin.TriangleCount() - 1}});
+    }
+
+    TMeshBuilder arrow;
+    AddBox(arrow, {-0.15f, -0.15f, 0.7f}, {0.15f, 0.15f, 1.9f}, true);
+    const uint32_t tip = arrow.Vertex({0, 0, 0}, 0.5f, 0);
+    const TVec corners[4] = {{-0.5f, -0.5f, 0.7f}, {0.5f, -0.5f, 0.7f}, {0.5f, 0.5f, 0.7f}, {-0.5f, 0.5f, 0.7f}};
+    uint32_t base[4];
+    for (int i = 0; i < 4; ++i) base[i] = arrow.Vertex(corners[i], float(i % 2), 1);
+    for (int i = 0; i < 4; ++i) arrow.Triangle(tip, base[(i + 1) % 4], base[i]);
+    arrow.Quad(base[0], base[1], base[2], base[3]);
+    WriteMarker(folder, "SwimmerArrow", arrow);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -869,6 +922,7 @@ int main(int argc, char** argv)
         MakeJetty(folder);
         MakeBuoy(folder);
         MakeRamp(folder);
+        MakeCoins(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MakeModels: %s\n", e.what());
         return 1;

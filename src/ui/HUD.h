@@ -157,7 +157,7 @@ public:
     void HideHint() override;
     void ShowHint() override;
     void SetHint3Text(const std::string& text) override;
-    void SetTaxiArrow(bool on);
+    void SetTaxiArrow(bool on) override;
     bool IsTaxiArrow() const { return TaxiArrow; }
     // The component of that name in the frame of that name; EEngineError
     // "GuiComponent <name> not found in frame <frame>" without one.

@@ -42,6 +42,8 @@ public:
     virtual void HideHint() = 0;
     virtual void SetHint3Text(const std::string& text) = 0;
     virtual void SetRotatingMinimap(bool on) = 0;
+    // The navigation arrow in its taxi skin while a passenger rides.
+    virtual void SetTaxiArrow(bool on) = 0;
 
     // Opens the quick menu, or closes it telling the session (801); the new
     // open state.
@@ -96,6 +98,7 @@ public:
     void HideHint() override { PhotoHintShown = false; }
     void SetHint3Text(const std::string& text) override { Hint3Text = text; }
     void SetRotatingMinimap(bool /*on*/) override {}
+    void SetTaxiArrow(bool on) override { TaxiArrow = on; }
     bool ToggleQuickMenu() override
     {
         QuickMenuOpen = !QuickMenuOpen;
@@ -115,6 +118,7 @@ public:
     std::string PausedCaption;
     bool PhotoHintShown = false;
     std::string Hint3Text;
+    bool TaxiArrow = false;
 
 private:
     std::unique_ptr<TGuiFramework> Framework;

@@ -22,7 +22,7 @@
     <Model Handle="PlaneSpot" Filename="LocationPillar.am"/>
     <Model Handle="LocationSpot" Filename="LocationPillar.am"/>
     <Model Handle="NavNode" Filename="LocationPillar.am"/>
-    <Model Handle="SwimmerArrow" Filename="Arrow.am"/>
+    <Model Handle="SwimmerArrow" Filename="SwimmerArrow.am"/>
     <Model Handle="NavArrow" Filename="NavArrow.am"/>
     <!-- The weapons by item type; those without a body or a shape are moved
          by their own rules. -->

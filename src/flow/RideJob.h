@@ -1,10 +1,10 @@
 // What the location dialogs ask of the free ride's running job: the taxi's
-// ride and the rescue's swimmers. The challenge classes fill it; until they
-// come, a free ride without a maker starts no job (tests make recording
-// ones).
+// ride and the rescue's swimmers. The free ride answers for its taxi and
+// rescue challenges (tests make recording jobs through its JobMaker).
 //
-// Made by TSingleFreeRide::JobMaker and owned by the free ride while its
-// challenge runs. Main thread only.
+// Made by TSingleFreeRide::JobMaker, or by the free ride over its running
+// challenge, and owned by the free ride while that challenge runs. Main
+// thread only.
 #pragma once
 
 class IRideJob {

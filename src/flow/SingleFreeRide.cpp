@@ -21,7 +21,10 @@
 #include "world/HUD.h"
 #include "world/HumanPilot.h"
 #include "world/Location.h"
+#include "world/Rescuer.h"
+#include "world/Sailor.h"
 #include "world/Seaplane.h"
+#include "world/TaxiJob.h"
 #include "world/VideoDirector.h"
 
 #include <memory>
@@ -139,6 +142,35 @@ private:
     TSingleFreeRide& Ride;
 };
 
+// The taxi's ride and the rescuer's hand-over as the location dialogs ask
+// for them; it borrows the running challenge.
+class TChallengeRideJob final : public IRideJob {
+public:
+    explicit TChallengeRideJob(TChallenge& challenge) : Challenge(challenge) {}
+
+    int EndRidePaid() override
+    {
+        auto* taxi = dynamic_cast<TTaxiJob*>(&Challenge);
+        return taxi != nullptr ? taxi->FinishRide(true) : 0;
+    }
+    void StartRide(int from, int to) override
+    {
+        if (auto* taxi = dynamic_cast<TTaxiJob*>(&Challenge)) taxi->StartRide(from, to);
+    }
+    int FinishRescue() override
+    {
+        auto* rescuer = dynamic_cast<TRescuer*>(&Challenge);
+        return rescuer != nullptr ? rescuer->FinishJob() : 0;
+    }
+    void SpawnSwimmers() override
+    {
+        if (auto* rescuer = dynamic_cast<TRescuer*>(&Challenge)) rescuer->SpawnSwimmers();
+    }
+
+private:
+    TChallenge& Challenge;
+};
+
 }  // namespace
 
 // Life ----------------------------------------------------------------------------------
@@ -168,6 +200,7 @@ TSingleFreeRide::TSingleFreeRide(const TSingleFreeRideFeatures& features) : TGam
 TSingleFreeRide::~TSingleFreeRide()
 {
     // A challenge leans on the scene and the HUD: it goes while they live.
+    ChallengeJob.reset();
     RunningChallenge.reset();
     Job.reset();
     Pilot.reset();
@@ -544,6 +577,7 @@ void TSingleFreeRide::StartChallenge(int kind)
     }
     Challenge = kind;
     if (Console != nullptr) Console->Log("SingleFreeRide", "Challenge " + std::to_string(kind) + " started");
+    ChallengeJob = std::make_unique<TChallengeRideJob>(*RunningChallenge);
     RunningChallenge->Start();
     HUD->UpdateChallengeInfo();
     HUD->HideKeyboardHint();
@@ -553,8 +587,11 @@ std::unique_ptr<TChallenge> TSingleFreeRide::MakeChallenge(int kind)
 {
     switch (kind) {
     case ckHumanitarianAid: return std::make_unique<THumanitarianAid>(*Host, *Pilot);
+    case ckTaxi: return std::make_unique<TTaxiJob>(*Host, *HumanPlayer);
+    case ckRescue: return std::make_unique<TRescuer>(*Host, *HumanPlayer, [this](bool on) { UsePortBoat(on); });
+    case ckSailor: return std::make_unique<TSailor>(*Host, *HumanPlayer, [this](bool on) { UsePortBoat(on); });
     case ckAirDrops: return std::make_unique<TAirDrops>(*Host, *Pilot);
-    default: return nullptr;  // each kind comes with its challenge class
+    default: return nullptr;
     }
 }
 
@@ -563,6 +600,7 @@ void TSingleFreeRide::EndChallenge()
     if (!HasChallenge()) return;
     Challenge = ckNoChallenge;
     Job.reset();
+    ChallengeJob.reset();
     if (RunningChallenge == nullptr) return;
     HUD->HideChallengeInfo();
     HUD->HideKeyboardHint();
@@ -576,7 +614,25 @@ void TSingleFreeRide::EndChallenge()
 IRideJob* TSingleFreeRide::RideJob() const
 {
     if (Job != nullptr) return Job.get();
-    return dynamic_cast<IRideJob*>(RunningChallenge.get());
+    return ChallengeJob.get();
+}
+
+ISceneSession::TChallengeKind TSingleFreeRide::GetRunningChallengeKind() const
+{
+    switch (Challenge) {
+    case ckTaxi: return ISceneSession::ckTaxi;
+    case ckRescue: return ISceneSession::ckRescue;
+    case ckSailor: return ISceneSession::ckSailor;
+    default: return ISceneSession::ckNone;
+    }
+}
+
+void TSingleFreeRide::AddScore(int kind)
+{
+    const bool counts = HumanPlayer != nullptr && !HumanPlayer->Finished;
+    TGameSession::AddScore(kind);
+    if (!counts || kind != 0) return;
+    if (auto* taxi = dynamic_cast<TTaxiJob*>(RunningChallenge.get())) taxi->AddTip();
 }
 
 void TSingleFreeRide::OpenHomeMenu()

@@ -107,6 +107,9 @@ public:
     int GetCharacterNumber() const override;
     std::vector<TGarageBoat> GetGarage() const override;
     int GetUsedGarageBoat() const override;
+    TChallengeKind GetRunningChallengeKind() const override;
+    // A stunt also raises a running taxi job's tip.
+    void AddScore(int kind) override;
 
     uint8_t HomeMenuState = 0;
     std::unique_ptr<THumanPilot> Pilot;
@@ -137,6 +140,7 @@ private:
 
     bool Listening = false;  // "SingleFreeRide" registered
     std::unique_ptr<IChallengeHost> Host;
+    std::unique_ptr<IRideJob> ChallengeJob;  // the dialogs' view of the running challenge
 };
 
 extern TSingleFreeRide* SingleFreeRide;

@@ -1,7 +1,7 @@
 // The free ride through the real root on a copy of the demo world: the
 // arrival at the island, the boat at its harbour slot, the locations and
 // their windows (which pause the world or not), the resumed ride, the role
-// change with a stand-in plane, and the challenges not built yet.
+// change with a stand-in plane, and a challenge of an unknown kind.
 #include "app/Language.h"
 #include "app/Root.h"
 #include "core/SceneNode.h"
@@ -370,17 +370,12 @@ TEST_F(TFreeRideScene, ThePortLendsItsBoatAndTakesItBackToItsSlot)
     EXPECT_LT(std::hypot(slot.x - at.x, slot.y - at.y), 0.01f);
 }
 
-TEST_F(TFreeRideScene, ChallengesWithoutTheirClassesStartNothing)
+TEST_F(TFreeRideScene, AChallengeOfAnUnknownKindFails)
 {
     Start();
     Arrive();
-    TSingleFreeRide* ride = SingleFreeRide;
-    for (int kind = TSingleFreeRide::ckTaxi; kind <= TSingleFreeRide::ckSailor; ++kind) {
-        ride->StartChallenge(kind);
-        EXPECT_FALSE(ride->HasChallenge()) << kind;
-    }
-    EXPECT_NE(ErrorOf([&] { ride->StartChallenge(6); }).find("Unknown challenge"), std::string::npos);
-    EXPECT_NE(World.Log().find("challenge kind 2 is not available yet"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { SingleFreeRide->StartChallenge(6); }).find("Unknown challenge"), std::string::npos);
+    EXPECT_FALSE(SingleFreeRide->HasChallenge());
 }
 
 TEST_F(TFreeRideScene, AnAirChallengeFliesTakesTheSessionsInputAndEndsWithItsResult)

@@ -92,7 +92,7 @@ TEST_F(TFreeRideJobs, ARideToAFarLocationPaysTheFareAndTheTipOfTwoStunts)
     ASSERT_NE(stand->Passenger, nullptr);
 
     Ride->StartChallenge(TSingleFreeRide::ckTaxi);
-    auto* taxi = dynamic_cast<TTaxiJob*>(Ride->RunningChallenge());
+    auto* taxi = dynamic_cast<TTaxiJob*>(Ride->GetChallenge());
     ASSERT_NE(taxi, nullptr);
     EXPECT_FLOAT_EQ(taxi->TaxiProfit, 0.5f);
     taxi->TipAllowed = true;  // the start's draws, fixed
@@ -135,7 +135,7 @@ TEST_F(TFreeRideJobs, AnUnpaidRideEndsWithoutMoneyAndStuntsOutsideATaxiTipNobody
 {
     Ride->AddScore(0);  // no job: nothing to tip
     Ride->StartChallenge(TSingleFreeRide::ckTaxi);
-    auto* taxi = dynamic_cast<TTaxiJob*>(Ride->RunningChallenge());
+    auto* taxi = dynamic_cast<TTaxiJob*>(Ride->GetChallenge());
     ASSERT_NE(taxi, nullptr);
     taxi->TipAllowed = true;
     Ride->RideJob()->StartRide(GameScene->FindLocationByName("Jetty Taxi")->Index,
@@ -146,7 +146,7 @@ TEST_F(TFreeRideJobs, AnUnpaidRideEndsWithoutMoneyAndStuntsOutsideATaxiTipNobody
     EXPECT_EQ(taxi->FinishRide(false), 0);
     EXPECT_EQ(GameState->Cash(), cash);
     Ride->EndChallenge();
-    EXPECT_EQ(Ride->RunningChallenge(), nullptr);
+    EXPECT_EQ(Ride->GetChallenge(), nullptr);
 }
 
 TEST_F(TFreeRideJobs, TheRescueTakesThePortsRescueBoatOutToThreeSwimmers)
@@ -155,7 +155,7 @@ TEST_F(TFreeRideJobs, TheRescueTakesThePortsRescueBoatOutToThreeSwimmers)
     ASSERT_NE(port, nullptr);
     TBoat* own = Ride->HumanBoat();
     Ride->StartChallenge(TSingleFreeRide::ckRescue);
-    auto* rescuer = dynamic_cast<TRescuer*>(Ride->RunningChallenge());
+    auto* rescuer = dynamic_cast<TRescuer*>(Ride->GetChallenge());
     ASSERT_NE(rescuer, nullptr);
     EXPECT_EQ(Ride->HumanBoat(), port->RescueBoat);
     EXPECT_TRUE(port->JobTarget);
@@ -197,7 +197,7 @@ TEST_F(TFreeRideJobs, TheSailorsCoinsLieOnOpenWaterAndThePortEndsTheJob)
     auto* port = dynamic_cast<TPort*>(GameScene->FindLocationByType(TLocation::ftPort));
     TBoat* own = Ride->HumanBoat();
     Ride->StartChallenge(TSingleFreeRide::ckSailor);
-    auto* sailor = dynamic_cast<TSailor*>(Ride->RunningChallenge());
+    auto* sailor = dynamic_cast<TSailor*>(Ride->GetChallenge());
     ASSERT_NE(sailor, nullptr);
     EXPECT_EQ(Ride->HumanBoat(), port->CivBoat);
     EXPECT_GT(sailor->GetCoinSpotCount(), 20);

@@ -246,6 +246,15 @@ TEST_F(TFreeRideScene, OnlyTheBoatShopDrydockAndHomeMenuKeepTheWorldRunning)
         Press(CodeSelect);
         Step();
         EXPECT_FALSE(ride->Paused);
+        // The port's and the taxi's "Go" start their jobs: ended, the
+        // result's dialogue pauses until it is closed.
+        if (ride->HasChallenge()) {
+            ride->EndChallenge();
+            Step();
+            Press(CodeSelect);
+            Step(2);
+            EXPECT_FALSE(ride->Paused);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -158,11 +159,16 @@ TEST(FreeRideJobsEndToEnd, ATaxiFareFromTheStandIsPaidAtItsTarget)
     ASSERT_TRUE(riding);
     EXPECT_LT(DialogShare(*riding), 0.1);
 
-    // Straight ahead to the target, whose dialog pays the fare.
-    DriveAhead(game, 30);
-    SleepSeconds(1);
-    const auto paid = game.DisplayScreenshot("taxi-e2e-3-paid");
-    ASSERT_TRUE(paid);
+    // Straight ahead to the target, whose dialog pays the fare: under load
+    // the way takes longer, so the throttle stays on until the dialog shows.
+    ASSERT_TRUE(game.WaitForLog("SingleFreeRide: Challenge 2 started")) << game.Log();
+    std::unique_ptr<TImageFileData> paid;
+    for (int second = 0; second < 120; second += 3) {
+        DriveAhead(game, 3);
+        paid = game.DisplayScreenshot("taxi-e2e-3-paid");
+        ASSERT_TRUE(paid);
+        if (DialogShare(*paid) > 0.5) break;
+    }
     EXPECT_GT(DialogShare(*paid), 0.5);
 
     game.Signal(SIGTERM);

@@ -11,6 +11,7 @@
 #include "flow/GameStats.h"
 #include "flow/SingleFreeRide.h"
 #include "support/DemoWorldCopy.h"
+#include "support/HomeMenuRide.h"
 #include "ui/GeneralWindow.h"
 #include "ui/HUD.h"
 #include "ui/WindowManager.h"
@@ -44,7 +45,7 @@ protected:
         Engine->RunLoadEvent(done);
         ASSERT_NE(SingleFreeRide, nullptr);
         Engine->FrameTime = 0.025;
-        Step();  // the home menu gives the garage's boat
+        RideFromHomeMenu();
         Ride = SingleFreeRide;
         ASSERT_NE(Ride->HumanBoat(), nullptr);
     }

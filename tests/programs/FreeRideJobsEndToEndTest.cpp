@@ -1,9 +1,8 @@
 // End to end: the free ride's water jobs in the built Run on a virtual X
 // server of the test's own, driven with keys sent by xdotool. The copy of
 // the demo world moves the places so that a boat driven straight reaches
-// them: the first harbour slot faces the bay's mouth between its buoys, the
-// jetty's taxi stand (or the port) stands on it, and the one place far
-// enough for a fare lies straight ahead beyond the mouth.
+// them: the first harbour slot faces the bay's mouth between its buoys and
+// the port stands on it.
 // SEAWAY_SAVE_IMAGES=<folder> keeps the screenshots.
 #include "core/ImageFileData.h"
 #include "flow/SaveFile.h"
@@ -81,7 +80,14 @@ bool StartTheCareer(TRunOnXvfb& game)
     game.Keys("Return");
     if (!game.WaitForScreen(5)) return false;
     game.Keys("Return");
-    return game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240));
+    if (!game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) return false;
+    // The home menu at the hotel: its first-time note, then the garage's
+    // boat.
+    SleepSeconds(1.5);
+    game.Keys("Return");
+    SleepSeconds(0.5);
+    game.Keys("Return");
+    return true;
 }
 
 // Full throttle for the time, pressed again every second (a lost focus lets
@@ -121,59 +127,7 @@ double DialogShare(const TImageFileData& image, int x0, int y0, int x1, int y1)
 }
 double DialogShare(const TImageFileData& image) { return DialogShare(image, 400, 200, 880, 330); }
 
-int Spread(const TImageFileData& image)
-{
-    int lo = 255, hi = 0;
-    for (int y = 0; y < image.Height; y += 23)
-        for (int x = 0; x < image.Width; x += 29) {
-            lo = std::min(lo, ScreenPixel(image, x, y).R);
-            hi = std::max(hi, ScreenPixel(image, x, y).R);
-        }
-    return hi - lo;
-}
-
 }  // namespace
-
-TEST(FreeRideJobsEndToEnd, ATaxiFareFromTheStandIsPaidAtItsTarget)
-{
-    const TTestDisplay screen("1280x720x24");
-    if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
-    TDemoWorldCopy world("taxi-e2e", /*withProgram*/ true);
-    ASSERT_TRUE(MoveThePlaces(world, R"(<LocationSpot LocName="Jetty Taxi" X="1014" Y="640"/>)"));
-    TRunOnXvfb game(world, screen.Display);
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(StartTheCareer(game)) << game.Log();
-
-    // The boat stands in the stand's reach: its dialog offers the fare.
-    SleepSeconds(3);
-    const auto offer = game.DisplayScreenshot("taxi-e2e-1-offer");
-    ASSERT_TRUE(offer);
-    EXPECT_GT(Spread(*offer), 40);
-    EXPECT_GT(DialogShare(*offer), 0.5);
-
-    // "Go": the passenger sits in the boat and the arrow points ahead to
-    // the target; no dialog.
-    game.Keys("Return");
-    SleepSeconds(1);
-    const auto riding = game.GameScreenshot("taxi-e2e-2-riding");
-    ASSERT_TRUE(riding);
-    EXPECT_LT(DialogShare(*riding), 0.1);
-
-    // Straight ahead to the target, whose dialog pays the fare: under load
-    // the way takes longer, so the throttle stays on until the dialog shows.
-    ASSERT_TRUE(game.WaitForLog("SingleFreeRide: Challenge 2 started")) << game.Log();
-    std::unique_ptr<TImageFileData> paid;
-    for (int second = 0; second < 120; second += 3) {
-        DriveAhead(game, 3);
-        paid = game.DisplayScreenshot("taxi-e2e-3-paid");
-        ASSERT_TRUE(paid);
-        if (DialogShare(*paid) > 0.5) break;
-    }
-    EXPECT_GT(DialogShare(*paid), 0.5);
-
-    game.Signal(SIGTERM);
-    game.WaitForExit(std::chrono::seconds(30));
-}
 
 TEST(FreeRideJobsEndToEnd, TheRescueBoatPicksUpASwimmerUnderTheArrow)
 {

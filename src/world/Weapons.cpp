@@ -6,7 +6,9 @@
 #include "environment/BuoyParticleSystem.h"
 #include "environment/Ground.h"
 #include "environment/ParticleManager.h"
+#include "environment/ParticleSystem.h"
 #include "environment/Particles.h"
+#include "environment/WaterTrail.h"
 #include "physics/CollisionApprox.h"
 #include "physics/PhysicalEnvironment.h"
 #include "physics/Rocket.h"
@@ -18,6 +20,7 @@
 #include "render/ShaderProgram.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
+#include "sound/WaterTrailSound.h"
 #include "world/Boat.h"
 #include "world/GameScene.h"
 #include "world/Player.h"
@@ -43,6 +46,11 @@ constexpr float MissileThrust = 1500;     // N
 constexpr float MissileBurn = 4;          // seconds
 constexpr float MissileLaunchSpeed = 20;  // plus the owner's
 constexpr float MissileMaxRange = 250;
+// The missile's trails: a short flame while the motor burns, smoke behind.
+constexpr int32_t FlameParticles = 32;
+constexpr float FlameRate = 80, FlameLife = 0.15f, FlameBlow = 8;  // per s, s, m/s backwards
+constexpr int32_t SmokeParticles = 96;
+constexpr float SmokeRate = 40, SmokeLife = 1.5f, SmokeBlow = 2;
 
 float WaterLevel() { return Engine != nullptr ? Engine->GetWaterHeight() : 0.0f; }
 
@@ -202,6 +210,16 @@ TTorpedo::TTorpedo(TGameScene& scene, TBoat* owner) : TItem(scene, itTorpedo, ow
         Vec3AddScaled(velocity, Heading, TorpedoLaunchSpeed);
         torpedo->SetVelocity(velocity);
         if (ParticleManager != nullptr) Spray = ParticleManager->AttachBuoySpray(torpedo);
+        if (ITexture* texture = scene.FindTexture("Item_torpedo_trail")) {
+            Trail = std::make_unique<TWaterTrailEmitor>(texture, torpedo);
+            Trail->Lifetime = TrailLifetime;
+            Trail->SpreadSpeed = TrailSpread;
+            Trail->TextureStep = TrailStep;
+            SteerTrail();
+        }
+        if (SoundManager != nullptr && !SoundManager->Disabled)
+            if (ISoundBuffer* sample = scene.FindSound("torpedo_trail"))
+                WaterSound = std::make_unique<TWaterTrailSound>(this, WaterSoundGain, sample);
     }
     if (owner != nullptr) Target = FindItemTarget(*owner, TorpedoMinRange, TorpedoMaxRange, TorpedoDot);
     if (TSampleSoundSource* sound = LoopSound("Item_torpedo_sound", 1)) {
@@ -212,9 +230,29 @@ TTorpedo::TTorpedo(TGameScene& scene, TBoat* owner) : TItem(scene, itTorpedo, ow
     }
 }
 
+TTorpedo::~TTorpedo()
+{
+    WaterSound.reset();
+    TWaterTrailEmitor::Abandon(std::move(Trail));
+}
+
+// The wake's edges on the water across the heading; it grows while the
+// torpedo runs near the surface and ends once it has gone off.
+void TTorpedo::SteerTrail()
+{
+    if (Trail == nullptr) return;
+    const TVec3 at = GetWorldPosition();
+    const float level = WaterLevel();
+    Trail->Emitting = !Detonated && std::fabs(at.z - level) <= TrailReach;
+    const TVec3 side{-Heading.y * TrailWidth / 2, Heading.x * TrailWidth / 2, 0};
+    Trail->SetEmitPoints(TVec3{at.x + side.x, at.y + side.y, level}, TVec3{at.x - side.x, at.y - side.y, level});
+}
+
 bool TTorpedo::Update(float step)
 {
     const bool alive = TItem::Update(step);
+    SteerTrail();
+    if (WaterSound != nullptr) WaterSound->Update(step);
     if (Detonated) return alive && Spray != nullptr && Spray->GetEmitter().GetLiveCount() > 0;
     auto* torpedo = dynamic_cast<TTorpedoObject*>(GetPhysic());
     const TVec3 at = GetWorldPosition();
@@ -249,6 +287,7 @@ void TTorpedo::Detonate()
     Disarm();
     if (Spray != nullptr) Spray->SetParticlesPerSecond(0);
     if (Sound != nullptr) Sound->Stop(true);
+    SteerTrail();
 }
 
 // Missile --------------------------------------------------------------------
@@ -262,12 +301,16 @@ TMissile::TMissile(TGameScene& scene, TBoat* owner, TMissile* twin) : TItem(scen
     MoveAlongY(side * halfWidth);
     MoveAlongZ(1);
     UpdateWorld(true);
-    if (CollisionApprox != nullptr)
+    if (CollisionApprox != nullptr) {
+        // It only tells what it touched: launched beside its owner's hull, it
+        // must not push it.
+        CollisionApprox->NoContacts = true;
         CollisionApprox->OnCollision = [this](TCollisionApprox*, TCollisionApprox* other, const TVec3&, const TVec3&,
                                               float) {
             if (other != nullptr && (other->GetNode() == Owner || other->GetNode() == Twin)) return;
             Hit = true;
         };
+    }
     Target = twin != nullptr
                  ? twin->Target
                  : (owner != nullptr ? FindItemTarget(*owner, TorpedoMinRange, MissileMaxRange, TorpedoDot) : nullptr);
@@ -283,6 +326,7 @@ TMissile::TMissile(TGameScene& scene, TBoat* owner, TMissile* twin) : TItem(scen
         rocket->Launch(Target, Target != nullptr ? Target->GetPhysic() : nullptr);
     }
     Sound = LoopSound("Item_missile_sound", twin == nullptr ? 1.0f : 0.5f);
+    MakeTrails();
     if (twin == nullptr) {
         Twin = new TMissile(scene, owner, this);
         scene.AddItem(Twin);
@@ -300,6 +344,63 @@ void TMissile::SetPassive(bool on)
     SetCollisions(!on);
 }
 
+// Each trail on a node of its own at the tail; emission follows the flight
+// (SteerTrails).
+void TMissile::MakeTrails()
+{
+    if (ParticleManager == nullptr) return;
+    auto make = [this](const char* name, int32_t slots) {
+        auto* node = new TSceneNode(this, name);  // the missile owns the node, the node the system
+        node->SetLocalPosition(TVec3{-GetExtent().x / 2, 0, 0});
+        node->UpdateWorld(true);
+        auto* system = new TParticleSystem(node, 1, slots);
+        TParticles& p = system->GetEmitter();
+        p.VelocityScatter = TVec3{0.5f, 0.5f, 0.5f};
+        p.PositionScatter = TVec3{0.05f, 0.05f, 0.05f};
+        p.Acceleration = TVec3{0, 0, 0};
+        p.ForceField = TVec3{0, 0, 0};
+        return system;
+    };
+    Flame = make("MissileFlame", FlameParticles);
+    TParticles& flame = Flame->GetEmitter();
+    flame.Texture = ParticleManager->RocketEngineTexture;
+    flame.ParticleLife = FlameLife;
+    flame.InitSize = 0.5f;
+    flame.FinSize = 0.15f;
+    flame.InitColor = TVec4{1, 0.85f, 0.5f, 1};
+    flame.FinColor = TVec4{1, 0.35f, 0.1f, 0};
+    flame.ColorScatter = TVec4{0, 0, 0, 0};
+    flame.BlendAdditive = true;
+    Flame->SetParticlesPerSecond(FlameRate);
+
+    Smoke = make("MissileSmoke", SmokeParticles);
+    TParticles& smoke = Smoke->GetEmitter();
+    smoke.Texture = ParticleManager->SmokeTexture;
+    smoke.ParticleLife = SmokeLife;
+    smoke.LifeScatter = 0.3f;
+    smoke.InitSize = 0.3f;
+    smoke.FinSize = 1.6f;
+    smoke.InitColor = TVec4{0.85f, 0.85f, 0.85f, 0.45f};
+    smoke.FinColor = TVec4{0.6f, 0.6f, 0.62f, 0};
+    smoke.Acceleration = TVec3{0, 0, 0.5f};  // warm smoke rises a little
+    Smoke->SetParticlesPerSecond(SmokeRate);
+    SteerTrails();
+}
+
+void TMissile::SteerTrails()
+{
+    const auto* rocket = dynamic_cast<const TRocket*>(GetPhysic());
+    const TVec3 back = GetWorldXAxis();
+    if (Flame != nullptr) {
+        Flame->Emitting = !Detonated && rocket != nullptr && rocket->BurnTimer > 0;
+        Vec3Scale(back, -FlameBlow, Flame->GetEmitter().Velocity);
+    }
+    if (Smoke != nullptr) {
+        Smoke->Emitting = !Detonated;
+        Vec3Scale(back, -SmokeBlow, Smoke->GetEmitter().Velocity);
+    }
+}
+
 bool TMissile::Update(float step)
 {
     const bool alive = TItem::Update(step);
@@ -307,6 +408,7 @@ bool TMissile::Update(float step)
     const auto* rocket = dynamic_cast<const TRocket*>(GetPhysic());
     if (!Hit && TouchingBoat() != nullptr) Hit = true;
     if (!Passive && (Hit || (rocket != nullptr && rocket->InWater))) Detonate();
+    SteerTrails();
     return alive && !Detonated;
 }
 
@@ -424,6 +526,7 @@ TBalloonBomb::TBalloonBomb(TGameScene& scene, TBoat* owner) : TItem(scene, itBal
     }
     UpdateWorld(true);
     SetCollisions(false);
+    if (CollisionApprox != nullptr) CollisionApprox->NoContacts = true;
     DrawWithBalloonShaders();
     LoopSound("Item_balloon_sound", 0.6f);
 }

@@ -16,9 +16,12 @@
 
 class TBuoyParticleSystem;
 class TGraphicObjectAbstract;
+class TParticleSystem;
 class TPlayer;
 class TSampleSoundSource;
 class TSpring;
+class TWaterTrailEmitor;
+class TWaterTrailSound;
 
 // The boat of the session's players (other than the owner) lying within
 // minRange..maxRange horizontally from the owner whose direction from the
@@ -39,26 +42,49 @@ private:
     bool Touched = false;
 };
 
-// Runs under the surface along its heading, turning towards its target.
+// Runs under the surface along its heading, turning towards its target,
+// laying a wake on the water above it with its buoy spray, its water noise
+// and its motor's loop. The wake outlives it: freed, the torpedo hands the
+// trail to itself to fade out; the sounds go with it.
 class TTorpedo final : public TItem {
 public:
+    static constexpr float TrailWidth = 3;       // m between the wake's edges where it starts
+    static constexpr float TrailSpread = 3;      // m/s the edges part
+    static constexpr float TrailLifetime = 3;    // s of a wake point
+    static constexpr float TrailStep = 0.1f;     // texture length per point
+    static constexpr float TrailReach = 2;       // m from the surface within which it leaves a wake
+    static constexpr float WaterSoundGain = 10;  // the water noise's length factor
+
     TTorpedo(TGameScene& scene, TBoat* owner);
+    ~TTorpedo() override;
     bool Update(float step) override;
     void TakeEffect() override;
     void SetTarget(TGameObject* target) override { Target = target; }
     void Detonate();
 
+    // Each nullptr without a body, without the scene's "Item_torpedo_trail",
+    // without sound or without its sample.
+    TWaterTrailEmitor* GetTrail() const { return Trail.get(); }
+    TWaterTrailSound* GetWaterSound() const { return WaterSound.get(); }
+    TSampleSoundSource* GetMotorSound() const { return Sound; }
+    TBuoyParticleSystem* GetSpray() const { return Spray; }
+
     TGameObject* Target = nullptr;  // borrowed; a boat of the session
     TVec3 Heading{1, 0, 0};
 
 private:
+    void SteerTrail();
     bool Hit = false;  // a boat other than the owner touched it
     TBuoyParticleSystem* Spray = nullptr;
     TSampleSoundSource* Sound = nullptr;  // on the node, which owns it
+    std::unique_ptr<TWaterTrailEmitor> Trail;
+    std::unique_ptr<TWaterTrailSound> WaterSound;
 };
 
 // Two rockets side by side; each flies towards the target and blows up on
-// the first contact or when it first touches the water.
+// the first contact or when it first touches the water. Each trails a flame
+// from its tail while its motor burns and smoke while it flies: two
+// particle systems on a node behind it, which go with it.
 class TMissile final : public TItem {
 public:
     // twin: the first missile of the pair, nullptr for the first, which
@@ -70,12 +96,20 @@ public:
     void TakeEffect() override;
     void Detonate();
 
+    // Each nullptr without a particle manager.
+    TParticleSystem* GetFlame() const { return Flame; }
+    TParticleSystem* GetSmoke() const { return Smoke; }
+
     TMissile* Twin;  // borrowed; may be freed first, then nullptr
     TGameObject* Target = nullptr;
 
 private:
+    void MakeTrails();
+    void SteerTrails();
     bool Hit = false;
     TSampleSoundSource* Sound = nullptr;  // on the node, which owns it
+    TParticleSystem* Flame = nullptr;     // on the tail node, a child: the missile owns both
+    TParticleSystem* Smoke = nullptr;
 };
 
 // A net of two floats behind the owner: a boat that touches a float is held

@@ -47,7 +47,7 @@
     <Data Handle="Item_balloon" Filename="Balloon.am"/>
     <Data Handle="Item_balloon_vs" Filename="Shaders\Balloon.vs"/>
     <Data Handle="Item_balloon_fs" Filename="Shaders\Balloon.fs"/>
-    <Data Handle="Item_torpedo_trail" Filename="water_wave.tga"/>
+    <Data Handle="Item_torpedo_trail" Filename="WakeTrail.tga"/>
     <!-- Sound samples, looked up by handle: the hull's water noise, the
          torpedo's wake and the weapons in flight. -->
     <Data Handle="boat_trail" Filename="boat_trail.wav"/>

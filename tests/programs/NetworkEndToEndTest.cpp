@@ -1,8 +1,9 @@
 // End to end: network play in the built Run on virtual X servers of the
 // test's own, driven with keys sent by xdotool, on the loopback interface
 // only (a network namespace of the test's own where the machine allows one,
-// every broadcast to 127.255.255.255). The menu's session list takes a
-// minute of random and cut datagrams on port 2006 and goes on answering.
+// every broadcast to 127.255.255.255). Two games meet in the room, race and
+// part again; the menu's session list takes a minute of random and cut
+// datagrams on port 2006 and goes on answering.
 // SEAWAY_SAVE_IMAGES=<folder> keeps the screenshots.
 #include "flow/NetMessage.h"
 #include "flow/NetPlayService.h"
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -78,9 +80,10 @@ std::vector<uint8_t> SessionAd(const std::string& guid, const std::string& name)
     return Serialized(message);
 }
 
-// From the intro to the list of sessions through a new profile, the
-// centre's "Multi" and "Join".
-bool ToTheSessionList(TRunOnXvfb& game)
+// From the intro to host or join (screen 10) through a new profile, the
+// character after the template's with otherCharacter, and the centre's
+// "Multi".
+bool ToHostOrJoin(TRunOnXvfb& game, bool otherCharacter = false)
 {
     if (!game.WaitForLog("Engine: Run")) return false;
     SleepSeconds(1.5);
@@ -88,16 +91,147 @@ bool ToTheSessionList(TRunOnXvfb& game)
     if (!game.WaitForScreen(1)) return false;
     game.Keys("Return");
     if (!game.WaitForScreen(2)) return false;
+    if (otherCharacter) game.Keys("Right");
     game.Keys("Down Down");
     game.Keys("Return");
     if (!game.WaitForScreen(3)) return false;
     game.Keys("Down Return");
-    if (!game.WaitForScreen(10)) return false;
+    return game.WaitForScreen(10);
+}
+
+bool ToTheSessionList(TRunOnXvfb& game)
+{
+    if (!ToHostOrJoin(game)) return false;
     game.Keys("Down Return");
     return game.WaitForScreen(9);
 }
 
+// The name a log gives a player of the room ("PlayerStatus: Player <name>
+// joined (PID = <number>)"), empty before it joined.
+std::string PlayerName(const std::string& log, int number)
+{
+    const std::string tail = " joined (PID = " + std::to_string(number) + ")";
+    const size_t end = log.find(tail);
+    if (end == std::string::npos) return {};
+    const std::string head = "PlayerStatus: Player ";
+    const size_t start = log.rfind(head, end);
+    return start == std::string::npos ? std::string() : log.substr(start + head.size(), end - start - head.size());
+}
+
+// The share of pixels that differ clearly between two shots of one size.
+double Changed(const TImageFileData& a, const TImageFileData& b)
+{
+    int changed = 0;
+    for (int y = 0; y < a.Height; y += 2)
+        for (int x = 0; x < a.Width; x += 2) {
+            const TScreenRgb p = ScreenPixel(a, x, y), q = ScreenPixel(b, x, y);
+            if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++changed;
+        }
+    return double(changed) / double((a.Width / 2) * (a.Height / 2));
+}
+
+// The data home of a world copy: its player folder without "seaway/".
+std::string DataHome(const TDemoWorldCopy& world)
+{
+    std::string user = world.UserPath();
+    user.erase(user.size() - std::string("seaway/").size());
+    return user;
+}
+
 }  // namespace
+
+TEST(RunNetworkEndToEnd, AHostAndAClientMeetInTheRoomRaceAndTheClientLeavesBackToTheRoom)
+{
+    // First, while the test has one thread.
+    EnterOwnNetworkNamespace();
+    TTestDisplay hostDisplay, clientDisplay;
+    if (!hostDisplay.Missing().empty()) GTEST_SKIP() << hostDisplay.Missing();
+    if (!clientDisplay.Missing().empty()) GTEST_SKIP() << clientDisplay.Missing();
+    TDemoWorldCopy hostWorld("net-host", /*withProgram*/ true);
+    TDemoWorldCopy clientWorld("net-client", /*withProgram*/ true);
+    BroadcastOnLoopback(hostWorld);
+    BroadcastOnLoopback(clientWorld);
+    // Each game keeps its settings and log in its own world's player folder.
+    TRunOnXvfb host(hostWorld, hostDisplay.Display, {"XDG_DATA_HOME=" + DataHome(hostWorld)});
+    TRunOnXvfb client(clientWorld, clientDisplay.Display, {"XDG_DATA_HOME=" + DataHome(clientWorld)});
+    ASSERT_TRUE(host.Start());
+    ASSERT_TRUE(client.Start());
+
+    // The host creates a session for two with the create screen's values.
+    ASSERT_TRUE(ToHostOrJoin(host)) << host.Log();
+    host.Keys("Return");
+    ASSERT_TRUE(host.WaitForScreen(11)) << host.Log();
+    host.Keys("Down Down Down Return");
+    ASSERT_TRUE(host.WaitForScreen(14)) << host.Log();
+    ASSERT_TRUE(host.WaitForLog("NetPlayManager: Session created (GUID = ")) << host.Log();
+
+    // The client's list shows it (the rows of the session list), and it joins.
+    ASSERT_TRUE(ToHostOrJoin(client, /*otherCharacter*/ true)) << client.Log();
+    client.Keys("Down Return");
+    ASSERT_TRUE(client.WaitForScreen(9)) << client.Log();
+    SleepSeconds(1.5);  // two of the host's announcements
+    client.DisplayScreenshot("net-client-list");
+    client.Keys("Return");
+    ASSERT_TRUE(client.WaitForLog("NetPlayManager: We are in as no 2")) << client.Log();
+    ASSERT_TRUE(client.WaitForScreen(14)) << client.Log();
+
+    // Both rooms list both names.
+    ASSERT_TRUE(host.WaitForLog(" joined (PID = 2)")) << host.Log();
+    ASSERT_TRUE(client.WaitForLog(" joined (PID = 1)")) << client.Log();
+    const std::string hostName = PlayerName(client.Log(), 1);
+    const std::string clientName = PlayerName(host.Log(), 2);
+    EXPECT_FALSE(hostName.empty());
+    EXPECT_FALSE(clientName.empty());
+    EXPECT_NE(hostName, clientName);
+    SleepSeconds(1);
+    host.DisplayScreenshot("net-host-room");
+    client.DisplayScreenshot("net-client-room");
+
+    // The client, then the host, press Start: the session fires and both load
+    // the race.
+    client.Keys("Return");
+    ASSERT_TRUE(client.WaitForLog("NetRandezVous state changed: Room -> ReadyToStart")) << client.Log();
+    SleepSeconds(0.5);
+    host.Keys("Return");
+    ASSERT_TRUE(host.WaitForLog("NetPlayManager: Session fired msg sent")) << host.Log();
+    ASSERT_TRUE(client.WaitForLog("NetRandezVous state changed: ReadyToStart -> SessionFired")) << client.Log();
+    ASSERT_TRUE(host.WaitForLog("GameManager: Loading session")) << host.Log();
+    ASSERT_TRUE(client.WaitForLog("GameManager: Loading session")) << client.Log();
+    ASSERT_TRUE(host.WaitForLog("TMultiRace: Sending gcRaceStart to Clients", 1, std::chrono::seconds(300)))
+        << host.Log();
+    ASSERT_TRUE(client.WaitForLog("TMultiRace: RaceStart", 1, std::chrono::seconds(120))) << client.Log();
+
+    // 3 s after the start the client drives with Up: its boat moves in the
+    // host's shots, the host's computer boats in the client's.
+    SleepSeconds(3);
+    client.KeyDown("Up");
+    SleepSeconds(1);
+    const auto hostBefore = host.GameScreenshot("net-host-race1");
+    const auto clientBefore = client.GameScreenshot("net-client-race1");
+    client.KeyDown("Up");  // a lost focus lets go of every key
+    SleepSeconds(2);
+    const auto hostAfter = host.GameScreenshot("net-host-race2");
+    const auto clientAfter = client.GameScreenshot("net-client-race2");
+    ASSERT_TRUE(hostBefore && hostAfter && clientBefore && clientAfter) << host.Log() << client.Log();
+    EXPECT_GT(Changed(*hostBefore, *hostAfter), 0.002);
+    EXPECT_GT(Changed(*clientBefore, *clientAfter), 0.002);
+    client.KeyUp("Up");
+
+    // The client leaves by the game menu: back in its room, gone on the host.
+    client.Keys("Escape");
+    SleepSeconds(0.5);
+    client.Keys("Down Down Return");  // "Return", "Options", "Exit": restart is off
+    ASSERT_TRUE(client.WaitForScreen(14, 2, std::chrono::seconds(60))) << client.Log();
+    SleepSeconds(2);
+    host.GameScreenshot("net-host-race3");
+    client.DisplayScreenshot("net-client-room2");
+    EXPECT_EQ(host.Log().find("gcPlayerExit ignored"), std::string::npos) << host.Log();
+
+    host.Signal(SIGTERM);
+    client.Signal(SIGTERM);
+    EXPECT_EQ(host.WaitForExit(), 0) << host.Log();
+    EXPECT_EQ(client.WaitForExit(), 0) << client.Log();
+}
 
 TEST(RunNetworkEndToEnd, TheSessionListTakesAMinuteOfRandomAndCutDatagramsAndGoesOnAnswering)
 {

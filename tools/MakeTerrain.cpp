@@ -27,7 +27,7 @@
 // WriteRespawnZones). The minimaps minimap_Island.tga, minimap_Island_race1.tga
 // (with the course of the race layer given as the second argument) and
 // minimap_Island_plane.tga, and the in-game computer's map cut-outs
-// dc_nav_Island.jpg and dc_nav_Island_race1.jpg (see WriteMinimap); Pine
+// dc_nav_<map>.jpg and dc_nav_<map>_race1.jpg (see WriteMinimap); Pine
 // Bay's minimaps are named minimap_russia3*.tga, as the head-up display asks
 // for them, and it gets the race menu's picture of its course,
 // th_russia_map3_race1.jpg (see WriteRaceThumbnail). Everything is
@@ -474,12 +474,11 @@ int main(int argc, char** argv)
         WriteMinimap(minimap + ".tga", false, {});
         WriteMinimap(minimap + "_race1.tga", false, course);
         WriteMinimap(minimap + "_plane.tga", true, {});
-        if (Shape == &IslandShape) {
-            WriteMinimap(folder + "/dc_nav_Island.jpg", false, {});
-            WriteMinimap(folder + "/dc_nav_Island_race1.jpg", false, course);
-        } else {
-            WriteRaceThumbnail(folder + "/th_" + map + "_race1.jpg", course);
-        }
+        // The in-game computer's map of each destination, plain and with
+        // its race.
+        WriteMinimap(folder + "/dc_nav_" + map + ".jpg", false, {});
+        WriteMinimap(folder + "/dc_nav_" + map + "_race1.jpg", false, course);
+        if (Shape != &IslandShape) WriteRaceThumbnail(folder + "/th_" + map + "_race1.jpg", course);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,9 +1,10 @@
 // The stunt replay in the built Run on a virtual X server of the test's own:
-// a quick race of a new profile (video mode on), R and Up held carry the
-// boat along lane 2 until it crosses the ramp of the south leg; the game's
-// screenshots show the replay from the video cameras (the hand-held one with
-// its "VHS" text and blur), the replay's game time runs slower than the wall
-// clock, and the chase camera with the race's display comes back.
+// a quick race of a new profile (video mode on, no opponents), R and Up
+// held carry the boat along lane 2 until it crosses the ramp of the south
+// leg; the game's screenshots show the replay from the video cameras (the
+// hand-held one with its "VHS" text and blur), the replay's game time runs
+// slower than the wall clock, and the chase camera with the race's display
+// comes back.
 // SEAWAY_SAVE_IMAGES=<folder> keeps the pictures.
 #include "core/ImageFileData.h"
 
@@ -44,6 +45,14 @@ TEST(ReplayOnXvfb, TheRampsJumpPlaysItsReplaySlowerThanTheWallClockThenTheChaseC
     const TTestDisplay screen("1280x720x24");
     if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
     TDemoWorldCopy world("replay-xvfb", /*withProgram*/ true);
+    // The boat races alone: a computer boat's blast or bump can carry it
+    // past the ramp, which the run then waits for in vain.
+    const std::string worldData = world.Read("Data/GameWorld.xml");
+    const std::string racers = R"(<Int Attrib="MaxRacers" Val="5"/>)";
+    const size_t racersAt = worldData.find(racers);
+    ASSERT_NE(racersAt, std::string::npos);
+    world.Write("Data/GameWorld.xml",
+                std::string(worldData).replace(racersAt, racers.size(), R"(<Int Attrib="MaxRacers" Val="1"/>)"));
     TRunOnXvfb game(world, screen.Display);
     ASSERT_TRUE(game.Start());
 

@@ -1,6 +1,6 @@
 // The boat shop (window kind 2, "Boatshop"): the boats the location offers
 // stand on their display nodes, one at a time in the camera's view with its
-// price and specification. "Buy" pays for the shown boat (trading in the
+// price and figures. "Buy" pays for the shown boat (trading in the
 // boat in use when the cash alone is short or the garage is full) and the
 // player leaves in it; "Exit" leaves without buying.
 //
@@ -27,7 +27,7 @@ public:
     void SetState(uint8_t state) override;
     void HandleInput(const TInputReader& reader, uint8_t event) override;
 
-    // Money, the selected offer's specification and the buy state.
+    // Money, the selected offer's figures and the buy state.
     void Refresh();
     int OfferCount() const { return static_cast<int>(Offer.size()); }
     int GetSelectedOffer() const { return SelectedOffer; }

@@ -93,7 +93,7 @@ TEST_F(TBoatshopScene, TheBuyStateFollowsOwnershipCashTradeInAndTheGarage)
         EXPECT_EQ(Lines(*shop, "Hint"), LanguageLines(c.Hint));
         EXPECT_EQ(Line(*shop, "Money"), FormatMoney(c.Cash, true, false));
     }
-    // The specification of the shown boat; past the last offer it stays.
+    // The figures of the shown boat; past the last offer it stays.
     Press(CodeRight);
     Press(CodeRight);
     EXPECT_EQ(shop->GetSelectedOffer(), 2);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -84,6 +85,14 @@ public:
     std::deque<double> Draws;
     int Spare = 0;
 };
+
+// The names of the frame's components in the order they are drawn: a parent,
+// then its children in their list's order.
+void DrawOrder(const TGuiComponent& component, std::vector<std::string>& names)
+{
+    names.push_back(component.Name);
+    for (int i = 0; i < component.GetChildCount(); ++i) DrawOrder(*component.GetChild(i), names);
+}
 
 TImageFileData Picture()
 {
@@ -198,4 +207,24 @@ TEST(TLoadingScreenFill, PhotosOrTheCharacterAndAThumbnailThatIsGone)
     std::filesystem::remove(screen.Rig.Folder.Path("Game/Album/" + thumbnails[0]));
     EXPECT_EQ(shown(screen.Show({0, 0, 0, 0.1, 0.1, 0.5, 0.9})),
               (std::vector<std::string>{thumbnails[1], thumbnails[2]}));
+}
+
+TEST(TLoadingScreenFill, EveryPlaceAPhotoFrameIsMovedToIsDrawnOverTheBackground)
+{
+    TLoadingScreen screen(3);
+    GameState->Album().AddPhoto(Picture(), 640, 480);
+    for (int place = 0; place < 10; ++place) {
+        SCOPED_TRACE(place);
+        // The three frames' places, then the one photo tried in the first slot.
+        const double draw = place / 10.0 + 0.05;
+        const TGuiFrame& frame = screen.Show({draw, draw, draw, 0});
+        EXPECT_TRUE(frame.FindComponent("Photo1")->Visible);
+        std::vector<std::string> order;
+        DrawOrder(frame, order);
+        const auto at = [&order](const std::string& name) { return std::find(order.begin(), order.end(), name); };
+        for (const char* photo : {"Photo1", "Photo2", "Photo3"}) {
+            ASSERT_NE(at(photo), order.end()) << photo;
+            EXPECT_GT(at(photo), at("Background")) << photo;
+        }
+    }
 }

@@ -335,6 +335,49 @@ TEST_F(TCollisionLayerTest, DisabledApproximationStaysInItsClusterUntilTheCursor
     EXPECT_EQ(cluster->Members.end(), std::find(cluster->Members.begin(), cluster->Members.end(), approxes[1]));
 }
 
+TEST_F(TCollisionLayerTest, DynamicApproximationsLeaveAQueriedLayerWhateverTheirState)
+{
+    // Three bodies side by side in the queried layer 1 and a probe of layer
+    // 0 over them. Every query walks the members of the clusters around the
+    // probe: a member left behind by a removal would be read there.
+    const auto make = [this](float x) {
+        TSceneNode* node = MakeNode({x, 20, 0}, "gate body");
+        auto* approx = new TCollisionApprox(node, new TTestBody(node, 1, 1.0f / 6), 1);
+        approx->AddBox(TMat4{}, TVec3{1, 1, 1});
+        approx->ComputeBounds();
+        approx->UpdateWorldCentre();
+        return approx;
+    };
+    TCollisionApprox* a = make(20);
+    TCollisionApprox* b = make(20.5f);
+    TCollisionApprox* c = make(21);
+    TCollisionApprox* probe = MakeBoxBody({20.5f, 20, 0}, 2, 1);
+    TCollisionLayer& queried = *Solver.GetCollisionLayer(1);
+    const auto listed = [&queried](const TCollisionApprox* approx) {
+        for (int i = 0; i < TCollisionLayer::DynamicClusterCount; ++i) {
+            const auto& members = queried.GetDynamicCluster(i).Members;
+            if (std::find(members.begin(), members.end(), approx) != members.end()) return true;
+        }
+        return std::find(queried.DynamicList.begin(), queried.DynamicList.end(), approx) != queried.DynamicList.end();
+    };
+    TVec3 point, normal;
+    float depth;
+
+    // Disabled, b stays in its cluster (no detection moves a queried
+    // layer's cursor); removed, it leaves it all the same.
+    b->SetDisableObjectCollision(true);
+    ASSERT_NE(nullptr, b->Cluster);
+    delete b;
+    EXPECT_FALSE(listed(b));
+    EXPECT_TRUE(queried.FindCollision(probe, point, normal, depth));
+    delete a;
+    EXPECT_FALSE(listed(a));
+    EXPECT_TRUE(queried.FindCollision(probe, point, normal, depth));
+    // The last one: the empty top layer goes.
+    delete c;
+    EXPECT_EQ(1, Solver.GetCollisionLayerCount());
+}
+
 TEST_F(TCollisionLayerTest, StaticApproximationsAreReclusteredWhenTheirSetChanges)
 {
     TFlatGround ground;

@@ -65,10 +65,17 @@ void TNetPlayService::Broadcast(std::unique_ptr<TNetMessage> message)
     }
 }
 
+void TNetPlayService::SetListener(INetMessageListener* listener)
+{
+    Listener = listener;
+    if (listener != nullptr) WaitingOverflowLogged = false;
+}
+
 void TNetPlayService::ClearQueues()
 {
     WaitingList.clear();
     SynchronizerObject.Clear();
+    WaitingOverflowLogged = false;
 }
 
 void TNetPlayService::DeliverReceived()
@@ -93,7 +100,12 @@ void TNetPlayService::DeliverReceived()
     }
     const size_t dropped = TransportObject->TakeDroppedCount();
     if (dropped > 0) Log(std::to_string(dropped) + " datagrams dropped: the receive queue is full");
-    if (overflow > 0) Log(std::to_string(overflow) + " messages dropped: the waiting list is full");
+    // Without a listener the list stays full on every update after: that is
+    // said once, until a listener is set or the queues are cleared.
+    if (overflow > 0 && !WaitingOverflowLogged) {
+        Log(std::to_string(overflow) + " messages dropped: the waiting list is full");
+        WaitingOverflowLogged = true;
+    }
     TrafficCount.DeliverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 

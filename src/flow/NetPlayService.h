@@ -7,7 +7,8 @@
 // thread only queues datagrams: DeliverReceived, which the game manager
 // calls at the start of every update, turns them into messages on the main
 // thread. With no listener set they wait in a list that keeps at most
-// MaxWaiting messages; the excess is dropped and counted in the log.
+// MaxWaiting messages; the excess is dropped, and counted in the log the
+// first time the list overflows while no listener is set.
 //
 // The destination is System.ini's [Network] BroadcastAddress when it is set,
 // else the broadcast address of the local interface (FindBroadcastAddress),
@@ -61,7 +62,7 @@ public:
     // No directed send exists: the same as Broadcast.
     void SendToServer(std::unique_ptr<TNetMessage> message) { Broadcast(std::move(message)); }
 
-    void SetListener(INetMessageListener* listener) { Listener = listener; }
+    void SetListener(INetMessageListener* listener);
     INetMessageListener* GetListener() const { return Listener; }
     // The waiting messages freed, the synchroniser cleared.
     void ClearQueues();
@@ -91,7 +92,8 @@ private:
     std::unique_ptr<IDatagramTransport> TransportObject;
     INetMessageListener* Listener = nullptr;  // borrowed
     std::vector<std::unique_ptr<TNetMessage>> WaitingList;
-    std::vector<TDatagram> Received;  // kept between updates for its memory
+    bool WaitingOverflowLogged = false;  // since the last listener or ClearQueues
+    std::vector<TDatagram> Received;     // kept between updates for its memory
     TNetSynchronizer SynchronizerObject;
     TNetTraffic TrafficCount;
 };

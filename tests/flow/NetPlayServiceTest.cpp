@@ -164,6 +164,21 @@ TEST_F(TNetPlayServiceTest, DatagramsReachTheListenerOrTheBoundedWaitingList)
     EXPECT_EQ(Service->Waiting().size(), TNetPlayService::MaxWaiting);
     EXPECT_EQ(lines.Lines, (std::vector<std::string>{"NetPlayService: 7 datagrams dropped: the receive queue is full",
                                                      "NetPlayService: 5 messages dropped: the waiting list is full"}));
+    // Still no listener, as after a session has ended: the full list is not
+    // logged again on every update, until a listener has come and gone.
+    const auto overflowAgain = [&] {
+        lines.Lines.clear();
+        for (int i = 0; i < 3; ++i)
+            Transport->Incoming->push_back({ControlDatagram(gcPlayerStatus), "127.0.0.5", 40001});
+        Service->DeliverReceived();
+        return lines.Lines;
+    };
+    EXPECT_TRUE(overflowAgain().empty());
+    EXPECT_TRUE(overflowAgain().empty());
+    Service->SetListener(&listener);
+    Service->SetListener(nullptr);
+    EXPECT_EQ(overflowAgain(),
+              std::vector<std::string>{"NetPlayService: 3 messages dropped: the waiting list is full"});
     Service->ClearQueues();
     EXPECT_TRUE(Service->Waiting().empty());
 }

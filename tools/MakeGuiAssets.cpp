@@ -4,7 +4,8 @@
 //   lighthouse and a sailing boat on the horizon;
 // - MenuPanel.tga: a translucent panel with a gilt rim for the buttons;
 // - MenuButtons.tga: button frames of 512 x 96 pixels, one per state
-//   (normal, focused, pressed, disabled);
+//   (normal, focused, disabled, disabled but keeping the focused look: a
+//   disabled button shows its "pressed" frame, or the one after it);
 // - WindowButtons.tga: the dialog buttons' frames of 256 x 64 pixels, in the
 //   same order;
 // - glow.tga: the glow that turns behind a window's focused button;
@@ -259,7 +260,10 @@ void MakePanel(const std::string& fileName)
 }
 
 // Button frames of W x FrameH pixels stacked in a picture of W x H: normal,
-// focused, pressed, disabled. radius: the corners' radius in pixels.
+// focused, disabled (the layouts' pressed frame, which a disabled control
+// shows), and disabled while keeping the focused look (the frame after it):
+// both grey, the last with the focused frame's warm rim. radius: the
+// corners' radius in pixels.
 void MakeButtons(const std::string& fileName, int W, int H, int FrameH, float radius)
 {
     struct TStyle {
@@ -269,8 +273,8 @@ void MakeButtons(const std::string& fileName, int W, int H, int FrameH, float ra
     const TStyle styles[] = {
         {{0.16f, 0.27f, 0.45f, 0.95f}, {0.06f, 0.12f, 0.25f, 0.95f}, {0.55f, 0.68f, 0.86f, 1}, 0},
         {{1.00f, 0.88f, 0.55f, 1.00f}, {0.86f, 0.58f, 0.20f, 1.00f}, {1.0f, 0.97f, 0.85f, 1}, 1},
-        {{0.70f, 0.46f, 0.16f, 1.00f}, {0.92f, 0.72f, 0.36f, 1.00f}, {0.98f, 0.90f, 0.70f, 1}, 0},
         {{0.30f, 0.32f, 0.36f, 0.85f}, {0.20f, 0.21f, 0.24f, 0.85f}, {0.45f, 0.46f, 0.50f, 1}, 0},
+        {{0.36f, 0.37f, 0.40f, 0.90f}, {0.24f, 0.25f, 0.28f, 0.90f}, {0.92f, 0.74f, 0.42f, 1}, 0},
     };
     TCanvas canvas(W, H);
     for (int frame = 0; frame < 4; ++frame) {
@@ -966,7 +970,8 @@ void MakeComputerIcons(const std::string& fileName)
                     // An arrowhead from the top middle to the two lower corners.
                     const float t = (y - 6) / 52;
                     const float half = t * 24;
-                    const float inside = t >= 0 && t <= 1 && std::abs(x - 32) <= half && !(y > 44 && std::abs(x - 32) < (y - 44) * 1.4f);
+                    const float inside =
+                        t >= 0 && t <= 1 && std::abs(x - 32) <= half && !(y > 44 && std::abs(x - 32) < (y - 44) * 1.4f);
                     c = TColour{1.0f, 0.85f, 0.15f, inside ? 1.0f : 0.0f};
                     if (inside && (std::abs(std::abs(x - 32) - half) < 3 || y > 55)) c = TColour{0.2f, 0.12f, 0.02f, 1};
                 } else {
@@ -993,7 +998,8 @@ void MakeCover(const std::string& fileName, const TColour& sky, const TColour& s
     for (int py = 0; py < Size; ++py)
         for (int px = 0; px < Size; ++px) {
             const float x = float(px) + 0.5f, y = float(py) + 0.5f;
-            TColour c = y < 80 ? Mix(sky, TColour{1, 0.95f, 0.85f, 1}, y / 160) : Mix(sea, TColour{0, 0, 0.05f, 1}, (y - 80) / 60);
+            TColour c = y < 80 ? Mix(sky, TColour{1, 0.95f, 0.85f, 1}, y / 160)
+                               : Mix(sea, TColour{0, 0, 0.05f, 1}, (y - 80) / 60);
             if (lights) {
                 // A harbour's lamps along the waterline with their reflections.
                 for (int lamp = 0; lamp < 6; ++lamp) {

@@ -4,6 +4,7 @@
 #include "ui/GeneralWindow.h"
 
 #include "WindowTestRig.h"
+#include "core/ImageFileData.h"
 #include "gui/FrameSprite.h"
 #include "gui/GuiButton.h"
 #include "gui/Sprite.h"
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -234,6 +236,43 @@ TEST_F(TGeneralWindowTest, ADisabledButtonKeepsItsFocusedLookOnlyWithKeepLook)
     EXPECT_EQ(window.GetFocusedIndex(), 1);
     dropped.SetEnabled(true);
     EXPECT_EQ(dropped.Button->GetActiveFrame(), 0);
+}
+
+// Drawn with the demo world's button pictures: a disabled button is grey,
+// whether it dropped its focused look or kept it, and unlike a focused one.
+TEST_F(TGeneralWindowTest, ADisabledButtonIsDrawnGreyUnlikeAFocusedOne)
+{
+    TGeneralWindow& window = Open({"B0", "B1", "B2", "B3"});
+    window.EnableAllControls();
+    window.SetState(WindowShown);
+    window.SetFocusedControl(&Button("B1"));
+    Button("B2").SetEnabled(false);
+    TButtonControl& kept = Button("B3");
+    kept.KeepLookWhenDisabled = true;
+    kept.SetFocused(true);
+    kept.SetEnabled(false);
+    ASSERT_EQ(kept.Button->GetActiveFrame(), 3);
+
+    Rig.Instance->GuiOnly = true;
+    const std::unique_ptr<TImageFileData> picture = Rig.Instance->GrabFrame();
+    // The largest difference between two channels, averaged over a few
+    // pixels about the button's centre (rows bottom-up).
+    const auto chroma = [&picture](const TButtonControl& control) {
+        const TVec2 centre = control.Button->GetAbsolutePosition();
+        int sum = 0, count = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -8; dx <= 8; ++dx) {
+                const int x = static_cast<int>(centre.x) + dx;
+                const int y = picture->Height - 1 - (static_cast<int>(centre.y) + dy);
+                const uint8_t* bgr = &picture->Pixels[(static_cast<size_t>(y) * picture->Width + x) * 3];
+                sum += std::max({bgr[0], bgr[1], bgr[2]}) - std::min({bgr[0], bgr[1], bgr[2]});
+                ++count;
+            }
+        return sum / count;
+    };
+    EXPECT_GT(chroma(Button("B1")), 60) << "focused";
+    EXPECT_LT(chroma(Button("B2")), 25) << "disabled";
+    EXPECT_LT(chroma(kept), 25) << "disabled, keeping its focused look";
 }
 
 TEST_F(TGeneralWindowTest, TheVolumeControlClampsShowsItsValueAndSizesItsBar)

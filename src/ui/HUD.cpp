@@ -444,6 +444,9 @@ void THUD::SetHudMode(uint8_t mode)
     }
     Mode = mode;
     DisplayedSpeed = 0;
+    // A paused session refreshes nothing (a result dialog may be open): the
+    // gauges must not go on showing the vehicle of the mode before.
+    if (mode == HudRace || mode == HudBoat || mode == HudPlane) ResetGauges(mode == HudPlane);
 }
 
 // The step ------------------------------------------------------------------------------

@@ -261,6 +261,9 @@ private:
     bool ReadPlane(THudPlane& plane) const;
     const IHudChallenge* ReadChallenge() const;
     void UpdateBoatInstruments();
+    // The speed shown, its needle and the power gauge at rest, as a mode
+    // change leaves them until the next refresh.
+    void ResetGauges(bool plane);
     void UpdateRaceCounters();
     void UpdateItemStack();
     void UpdateItemHint();

@@ -153,6 +153,14 @@ bool THUD::ReadBoat(THudBoat& boat) const
     return true;
 }
 
+void THUD::ResetGauges(bool plane)
+{
+    TGameWidgets& g = Game;
+    g.Speed->SetText(Format("%.3d", Rounded(DisplayedSpeed)));
+    g.SpeedArrow->SetRotation(NeedleZero);
+    g.Power->SetRotation(plane ? -34.0f : 0.0f);
+}
+
 void THUD::UpdateBoatInstruments()
 {
     if (PulseActive) return;

@@ -123,6 +123,35 @@ TEST(THUDInstruments, ThePlanesGaugesAndAltitudeKeepToTheirRanges)
     EXPECT_EQ(Text(rig.Hud->Game.Altitude), "100 ft");
 }
 
+TEST(THUDInstruments, AModeChangeWhilePausedShowsTheGaugesAtRestNotTheVehicleBefore)
+{
+    // The seaplane's flight ends into a result dialog: the session is paused
+    // and the boat's frame comes back.
+    THudRig rig(0);
+    rig.Hud->Hooks.Plane = [](THudPlane& plane) {
+        plane.Speed = 180 / KmhPerMs;
+        plane.Throttle = 1;
+        plane.Position = TVec3{100, 100, 50};
+        return true;
+    };
+    rig.Hud->Hooks.Boat = [](THudBoat& boat) {
+        boat = THudBoat{0, 0, 3};
+        return true;
+    };
+    rig.Hud->SetHudMode(HudPlane);
+    for (int i = 0; i < 3; ++i) rig.Step(0);
+    ASSERT_EQ(Text(rig.Hud->Game.Speed), "180");
+    rig.Session->Paused = true;
+    for (const auto& [mode, power] : {std::pair{HudBoat, 0.0f}, std::pair{HudPlane, -34.0f}}) {
+        rig.Hud->SetHudMode(mode);
+        rig.Step(0);
+        SCOPED_TRACE(int(mode));
+        EXPECT_EQ(Text(rig.Hud->Game.Speed), "000");
+        EXPECT_FLOAT_EQ(rig.Hud->Game.SpeedArrow->GetRotation(), -120);
+        EXPECT_FLOAT_EQ(rig.Hud->Game.Power->GetRotation(), power);
+    }
+}
+
 TEST(THUDInstruments, TheNitroIconsShowTheBoatsSlotsAndTheChargesLeft)
 {
     THudRig rig;

@@ -1,8 +1,10 @@
 // End to end in the real Run on a virtual X server: a new profile's career
-// free ride starts by the harbour, where the garage boat, the port's boats
-// and the civil boats wait; the player drives about the harbour past the
-// jetty, where a fare waits at the taxi stand. With SEAWAY_SAVE_IMAGES set
-// the screenshots are kept there ("free-ride-run-*.png").
+// free ride starts at the head of the bay, the boat facing the bay's mouth
+// with the open sea ahead, and goes round in the bay where its pod of
+// dolphins swims. Started (in a copy whose harbour slot lies off the
+// airfield) by the airfield, the plane waits on the water ahead. With
+// SEAWAY_SAVE_IMAGES set the screenshots are kept there
+// ("free-ride-run-*.png").
 #include <gtest/gtest.h>
 
 #include "support/DemoWorldCopy.h"
@@ -15,30 +17,28 @@ namespace {
 bool IsSky(const TScreenRgb& c) { return c.B > 150 && c.B > c.R + 40; }
 bool IsSea(const TScreenRgb& c) { return c.B > c.R + 10 && c.R + c.G + c.B < 600; }
 
-// Pixels of the band (rows from the top) that are neither sky nor sea.
-int SolidInBand(const TImageFileData& shot, int top, int bottom)
+// Pixels of the box (columns, rows from the top) that are neither sky nor
+// sea.
+int SolidIn(const TImageFileData& shot, int left, int top, int right, int bottom)
 {
     int count = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < shot.Width; ++x) {
+        for (int x = left; x < right; ++x) {
             const TScreenRgb c = ScreenPixel(shot, x, y);
             if (!IsSky(c) && !IsSea(c)) ++count;
         }
     return count;
 }
 
-TEST(TFreeRideRun, TheHarbourIsBusyWhenTheCareersFreeRideStarts)
+// From the intro to the career's free ride of a new profile at its one
+// destination, the garage's boat taken.
+void StartCareersFreeRide(TRunOnXvfb& game)
 {
-    TTestDisplay display("1280x720x24");
-    if (!display.Missing().empty()) GTEST_SKIP() << display.Missing();
-    TDemoWorldCopy world("free-ride-run", /*withProgram*/ true);
-    TRunOnXvfb game(world, display.Display);
     ASSERT_TRUE(game.Start());
     ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
     SleepSeconds(0.5);
     game.Keys("space");
     ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    // A new profile, then the career's free ride at its one destination.
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
     game.Keys("Right Down Down Return");
@@ -50,23 +50,10 @@ TEST(TFreeRideRun, TheHarbourIsBusyWhenTheCareersFreeRideStarts)
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
     SleepSeconds(3.0);
-    {
-        // At the harbour slot among the moored boats, the island behind.
-        const auto shot = game.DisplayScreenshot("free-ride-run-1-harbour");
-        EXPECT_GT(SolidInBand(*shot, 200, 500), 1280 * 20);
-    }
-    // Under way about the harbour, then a while by the jetty.
-    game.KeyDown("Up");
-    game.Hold("Left", 2.5);
-    SleepSeconds(4.0);
-    game.KeyUp("Up");
-    {
-        const auto shot = game.DisplayScreenshot("free-ride-run-2-under-way");
-        EXPECT_GT(SolidInBand(*shot, 200, 500), 1280 * 5);
-    }
-    SleepSeconds(6.0);
-    game.DisplayScreenshot("free-ride-run-3-jetty");
-    // The world kept running: no error on the way.
+}
+
+void QuitAfterAnErrorFreeRun(TRunOnXvfb& game)
+{
     const std::string log = game.Log();
     EXPECT_EQ(std::string::npos, log.find("Exception")) << log;
     EXPECT_FALSE(game.Ended()) << log;
@@ -77,3 +64,54 @@ TEST(TFreeRideRun, TheHarbourIsBusyWhenTheCareersFreeRideStarts)
 }
 
 }  // namespace
+
+TEST(TFreeRideRun, TheBoatSetsOutTowardsTheBaysMouthAndGoesRoundInTheBay)
+{
+    TTestDisplay display("1280x720x24");
+    if (!display.Missing().empty()) GTEST_SKIP() << display.Missing();
+    TDemoWorldCopy world("free-ride-run", /*withProgram*/ true);
+    TRunOnXvfb game(world, display.Display);
+    StartCareersFreeRide(game);
+    if (HasFatalFailure()) return;
+    {
+        // At its harbour slot, facing out: open water fills the middle of
+        // the picture, over the boat's own stern.
+        const auto shot = game.DisplayScreenshot("free-ride-run-1-harbour");
+        EXPECT_LT(SolidIn(*shot, 0, 250, 1280, 400), 1280 * 150 / 4);
+    }
+    // Out into the bay at half throttle (it rises while Up is held and
+    // stays), past the buoy ahead, then round in circles to port where the
+    // pod of the bay swims (the key pressed again now and then: a lost focus
+    // lets go of every key).
+    game.Hold("Up", 0.5);
+    SleepSeconds(3.0);
+    for (int i = 2; i <= 9; ++i) {
+        game.KeyDown("Left");
+        SleepSeconds(2.0);
+        game.DisplayScreenshot("free-ride-run-" + std::to_string(i) + "-bay");
+    }
+    game.KeyUp("Left");
+    QuitAfterAnErrorFreeRun(game);
+}
+
+TEST(TFreeRideRun, ThePlaneWaitsOnTheWaterAtTheAirfield)
+{
+    TTestDisplay display("1280x720x24");
+    if (!display.Missing().empty()) GTEST_SKIP() << display.Missing();
+    TDemoWorldCopy world("free-ride-airfield", /*withProgram*/ true);
+    // The garage's boat (slot 3 without a residence) 70 m south of the
+    // plane's mooring, facing north to it.
+    std::string slots = world.Read("Data/Maps/Island.free.gs");
+    const std::string fourth = R"(<Slot Rotation="90"><Pos X="990" Y="540" Z="0"/></Slot>)";
+    const size_t at = slots.find(fourth);
+    ASSERT_NE(std::string::npos, at);
+    slots.replace(at, fourth.size(), R"(<Slot Rotation="-90"><Pos X="1690" Y="960" Z="0"/></Slot>)");
+    world.Write("Data/Maps/Island.free.gs", slots);
+    TRunOnXvfb game(world, display.Display);
+    StartCareersFreeRide(game);
+    if (HasFatalFailure()) return;
+    const auto shot = game.DisplayScreenshot("free-ride-run-8-airfield");
+    // The plane stands out of the sea in the middle, above the boat.
+    EXPECT_GT(SolidIn(*shot, 440, 200, 840, 400), 400);
+    QuitAfterAnErrorFreeRun(game);
+}

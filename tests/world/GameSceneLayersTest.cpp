@@ -142,9 +142,11 @@ TEST_F(TGameSceneLayers, TheFreeRideHasTheBaysSlotsAndTheLocations)
     EXPECT_FLOAT_EQ(930, first.m[3][0]);
     EXPECT_FLOAT_EQ(540, first.m[3][1]);
     EXPECT_FLOAT_EQ(water, first.m[3][2]);
-    // Turned as a scene file turns a node by -90 degrees about Z.
+    // Turned as a scene file turns a node by 90 degrees about Z: the bow
+    // (X) south, to the bay's mouth.
     TSceneNode turned("turned");
-    turned.RotateAboutAxis({0, 0, 1}, -std::numbers::pi_v<float> / 2);
+    turned.RotateAboutAxis({0, 0, 1}, std::numbers::pi_v<float> / 2);
+    EXPECT_NEAR(-1, first.m[0][1], 1e-6) << "facing south";
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(turned.LocalMatrix().m[r][c], first.m[r][c], 1e-6) << r << c;
     EXPECT_NE("(no error)", ErrorOf([&] { Scene->GetBoatSlot(8); }));

@@ -48,10 +48,11 @@ TEST(TAirDropsEndToEnd, FlyDropOntoATargetTakeOffRespawnAndTheResult)
     TTestDisplay display("1280x720x24");
     if (!display.Missing().empty()) GTEST_SKIP() << display.Missing();
     TDemoWorldCopy world("air-drops-e2e", /*withProgram*/ true);
-    // The airfield's entrance 16 m ahead of the boat's harbour slot; the
-    // first target under the plane at its slot.
+    // The airfield's entrance 16 m ahead of the boat's harbour slot (the
+    // slots face south, the bay's mouth); the first target under the plane
+    // at its slot.
     Edit(world, "Data/Maps/Island.free.gs", R"(<LocationSpot LocName="Island Airfield" X="1680" Y="1024"/>)",
-         R"(<LocationSpot LocName="Island Airfield" X="990" Y="556"/>)");
+         R"(<LocationSpot LocName="Island Airfield" X="990" Y="524"/>)");
     Edit(world, "Data/Maps/Island.free.xml", R"(<Translation X="1800" Y="1150" Z="0"/>)",
          R"(<Translation X="1690" Y="1030" Z="0"/>)");
     TRunOnXvfb game(world, display.Display);

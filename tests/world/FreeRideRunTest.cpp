@@ -31,7 +31,7 @@ int SolidIn(const TImageFileData& shot, int left, int top, int right, int bottom
 }
 
 // From the intro to the career's free ride of a new profile at its one
-// destination, the garage's boat taken.
+// destination, the garage's boat taken in the home menu.
 void StartCareersFreeRide(TRunOnXvfb& game)
 {
     ASSERT_TRUE(game.Start());
@@ -50,6 +50,11 @@ void StartCareersFreeRide(TRunOnXvfb& game)
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
     SleepSeconds(3.0);
+    // The hotel's home menu: its first-time note, then the garage's boat.
+    game.Keys("Return");
+    SleepSeconds(0.5);
+    game.Keys("Return");
+    SleepSeconds(1.5);
 }
 
 void QuitAfterAnErrorFreeRun(TRunOnXvfb& game)

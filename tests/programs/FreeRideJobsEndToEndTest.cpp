@@ -52,8 +52,8 @@ bool Edit(const TDemoWorldCopy& world, const std::string& relative, const std::s
 bool MoveThePlaces(const TDemoWorldCopy& world, const std::string& first)
 {
     const std::string layer = "Data/Maps/Island.free.gs";
-    return Edit(world, layer, R"(<Slot Rotation="-90"><Pos X="990" Y="540" Z="0"/></Slot>)",
-                R"(<Slot Rotation="-90"><Pos X="1024" Y="560" Z="0"/></Slot>)") &&
+    return Edit(world, layer, R"(<Slot Rotation="90"><Pos X="990" Y="540" Z="0"/></Slot>)",
+                R"(<Slot Rotation="90"><Pos X="1024" Y="560" Z="0"/></Slot>)") &&
            Edit(world, layer, first,
                 std::regex_replace(first, std::regex(R"(X="[0-9]+" Y="[0-9]+")"), R"(X="1024" Y="560")")) &&
            Edit(world, layer, R"(<LocationSpot LocName="Race Start" X="1040" Y="290"/>)",

@@ -6,6 +6,7 @@
 #include "physics/ForceList.h"
 #include "physics/PhysicsSolver.h"
 #include "physics/TorpedoObject.h"
+#include "render/Camera.h"
 #include "render/GraphicObject.h"
 #include "world/Dolphin.h"
 #include "world/GameObject.h"
@@ -13,6 +14,7 @@
 #include "world/GameSceneRig.h"
 
 #include <cmath>
+#include <cstdint>
 #include <deque>
 
 namespace {
@@ -39,6 +41,7 @@ protected:
 
     void TearDown() override
     {
+        EngineObject->SetCamera(nullptr);
         Space.Clear();
         TGameSceneRig::TearDown();
     }
@@ -60,6 +63,7 @@ protected:
     }
 
     TLanguage Texts;
+    TCamera Chase{nullptr, "chase"};
     TDolphinSpace Space;
     TGameObject* Boat = nullptr;
     std::deque<double> Draws;
@@ -161,6 +165,38 @@ TEST_F(TDolphinTest, TheTickSendsTheNearestPodAndRestsItWhenItIsLetGo)
     Space.Advance(0.25);
     EXPECT_EQ(rest - 1, pod->Rest);
     static_cast<void>(empty);
+}
+
+TEST_F(TDolphinTest, TheBaysPodComesAwakeToABoatJustWithinReach)
+{
+    // The demo island's pod, spread about its home; the boat 99 m off, the
+    // camera 10 m behind it as the chase camera rides.
+    std::uint32_t seed = 7;
+    Scene->Random = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    Space.Populate();
+    ASSERT_EQ(1u, Space.Pods.size());
+    TDolphinPod& bay = *Space.Pods[0];
+    const TVec3 home = bay.MeanPosition();
+    const float water = EngineObject->GetWaterHeight();
+    PutBoatAt(home.x, home.y + 99);
+    Chase.SetLocalPosition({home.x, home.y + 109, water + 2.5f});
+    Chase.UpdateWorld(true);
+    EngineObject->SetCamera(&Chase);
+
+    // Ten seconds of update steps, each with its two physics steps.
+    for (int step = 0; step < 400; ++step) {
+        PhysicsSolver->Step(0.0125);
+        PhysicsSolver->Step(0.0125);
+        bay.Animate(-1, 0.025f);
+        Space.Advance(0.025);
+    }
+    EXPECT_EQ(&bay, Space.Active);
+    for (const TDolphin* dolphin : bay.Dolphins) EXPECT_FALSE(dolphin->GetBody()->Asleep);
+    const TVec3 now = bay.MeanPosition();
+    EXPECT_LT(std::hypot(now.x - home.x, now.y - (home.y + 99)), 99 - 30) << "swum towards the boat";
 }
 
 TEST_F(TDolphinTest, ADolphinLeapsOnlyClearOfTheBoatsWidth)

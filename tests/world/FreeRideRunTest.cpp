@@ -1,7 +1,7 @@
 // End to end in the real Run on a virtual X server: a new profile's career
 // free ride starts at the head of the bay, the boat facing the bay's mouth
-// with the open sea ahead, and goes round in the bay where its pod of
-// dolphins swims. Started (in a copy whose harbour slot lies off the
+// with the open sea ahead, and cruises out past the home of the bay's pod
+// of dolphins, which come alongside and leap. Started (in a copy whose harbour slot lies off the
 // airfield) by the airfield, the plane waits on the water ahead. With
 // SEAWAY_SAVE_IMAGES set the screenshots are kept there
 // ("free-ride-run-*.png").
@@ -10,6 +10,8 @@
 #include "support/DemoWorldCopy.h"
 #include "support/RunOnXvfb.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -28,6 +30,28 @@ int SolidIn(const TImageFileData& shot, int left, int top, int right, int bottom
             if (!IsSky(c) && !IsSea(c)) ++count;
         }
     return count;
+}
+
+// The water near the boat, without the boat, its shadow and the gauges:
+// a dolphin under the surface shows dark blue, one out of the water grey,
+// where the sea is always much bluer than red.
+struct TDolphinPixels {
+    int Swimming = 0, Leaping = 0;
+};
+TDolphinPixels DolphinPixels(const TImageFileData& shot)
+{
+    TDolphinPixels seen;
+    for (int y = 330; y < 600; ++y)
+        for (int x = 0; x < shot.Width; ++x) {
+            const bool boat = x >= 520 && x < 780 && y >= 340;
+            const bool gauges = (x >= 160 && x < 380 && y >= 500) || (x >= 920 && x < 1110 && y >= 470);
+            if (boat || gauges) continue;
+            const TScreenRgb c = ScreenPixel(shot, x, y);
+            const int sum = c.R + c.G + c.B;
+            if (sum < 330 && c.B > c.R + 30) ++seen.Swimming;
+            if (y >= 345 && sum < 380 && c.B - c.R < 25 && std::abs(c.R - c.G) < 40) ++seen.Leaping;
+        }
+    return seen;
 }
 
 // From the intro to the career's free ride of a new profile at its one
@@ -70,7 +94,7 @@ void QuitAfterAnErrorFreeRun(TRunOnXvfb& game)
 
 }  // namespace
 
-TEST(TFreeRideRun, TheBoatSetsOutTowardsTheBaysMouthAndGoesRoundInTheBay)
+TEST(TFreeRideRun, ThePodOfTheBayComesAlongsideTheBoatAndLeaps)
 {
     TTestDisplay display("1280x720x24");
     if (!display.Missing().empty()) GTEST_SKIP() << display.Missing();
@@ -84,18 +108,23 @@ TEST(TFreeRideRun, TheBoatSetsOutTowardsTheBaysMouthAndGoesRoundInTheBay)
         const auto shot = game.DisplayScreenshot("free-ride-run-1-harbour");
         EXPECT_LT(SolidIn(*shot, 0, 250, 1280, 400), 1280 * 150 / 4);
     }
-    // Out into the bay at half throttle (it rises while Up is held and
-    // stays), past the buoy ahead, then round in circles to port where the
-    // pod of the bay swims (the key pressed again now and then: a lost focus
-    // lets go of every key).
-    game.Hold("Up", 0.5);
-    SleepSeconds(3.0);
-    for (int i = 2; i <= 9; ++i) {
-        game.KeyDown("Left");
-        SleepSeconds(2.0);
-        game.DisplayScreenshot("free-ride-run-" + std::to_string(i) + "-bay");
+    // Out towards the bay's mouth at a cruise (the throttle rises while Up
+    // is held and stays), past the pod's home, which comes to the boat,
+    // rides alongside and leaps.
+    game.Hold("Up", 0.3);
+    int mostSwimming = 0, mostLeaping = 0;
+    std::string counts;
+    for (int i = 0; i < 40; ++i) {
+        SleepSeconds(0.5);
+        const auto shot = game.DisplayScreenshot("free-ride-run-2-bay-" + std::to_string(i));
+        if (!shot) continue;
+        const TDolphinPixels seen = DolphinPixels(*shot);
+        mostSwimming = std::max(mostSwimming, seen.Swimming);
+        mostLeaping = std::max(mostLeaping, seen.Leaping);
+        counts += " " + std::to_string(seen.Swimming) + "/" + std::to_string(seen.Leaping);
     }
-    game.KeyUp("Left");
+    EXPECT_GT(mostSwimming, 300) << "swimming/leaping pixels per shot:" << counts;
+    EXPECT_GT(mostLeaping, 300) << "swimming/leaping pixels per shot:" << counts;
     QuitAfterAnErrorFreeRun(game);
 }
 

@@ -72,7 +72,10 @@ void TMachinePlayer::Reset(int slot)
 {
     TPlayer::Reset(slot);
     const int laneCount = RaceLaneCount();
-    Lane = laneCount > 0 ? Slot % laneCount + 1 : 1;
+    // The lane goes with the start slot the boat is put on, not with the
+    // player's number: a race draws the grid.
+    const int start = slot != -1 ? slot : Slot;
+    Lane = laneCount > 0 ? start % laneCount + 1 : 1;
     LaneHint = -1;
     StuckTimer = 0;
     WrongWayTimer = 0;

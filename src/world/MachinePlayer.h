@@ -1,5 +1,5 @@
-// The computer driver: it follows its race lane (slot mod the scene's lane
-// count, plus 1), steering towards where the lane lies one second ahead,
+// The computer driver: it follows its race lane (start slot mod the scene's
+// lane count, plus 1), steering towards where the lane lies one second ahead,
 // moves to a neighbouring lane to pass a slower driver ahead, opens the
 // throttle after the start (with the profile's catch-up rule once the race
 // is under way), uses nitro on straights and puts itself back onto its lane
@@ -20,6 +20,8 @@ class TMachinePlayer final : public TPlayer {
 public:
     explicit TMachinePlayer(int slot) : TPlayer(slot, false, 1) {}
 
+    // The lane from the slot the boat starts on (the player's own slot
+    // for -1).
     void Reset(int slot) override;
     // Nothing but the base's step once finished or under a pulse notice.
     void Update(float dt) override;

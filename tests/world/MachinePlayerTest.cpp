@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,27 @@ protected:
 float MaxRudder(const TPlayer& player) { return player.GetPowerBoat()->GetRudder(0)->MaxAngle; }
 
 }  // namespace
+
+TEST_F(TMachinePlayerTest, TheLaneGoesWithTheStartSlotTheDriverIsPutOn)
+{
+    // A race draws the grid: the second computer driver may start from any
+    // slot, and its lane must be the one that slot leads onto.
+    for (int slot = 0; slot < 6; ++slot) {
+        TMat4 matrix;
+        matrix.m[3][0] = 0;
+        matrix.m[3][1] = 10.0f * static_cast<float>(slot % 3);
+        Scene->HarbourSlots.push_back(matrix);
+    }
+    TMachinePlayer* driver = AddMachine(2);
+    for (const auto& [slot, lane] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 1}, {4, 2}, {5, 3}}) {
+        SCOPED_TRACE("start slot " + std::to_string(slot));
+        driver->Reset(slot);
+        EXPECT_EQ(driver->Lane, lane);
+        EXPECT_FLOAT_EQ(driver->BoatPosition().y, 10.0f * static_cast<float>(slot % 3));
+    }
+    driver->Reset(-1);
+    EXPECT_EQ(driver->Lane, 3) << "without a slot, the player's own";
+}
 
 TEST_F(TMachinePlayerTest, ADriverAheadOnTheLaneMakesItChangeLaneWhereFlagsAndNeighboursAllow)
 {

@@ -22,6 +22,7 @@
 #include "world/GameScene.h"
 #include "world/HumanPlayer.h"
 #include "world/Location.h"
+#include "world/MachinePlayer.h"
 #include "world/Player.h"
 #include "world/VideoCamera.h"
 
@@ -174,7 +175,9 @@ TEST_F(TSecondDestination, PineBaysRaceRunsOnItsGridThroughItsGates)
     }
 
     // The countdown, then 25 s of racing: the computer drivers sail their
-    // lanes through the first gates, every body stays a number.
+    // lanes through the first gates, every body stays a number. At racing
+    // speed a boat is a whole leg further by then: one still short of the
+    // second gate has stalled, or passed a buoy on its wrong side.
     for (int second = 0; second < 30; ++second) {
         Step(40);
         ASSERT_EQ(NonFiniteBodies(), 0) << "after " << second + 1 << " s";
@@ -184,7 +187,12 @@ TEST_F(TSecondDestination, PineBaysRaceRunsOnItsGridThroughItsGates)
         if (player == race->HumanPlayer) continue;
         SCOPED_TRACE(player->Name);
         ASSERT_NE(player->TargetCheckPoint, nullptr);
-        EXPECT_GT(player->TargetCheckPoint->Number + 8 * player->LapCount, 2) << "past the first two gates";
+        const auto* driver = dynamic_cast<const TMachinePlayer*>(player);
+        ASSERT_NE(driver, nullptr);
+        const TVec3 at = player->BoatPosition();
+        EXPECT_GT(player->TargetCheckPoint->Number + 8 * player->LapCount, 2)
+            << "past the first two gates; at " << at.x << ", " << at.y << " on lane " << driver->Lane << " at "
+            << player->GetSpeed() << " m/s";
     }
 
     const std::unique_ptr<TImageFileData> frame = Frame("PineBayRace.tga");

@@ -133,13 +133,13 @@ TEST(TFreeRideRun, ThePlaneWaitsOnTheWaterAtTheAirfield)
     TTestDisplay display("1280x720x24");
     if (!display.Missing().empty()) GTEST_SKIP() << display.Missing();
     TDemoWorldCopy world("free-ride-airfield", /*withProgram*/ true);
-    // The garage's boat (slot 3 without a residence) 70 m south of the
-    // plane's mooring, facing north to it.
+    // The garage's boat (slot 3 without a residence) 50 m north of the
+    // plane's mooring, facing south to it with the sun behind.
     std::string slots = world.Read("Data/Maps/Island.free.gs");
     const std::string fourth = R"(<Slot Rotation="90"><Pos X="990" Y="540" Z="0"/></Slot>)";
     const size_t at = slots.find(fourth);
     ASSERT_NE(std::string::npos, at);
-    slots.replace(at, fourth.size(), R"(<Slot Rotation="-90"><Pos X="1690" Y="960" Z="0"/></Slot>)");
+    slots.replace(at, fourth.size(), R"(<Slot Rotation="90"><Pos X="1690" Y="1080" Z="0"/></Slot>)");
     world.Write("Data/Maps/Island.free.gs", slots);
     TRunOnXvfb game(world, display.Display);
     StartCareersFreeRide(game);

@@ -133,16 +133,21 @@ float Noise(float x, float y)
     return top * (1 - sy) + bottom * sy;
 }
 
-// Coverage of a rounded rectangle [0, w] x [0, h] with corner radius r at
-// point (x, y), antialiased over one unit.
-float RoundedRect(float x, float y, float w, float h, float r)
+// The signed distance (negative inside) of point (x, y) from a rounded
+// rectangle [0, w] x [0, h] with corner radius r, and its coverage,
+// antialiased over one unit.
+float RoundedRectDistance(float x, float y, float w, float h, float r)
 {
     const float qx = std::max(std::abs(x - w / 2) - (w / 2 - r), 0.0f);
     const float qy = std::max(std::abs(y - h / 2) - (h / 2 - r), 0.0f);
     const float outside = std::sqrt(qx * qx + qy * qy) - r;
     const float inside = std::min(std::max(std::abs(x - w / 2) - w / 2, std::abs(y - h / 2) - h / 2), 0.0f);
-    const float distance = (qx > 0 || qy > 0) ? outside : inside;
-    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+    return (qx > 0 || qy > 0) ? outside : inside;
+}
+
+float RoundedRect(float x, float y, float w, float h, float r)
+{
+    return std::clamp(0.5f - RoundedRectDistance(x, y, w, h, r), 0.0f, 1.0f);
 }
 
 // The background is shown 1200 x 480 GUI units large; shapes are drawn in
@@ -565,7 +570,9 @@ void MakeCharacterPicture(const std::string& fileName, int character)
 // HudIcons.tga: 64 icons of 32 x 32 pixels, eight to a row (the human's
 // boat 0, the others 1, the seaplane 2, the location types at type + 1, the
 // swimmer 5, an empty seat 13, a challenge target 15, a crate 22 and a
-// delivered crate 23, empty and charged nitro 62 and 63); HudKeys.tga: the
+// delivered crate 23, empty and charged nitro 62 and 63);
+// HudChallengeIcons.tga: the challenge panel's crates, swimmers and free
+// seats (MakeChallengeIcons below); HudKeys.tga: the
 // key buttons' frames of 64 x 64 pixels (normal, focused); MailIcon.tga: a
 // letter; HudNeedle.tga: a needle pointing up from the middle;
 // HudRing.tga: the minimap's rim; hud_tacho_<boat|plane>_<kmh|mph>.tga: the
@@ -618,31 +625,36 @@ TColour IconColour(int frame)
     }
 }
 
+constexpr int IconCell = 32, IconsPerRow = 8;
+
+// One icon of HudIcons.tga into its cell at (ox, oy).
+void DrawHudIcon(TCanvas& canvas, int frame, int ox, int oy)
+{
+    const TColour colour = IconColour(frame);
+    for (int py = 0; py < IconCell; ++py)
+        for (int px = 0; px < IconCell; ++px) {
+            const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+            float cover;
+            if (frame == 13 || frame == 15)
+                cover =
+                    Disc(x, y, 16, 16, 13) * (1 - Disc(x, y, 16, 16, 8)) + (frame == 15 ? Disc(x, y, 16, 16, 4) : 0);
+            else if (frame == 22 || frame == 23)
+                cover = RoundedRect(x - 5, y - 5, 22, 22, 3);
+            else
+                cover = Disc(x, y, 16, 16, 13);
+            const float rim = Disc(x, y, 16, 16, 14) - Disc(x, y, 16, 16, 12.5f);
+            TColour c = Mix(colour, TColour{1, 1, 1, 1}, (1 - y / IconCell) * 0.35f);
+            c.A = std::clamp(cover, 0.0f, 1.0f);
+            if (frame != 22 && frame != 23) c = Mix(c, TColour{0.05f, 0.05f, 0.08f, 1}, std::max(rim, 0.0f) * 0.8f);
+            canvas.At(ox + px, oy + py) = c;
+        }
+}
+
 void MakeHudIcons(const std::string& fileName)
 {
-    constexpr int Cell = 32, PerRow = 8;
-    TCanvas canvas(Cell * PerRow, Cell * PerRow);
-    for (int frame = 0; frame < PerRow * PerRow; ++frame) {
-        const TColour colour = IconColour(frame);
-        const int ox = (frame % PerRow) * Cell, oy = (frame / PerRow) * Cell;
-        for (int py = 0; py < Cell; ++py)
-            for (int px = 0; px < Cell; ++px) {
-                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
-                float cover;
-                if (frame == 13 || frame == 15)
-                    cover = Disc(x, y, 16, 16, 13) * (1 - Disc(x, y, 16, 16, 8)) +
-                            (frame == 15 ? Disc(x, y, 16, 16, 4) : 0);
-                else if (frame == 22 || frame == 23)
-                    cover = RoundedRect(x - 5, y - 5, 22, 22, 3);
-                else
-                    cover = Disc(x, y, 16, 16, 13);
-                const float rim = Disc(x, y, 16, 16, 14) - Disc(x, y, 16, 16, 12.5f);
-                TColour c = Mix(colour, TColour{1, 1, 1, 1}, (1 - y / Cell) * 0.35f);
-                c.A = std::clamp(cover, 0.0f, 1.0f);
-                if (frame != 22 && frame != 23) c = Mix(c, TColour{0.05f, 0.05f, 0.08f, 1}, std::max(rim, 0.0f) * 0.8f);
-                canvas.At(ox + px, oy + py) = c;
-            }
-    }
+    TCanvas canvas(IconCell * IconsPerRow, IconCell * IconsPerRow);
+    for (int frame = 0; frame < IconsPerRow * IconsPerRow; ++frame)
+        DrawHudIcon(canvas, frame, (frame % IconsPerRow) * IconCell, (frame / IconsPerRow) * IconCell);
     canvas.Save(fileName, true);
 }
 
@@ -754,6 +766,66 @@ float SegmentDistance(float x, float y, float ax, float ay, float bx, float by)
     return std::hypot(x - ax - t * dx, y - ay - t * dy);
 }
 
+// Coverage of a shape at signed distance d (negative inside), antialiased
+// over one pixel.
+float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+// The rescued swimmer of the challenge panel, in a cell of 32 pixels: a
+// head and two waving arms in a lifejacket over a band of waves, with a
+// dark outline so it reads on the panel.
+TColour SwimmerPixel(float x, float y)
+{
+    const float head = std::hypot(x - 16, y - 10) - 4.5f;
+    const float arms = std::min(SegmentDistance(x, y, 12.5f, 17, 7, 5), SegmentDistance(x, y, 19.5f, 17, 25, 5)) - 2;
+    const float jacket = RoundedRectDistance(x - 10.5f, y - 15, 11, 12, 4);
+    const float body = std::min({head, arms, jacket});
+    const TColour skin{1.0f, 0.80f, 0.62f, 1}, orange{1.0f, 0.50f, 0.10f, 1}, outline{0.06f, 0.06f, 0.10f, 1};
+    TColour c = jacket < std::min(head, arms) ? orange : skin;
+    c = Mix(outline, c, Cover(body + 0.2f));
+    c.A = Cover(body - 1.3f);
+    // The waves cover the lower body; a light crest on top.
+    const float crest = 22 + 1.4f * std::sin(x * 0.7f);
+    const float water = Cover(crest - y);
+    const TColour sea = Mix(TColour{0.55f, 0.85f, 1.0f, 1}, TColour{0.15f, 0.45f, 0.90f, 1}, (y - crest) / 3);
+    TColour out = Mix(c, sea, water);
+    out.A = std::max(c.A, water * (x > 3 && x < 29 ? 1.0f : 0.0f));
+    return out;
+}
+
+// The free seat of the challenge panel: a seat's back and cushion drawn as a
+// pale outline over a faint fill.
+TColour FreeSeatPixel(float x, float y)
+{
+    const float back = RoundedRect(x - 10, y - 4, 12, 16, 3), cushion = RoundedRect(x - 6, y - 19, 20, 8, 3);
+    const float backRim = Rim(x - 10, y - 4, 12, 16, 3, 2), cushionRim = Rim(x - 6, y - 19, 20, 8, 3, 2);
+    const float shape = std::max(back, cushion), rim = std::max(backRim, cushionRim);
+    TColour c = Mix(TColour{0.62f, 0.66f, 0.72f, 1}, TColour{0.85f, 0.88f, 0.92f, 1}, rim);
+    c.A = std::max(shape * 0.3f, rim * 0.95f);
+    return c;
+}
+
+// HudChallengeIcons.tga: the challenge panel's icons in cells of 32 pixels,
+// eight to a row, at the frames the panel shows: 5 a swimmer brought
+// aboard, 13 a free seat, and as on the minimap's atlas 15 an empty crate
+// slot, 22 a crate and 23 a delivered crate.
+void MakeChallengeIcons(const std::string& fileName)
+{
+    TCanvas canvas(IconCell * IconsPerRow, IconCell * IconsPerRow);
+    for (const int frame : {5, 13, 15, 22, 23}) {
+        const int ox = (frame % IconsPerRow) * IconCell, oy = (frame / IconsPerRow) * IconCell;
+        if (frame != 5 && frame != 13) {
+            DrawHudIcon(canvas, frame, ox, oy);
+            continue;
+        }
+        for (int py = 0; py < IconCell; ++py)
+            for (int px = 0; px < IconCell; ++px) {
+                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+                canvas.At(ox + px, oy + py) = frame == 5 ? SwimmerPixel(x, y) : FreeSeatPixel(x, y);
+            }
+    }
+    canvas.Save(fileName, true);
+}
+
 // A seven-segment digit in a cell of 128 pixels: white strokes with a dark
 // rim, so it reads over sea and sky alike.
 float DigitCover(int digit, float x, float y, float& rim)
@@ -837,6 +909,7 @@ void MakeHudPictures(const std::string& folder)
 {
     MakeHudPanel(folder + "/HudPanel.tga");
     MakeHudIcons(folder + "/HudIcons.tga");
+    MakeChallengeIcons(folder + "/HudChallengeIcons.tga");
     MakeHudKeys(folder + "/HudKeys.tga");
     MakeMailIcon(folder + "/MailIcon.tga");
     MakeHudNeedle(folder + "/HudNeedle.tga");

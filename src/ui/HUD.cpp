@@ -32,6 +32,7 @@
 #include "world/HumanPilot.h"
 #include "world/HumanPlayer.h"
 #include "world/Location.h"
+#include "world/Rescuer.h"
 #include "world/Seaplane.h"
 
 #include <algorithm>
@@ -138,12 +139,27 @@ public:
     const TAirChallenge* Challenge = nullptr;
 };
 
+// The running rescue's spots as the boat's minimap reads them: each spot's
+// swimmer while it has one.
+class THudRescueSpots final : public IHudChallenge {
+public:
+    int GetKind() const override { return Challenge->GetKind(); }
+    int GetSpotCount() const override { return Challenge->GetRescueSpotCount(); }
+    TVec3 GetSpotPosition(int index) const override { return Challenge->GetRescueSpot(index).Node.GetWorldPosition(); }
+    bool IsSpotOpen(int index) const override { return Challenge->GetRescueSpot(index).IsOccupied(); }
+    bool HasSwimmer(int index) const override { return Challenge->GetRescueSpot(index).IsOccupied(); }
+    TVec3 GetSwimmerPosition(int index) const override { return Challenge->GetRescueSpot(index).GetSwimmerPosition(); }
+
+    const TRescuer* Challenge = nullptr;
+};
+
 // Life ----------------------------------------------------------------------------------
 
 THUD::THUD(int sessionKind)
     : SessionKind(sessionKind),
       PreviousFramework(Engine != nullptr ? Engine->GuiFramework : nullptr),
-      AirSpots(std::make_unique<THudAirSpots>())
+      AirSpots(std::make_unique<THudAirSpots>()),
+      RescueSpots(std::make_unique<THudRescueSpots>())
 {
     ENGINE_ASSERT(FontManager != nullptr, "THUD.Create: no font manager");
     if (GameState != nullptr) {
@@ -547,6 +563,7 @@ const TChallenge* FreeRideChallenge()
 bool UsesSimplePanel(int kind) { return kind == TChallenge::ckTaxi || kind == TChallenge::ckSailor; }
 
 constexpr int FrameCrate = 22, FrameDelivered = 23, FrameEmpty = 15;
+constexpr int FrameSwimmer = 5, FrameFreeSeat = 13;
 
 }  // namespace
 
@@ -567,10 +584,16 @@ bool THUD::ReadPlane(THudPlane& plane) const
 const IHudChallenge* THUD::ReadChallenge() const
 {
     if (Hooks.Challenge) return Hooks.Challenge();
-    const auto* air = dynamic_cast<const TAirChallenge*>(FreeRideChallenge());
-    if (air == nullptr) return nullptr;
-    AirSpots->Challenge = air;
-    return AirSpots.get();
+    const TChallenge* challenge = FreeRideChallenge();
+    if (const auto* air = dynamic_cast<const TAirChallenge*>(challenge)) {
+        AirSpots->Challenge = air;
+        return AirSpots.get();
+    }
+    if (const auto* rescuer = dynamic_cast<const TRescuer*>(challenge)) {
+        RescueSpots->Challenge = rescuer;
+        return RescueSpots.get();
+    }
+    return nullptr;
 }
 
 void THUD::UpdateChallengePanel()
@@ -600,7 +623,15 @@ void THUD::UpdateChallengePanel()
             }
         }
     }
-    // The rescue's swimmer icons come with its job.
+    if (const auto* rescuer = dynamic_cast<const TRescuer*>(challenge)) {
+        const int onBoard = rescuer->GetSwimmersOnBoard();
+        for (int i = 1; i <= 3; ++i) {
+            TFrameSprite& icon = *g.ChallengeIcons[static_cast<size_t>(i - 1)];
+            // An air job before may have left its falling crate's alpha.
+            icon.SetAlpha(1);
+            icon.SetActiveFrame(i <= onBoard ? FrameSwimmer : FrameFreeSeat);
+        }
+    }
     (simple ? g.SimpleText1 : g.ChallengeText1)->SetText(challenge->GetTask());
     (simple ? g.SimpleText2 : g.ChallengeText2)->SetText(challenge->GetProgress());
 }
@@ -728,6 +759,7 @@ void THUD::HideChallengeInfo()
 {
     Game.Challenge->Visible = false;
     Game.ChallengeSimple->Visible = false;
+    HideChallengeSpots();
 }
 
 void THUD::ShowPaused(bool visible, const std::string& caption)

@@ -62,7 +62,8 @@ enum : uint8_t {
 };
 
 // What the minimap shows of a running challenge's spots (rescue spots with
-// their swimmers, air-drop targets); the challenges fill it in.
+// their swimmers, air-drop targets): the HUD reads the free ride's air
+// challenges and rescuer through it, tests a stand-in.
 class IHudChallenge {
 public:
     virtual int GetKind() const = 0;  // 1 aid, 2 taxi, 3 rescue, 4 sailor, 5 air drops
@@ -279,6 +280,9 @@ private:
     void RefreshBoatMinimap();
     void SetUpPlaneMinimap();
     void RefreshPlaneMinimap(const THudPlane& plane, float altitude);
+    // The ended challenge's spots leave the map (they go with it) until the
+    // next set-up.
+    void HideChallengeSpots();
     void TurnMap(const TVec2& pivot, float heading);
     void PlaceArrowBeforeCamera();
     void PointArrow(const TVec3& direction);
@@ -298,8 +302,9 @@ private:
     bool IsRaceSession() const { return SessionKind == 1; }
 
     int SessionKind;
-    TGuiFramework* PreviousFramework;              // the engine's at creation
-    std::unique_ptr<class THudAirSpots> AirSpots;  // what the minimap reads of an air challenge
+    TGuiFramework* PreviousFramework;                    // the engine's at creation
+    std::unique_ptr<class THudAirSpots> AirSpots;        // what the minimap reads of an air challenge
+    std::unique_ptr<class THudRescueSpots> RescueSpots;  // and of a rescue
     bool MetricUnits = true;
     bool RotatingMinimap = false;
     std::unique_ptr<TGuiFramework> Framework;

@@ -254,6 +254,14 @@ void THUD::SetRotatingMinimap(bool on)
     RefreshBoatMinimap();
 }
 
+void THUD::HideChallengeSpots()
+{
+    // A race's icons after the human's are the other boats.
+    if (IsRaceSession()) return;
+    TMinimap& map = *Game.Minimap;
+    for (int i = 1 + LocationIconCount; i < map.GetIconCount(); ++i) map.GetIcon(i).Visible = false;
+}
+
 // The seaplane ---------------------------------------------------------------------------
 
 void THUD::SetUpPlaneMinimap()

@@ -69,6 +69,8 @@ public:
     // Once per run: the run's rescued go to the statistics and leave the
     // boat. The number rescued since the last hand-over; 0 the second time.
     int FinishJob();
+    // Picked up since the last hand-over (the HUD's seats).
+    int GetSwimmersOnBoard() const { return RescuedSinceHandOver; }
 
     TSceneNode* GetArrowNode() const { return ArrowNode; }
     bool IsArrowShown() const { return ArrowShown; }

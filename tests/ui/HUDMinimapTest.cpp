@@ -3,7 +3,9 @@
 // then through the real root on a copy of the demo world a quick race (every
 // boat on the turning map, the marker at the next gate, the arrow and its
 // wrap to the first gate), the free ride's boat map with its location icons,
-// and the seaplane's map and the challenges' spots through stand-ins.
+// the seaplane's map and the challenges' spots through stand-ins, and a real
+// rescue's swimmers on the boat map with those aboard on the challenge
+// panel's seats, in the frame too.
 #include "ui/HUD.h"
 
 #include "app/Root.h"
@@ -25,11 +27,14 @@
 #include "support/DemoWorldCopy.h"
 #include "support/HomeMenuRide.h"
 #include "support/TempFolder.h"
+#include "ui/GeneralWindow.h"
+#include "ui/WindowManager.h"
 #include "world/Boat.h"
 #include "world/CheckPoint.h"
 #include "world/GameScene.h"
 #include "world/HumanPlayer.h"
 #include "world/Location.h"
+#include "world/Rescuer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -547,4 +552,188 @@ TEST_F(THudOnTheIsland, InTheFreeRideTheArrowLeadsToTheNavigationTargetOnly)
     Hud->Animate(0, 0.02f);
     EXPECT_FALSE(Hud->IsArrowShown());
     EXPECT_FALSE(Hud->IsMarkerShown());
+}
+
+namespace {
+
+bool IsSpotIcon(const TRgb& c) { return c.R > 200 && c.G < 150 && c.B > 70 && c.B < 170; }
+bool IsSwimmerIcon(const TRgb& c) { return c.R > 200 && c.G > 80 && c.G < 180 && c.B < 90; }
+
+// The rescue through the real windows: into the port, whose dialog's "Go"
+// sends the rescue boat out; the HUD back in the boat mode.
+class THudRescue : public THudOnTheIsland {
+protected:
+    void StartRescue()
+    {
+        StartFreeRide();
+        Step();
+        ComeBackToPort();
+        ASSERT_EQ(TopKind(), 13);
+        Press(CodeSelect);  // "Go"
+        Step(2);
+        Rescuer = dynamic_cast<TRescuer*>(SingleFreeRide->GetChallenge());
+        ASSERT_NE(Rescuer, nullptr);
+        ASSERT_EQ(Hud->GetHudMode(), HudBoat);
+        First = 1 + GameScene->GetLocationCount();
+    }
+    void ComeBackToPort()
+    {
+        const TLocation& port = *GameScene->FindLocationByType(TLocation::ftPort);
+        MoveBoat(*SingleFreeRide->HumanBoat(), TVec3{port.Position.x, port.Position.y - 90, 0});
+        Step();
+        MoveBoat(*SingleFreeRide->HumanBoat(), port.Position);
+        Step(2);
+    }
+    static void Press(int32_t code)
+    {
+        TInputReader key;
+        key.Index = code;
+        WindowManager->OnInputEvent(key, InputEventDown);
+    }
+    static int TopKind()
+    {
+        const TGeneralWindow* top = WindowManager->GetTopWindow();
+        return top != nullptr && top->GetState() == WindowShown ? top->Kind : -1;
+    }
+    // Picks up the first swimmer still out; its spot's index. The HUD's
+    // refresh comes before the job's in a step: it shows the pick-up at the
+    // next.
+    int PickUpOne()
+    {
+        for (int i = 0; i < Rescuer->GetRescueSpotCount(); ++i)
+            if (Rescuer->GetRescueSpot(i).IsOccupied()) {
+                MoveBoat(*SingleFreeRide->HumanBoat(), Rescuer->GetRescueSpot(i).GetSwimmerPosition());
+                Step(2);
+                return i;
+            }
+        return -1;
+    }
+    std::vector<int> Seats() const
+    {
+        std::vector<int> frames;
+        for (const TFrameSprite* icon : Hud->Game.ChallengeIcons) frames.push_back(icon->GetActiveFrame());
+        return frames;
+    }
+    // Every spot's icon: a pinned target at its swimmer, shown while it has one.
+    void ExpectSpotIcons() const
+    {
+        TMinimap& map = *Hud->Game.Minimap;
+        ASSERT_EQ(map.GetIconCount(), First + Rescuer->GetRescueSpotCount());
+        for (int i = 0; i < Rescuer->GetRescueSpotCount(); ++i) {
+            SCOPED_TRACE(i);
+            const TRescueSpot& spot = Rescuer->GetRescueSpot(i);
+            const TMinimapIcon& icon = map.GetIcon(First + i);
+            EXPECT_EQ(icon.Frame, 15);
+            EXPECT_TRUE(icon.EdgeClamp);
+            EXPECT_EQ(icon.Visible, spot.IsOccupied());
+            if (!spot.IsOccupied()) continue;
+            const TVec2 at = Image(spot.GetSwimmerPosition());
+            EXPECT_NEAR(icon.X, at.x, 1e-2f);
+            EXPECT_NEAR(icon.Y, at.y, 1e-2f);
+        }
+    }
+
+    TRescuer* Rescuer = nullptr;
+    int First = 0;  // the first spot's icon, after the boat's and the locations'
+};
+
+}  // namespace
+
+TEST_F(THudRescue, TheSwimmersShowOnTheBoatMapAndThoseAboardFillThePanelsSeats)
+{
+    StartRescue();
+    EXPECT_TRUE(Hud->Game.Challenge->Visible);
+    EXPECT_FALSE(Hud->Game.ChallengeSimple->Visible);
+    ExpectSpotIcons();
+    EXPECT_EQ(Seats(), (std::vector<int>{13, 13, 13}));
+
+    // One picked up: its icon goes, a seat fills; on the turning map the
+    // spots turn with the boat.
+    const int picked = PickUpOne();
+    ASSERT_GE(picked, 0);
+    ASSERT_EQ(Rescuer->GetSwimmersOnBoard(), 1);
+    ExpectSpotIcons();
+    EXPECT_FALSE(Hud->Game.Minimap->GetIcon(First + picked).Visible);
+    EXPECT_EQ(Seats(), (std::vector<int>{5, 13, 13}));
+    Hud->SetRotatingMinimap(true);
+    Step();
+    const float heading = Heading(*SingleFreeRide->HumanBoat());
+    for (int i = 0; i < Rescuer->GetRescueSpotCount(); ++i)
+        EXPECT_NEAR(Hud->Game.Minimap->GetIcon(First + i).Rotation, heading, 0.5f) << i;
+    PickUpOne();
+    EXPECT_EQ(Seats(), (std::vector<int>{5, 5, 13}));
+
+    // Handed over at the port and out again: the seats empty, the new
+    // swimmers on the rebuilt map.
+    ComeBackToPort();
+    ASSERT_EQ(TopKind(), 15);
+    EXPECT_EQ(Rescuer->GetSwimmersOnBoard(), 0);
+    Press(CodeSelect);  // "Yes"
+    Step(2);
+    ASSERT_EQ(SingleFreeRide->GetChallenge(), Rescuer);
+    EXPECT_EQ(Seats(), (std::vector<int>{13, 13, 13}));
+    ExpectSpotIcons();
+
+    // Ended (as the quick menu does): the spots leave the map with the job,
+    // under its result, and the map comes back without them.
+    const int spots = Rescuer->GetRescueSpotCount();
+    SingleFreeRide->EndChallenge();
+    Rescuer = nullptr;
+    EXPECT_FALSE(Hud->Game.Challenge->Visible);
+    Step(2);
+    TMinimap& map = *Hud->Game.Minimap;
+    ASSERT_EQ(map.GetIconCount(), First + spots);
+    for (int i = First; i < map.GetIconCount(); ++i) EXPECT_FALSE(map.GetIcon(i).Visible) << i;
+    ASSERT_NE(TopKind(), -1);
+    Press(CodeSelect);
+    Step(2);
+    EXPECT_EQ(Hud->GetHudMode(), HudBoat);
+    EXPECT_EQ(map.GetIconCount(), First);
+}
+
+// The frame during a rescue with one swimmer aboard: the panel's first seat
+// holds the swimmer, the other two stand free; the minimap shows the
+// swimmers still out at their spots and none where the boat picked one up.
+// With SEAWAY_SAVE_IMAGES set the frame is kept as "HudRescue.tga".
+TEST_F(THudRescue, TheFrameShowsTheSwimmersOnTheMapAndTheOneAboardOnThePanel)
+{
+    StartRescue();
+    Hud->SetRotatingMinimap(false);
+    ASSERT_GE(PickUpOne(), 0);
+    ASSERT_EQ(Seats(), (std::vector<int>{5, 13, 13}));
+
+    const std::unique_ptr<TImageFileData> frame = Engine->GrabFrame();
+    if (const std::string picture = PictureFileName("HudRescue.tga"); !picture.empty()) frame->SaveTGA(picture);
+    const TLayoutPixels pixels(*frame, *Hud->GetGuiFramework());
+
+    // The panel's seats, 26 units square from (374, 115), 29 apart.
+    const auto swimmerPixels = [&](int seat) {
+        int count = 0;
+        const float left = 374 + 29.0f * float(seat), top = 115;
+        for (float y = top; y < top + 26; y += 0.5f)
+            for (float x = left; x < left + 26; x += 0.5f)
+                if (IsSwimmerIcon(pixels.At(x, y))) ++count;
+        return count;
+    };
+    EXPECT_GT(swimmerPixels(0), 40);
+    EXPECT_EQ(swimmerPixels(1), 0);
+    EXPECT_EQ(swimmerPixels(2), 0);
+
+    // The map keeps the boat in its middle: each swimmer's target where its
+    // offset from the boat puts it, and the boat's own icon on top of the
+    // spot it emptied.
+    const TMinimap& map = *Hud->Game.Minimap;
+    const TVec2 middle{14 + map.GetSize().x / 2, 346 + map.GetSize().y / 2};
+    const TVec2 boat = Image(SingleFreeRide->HumanBoat()->GetWorldPosition());
+    EXPECT_TRUE(IsHumanIcon(pixels.At(middle.x, middle.y)));
+    int shown = 0;
+    for (int i = 0; i < Rescuer->GetRescueSpotCount(); ++i) {
+        if (!Rescuer->GetRescueSpot(i).IsOccupied()) continue;
+        const TVec2 at = Image(Rescuer->GetRescueSpot(i).GetSwimmerPosition());
+        const TVec2 pixel{middle.x + at.x - boat.x, middle.y + at.y - boat.y};
+        ASSERT_LT(std::hypot(pixel.x - middle.x, pixel.y - middle.y), 45) << i;
+        EXPECT_TRUE(IsSpotIcon(pixels.At(pixel.x, pixel.y))) << i;
+        ++shown;
+    }
+    EXPECT_EQ(shown, 2);
 }

@@ -45,21 +45,24 @@ bool Edit(const TDemoWorldCopy& world, const std::string& relative, const std::s
     return true;
 }
 
-// The garage's boat waits at the fourth slot (no residence) at x 1024 facing
-// south, where the location spot `first` (its line in the layer) stands
-// too; "Race Start" lies 280 m ahead, every
-// other place that is no taxi stand within 250 of the slot.
-bool MoveThePlaces(const TDemoWorldCopy& world, const std::string& first)
+// The garage's boat waits at the fourth slot (no residence) at x 1024, bow
+// to the south (rotation 90) or to the north (-90), where the location spot
+// `first` (its line in the layer) stands too; "Race Start" lies 280 m to the
+// south beyond the bay's mouth, every other place that is no taxi stand
+// within 250 of the slot.
+bool MoveThePlaces(const TDemoWorldCopy& world, const std::string& first, const std::string& rotation = "90")
 {
     const std::string layer = "Data/Maps/Island.free.gs";
     return Edit(world, layer, R"(<Slot Rotation="90"><Pos X="990" Y="540" Z="0"/></Slot>)",
-                R"(<Slot Rotation="90"><Pos X="1024" Y="560" Z="0"/></Slot>)") &&
+                R"(<Slot Rotation=")" + rotation + R"("><Pos X="1024" Y="560" Z="0"/></Slot>)") &&
            Edit(world, layer, first,
                 std::regex_replace(first, std::regex(R"(X="[0-9]+" Y="[0-9]+")"), R"(X="1024" Y="560")")) &&
            Edit(world, layer, R"(<LocationSpot LocName="Race Start" X="1040" Y="290"/>)",
                 R"(<LocationSpot LocName="Race Start" X="1024" Y="280"/>)") &&
            Edit(world, layer, R"(<LocationSpot LocName="Island Airfield" X="1680" Y="1024"/>)",
-                R"(<LocationSpot LocName="Island Airfield" X="1150" Y="620"/>)");
+                R"(<LocationSpot LocName="Island Airfield" X="1150" Y="620"/>)") &&
+           Edit(world, layer, R"(<LocationSpot LocName="Relief Airstrip" X="365" Y="1000"/>)",
+                R"(<LocationSpot LocName="Relief Airstrip" X="1160" Y="660"/>)");
 }
 
 // Past the intro: a new profile, "Single", the career's start and its free
@@ -127,7 +130,87 @@ double DialogShare(const TImageFileData& image, int x0, int y0, int x1, int y1)
 }
 double DialogShare(const TImageFileData& image) { return DialogShare(image, 400, 200, 880, 330); }
 
+// Waits for a dialog over the middle of the display, with the throttle on
+// while drive; the last shot, or none when the time ran out.
+std::unique_ptr<TImageFileData> WaitForDialog(TRunOnXvfb& game, const std::string& name, bool drive,
+                                              std::chrono::seconds limit = std::chrono::seconds(120))
+{
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end && !game.Ended()) {
+        if (drive) DriveAhead(game, 2);
+        auto shot = game.DisplayScreenshot(name);
+        if (shot && DialogShare(*shot) > 0.5) return shot;
+        if (!drive) SleepSeconds(0.5);
+    }
+    return nullptr;
+}
+
+// The game menu's "Sleep" (one down from "Return"): the hotel's night paid,
+// the whole profile written; the money then saved, or -1.
+int SleepAndReadMoney(TRunOnXvfb& game)
+{
+    const std::string file = "Game/Profiles.xml";
+    const TDemoWorldCopy& world = game.World;
+    const std::string before = world.UserExists(file) ? world.UserRead(file) : std::string();
+    game.Keys("Escape");
+    SleepSeconds(1);
+    game.Keys("Down Return");
+    if (!WaitUntil([&] { return world.UserExists(file) && world.UserRead(file) != before; })) return -1;
+    const std::unique_ptr<TXmlDocument> written = LoadProfilesDocument(world.UserPath() + file);
+    const TXMLProfiles root = written->DocumentElement().As<TXMLProfiles>();
+    if (root.Profiles().Count() != 1) return -1;
+    return root.Profiles().Item(0).Money();
+}
+
+// A new profile's cash less the hotel's night.
+constexpr int SleptMoney = 5000 - 120;
+
 }  // namespace
+
+TEST(FreeRideJobsEndToEnd, ATaxiFareFromTheStandIsPaidAtItsTarget)
+{
+    const TTestDisplay screen("1280x720x24");
+    if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
+    TDemoWorldCopy world("taxi-e2e", /*withProgram*/ true);
+    // The boat waits bow to the jetty, as one that has come in to the stand:
+    // leaving the stand turns it about, to the bay's mouth.
+    ASSERT_TRUE(MoveThePlaces(world, R"(<LocationSpot LocName="Jetty Taxi" X="1014" Y="640"/>)", "-90"));
+    TRunOnXvfb game(world, screen.Display);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(StartTheCareer(game)) << game.Log();
+
+    // Out of the home menu the boat stands in the stand's reach: its dialog
+    // offers the fare to "Race Start", the one place far enough.
+    const auto offer = WaitForDialog(game, "taxi-e2e-1-offer", false, std::chrono::seconds(30));
+    ASSERT_TRUE(offer) << game.Log();
+
+    // "Go": the passenger sits in the boat, turned about, and the arrow
+    // points ahead to the target; no dialog.
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForLog("SingleFreeRide: Challenge 2 started")) << game.Log();
+    SleepSeconds(1);
+    const auto riding = game.GameScreenshot("taxi-e2e-2-riding");
+    ASSERT_TRUE(riding);
+    EXPECT_LT(DialogShare(*riding), 0.1);
+
+    // Straight ahead out of the bay to the target, whose dialog pays the
+    // fare: under load the way takes longer, so the throttle stays on until
+    // the dialog shows.
+    const auto paid = WaitForDialog(game, "taxi-e2e-3-paid", true);
+    ASSERT_TRUE(paid) << game.Log();
+    game.Keys("Return");
+    SleepSeconds(1);
+
+    // 280 m at a profit of 0.5 make a fare of 100; a jump on the way may
+    // have added tips of 50 each, up to 250.
+    const int money = SleepAndReadMoney(game);
+    EXPECT_GE(money, SleptMoney + 100) << game.Log();
+    EXPECT_LE(money, SleptMoney + 100 + 250);
+    EXPECT_EQ((money - SleptMoney) % 50, 0) << money;
+
+    game.Signal(SIGTERM);
+    game.WaitForExit(std::chrono::seconds(30));
+}
 
 TEST(FreeRideJobsEndToEnd, TheRescueBoatPicksUpASwimmerUnderTheArrow)
 {

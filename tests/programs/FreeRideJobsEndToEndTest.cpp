@@ -14,13 +14,17 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,7 +57,12 @@ bool Edit(const TDemoWorldCopy& world, const std::string& relative, const std::s
 bool MoveThePlaces(const TDemoWorldCopy& world, const std::string& first, const std::string& rotation = "90")
 {
     const std::string layer = "Data/Maps/Island.free.gs";
-    return Edit(world, layer, R"(<Slot Rotation="90"><Pos X="990" Y="540" Z="0"/></Slot>)",
+    const std::string slots = ReadWorld(world, layer);
+    std::smatch fourth;
+    if (!std::regex_search(slots, fourth,
+                           std::regex(R"(<Slot Rotation="-?[0-9]+"><Pos X="990" Y="540" Z="0"/></Slot>)")))
+        return false;
+    return Edit(world, layer, fourth.str(),
                 R"(<Slot Rotation=")" + rotation + R"("><Pos X="1024" Y="560" Z="0"/></Slot>)") &&
            Edit(world, layer, first,
                 std::regex_replace(first, std::regex(R"(X="[0-9]+" Y="[0-9]+")"), R"(X="1024" Y="560")")) &&
@@ -162,6 +171,102 @@ int SleepAndReadMoney(TRunOnXvfb& game)
     return root.Profiles().Item(0).Money();
 }
 
+// The free ride's zones where a coin spot may fall, the corner square of 50
+// x 50 of each cell of 100 x 100 that the sailor's walk draws its point in,
+// turn to the warning zone (where no spot is placed), all but the pixels
+// that meet the rectangles kept (x0, y0, x1, y1); land stays as it is. The
+// zones image covers the map, 2048 m, with 256 pixels a side, rows along y.
+struct TArea {
+    int X0, Y0, X1, Y1;
+};
+bool KeepCoinSpotsIn(const TDemoWorldCopy& world, const std::vector<TArea>& kept)
+{
+    const std::string file = world.RootPath() + "Island/Textures/respawn.tga";
+    std::unique_ptr<TImageFileData> zones = LoadImageFile(file);
+    if (!zones || zones->Width != 256 || zones->Height != 256 || zones->Format != ImageFormatBGR) return false;
+    constexpr int metres = 2048 / 256;
+    const auto corner = [](int p) { return p % 100 < 50 || (p + metres - 1) % 100 < 50; };
+    for (int row = 0; row < 256; ++row)
+        for (int column = 0; column < 256; ++column) {
+            const int x = column * metres, y = row * metres;
+            if (!corner(x) || !corner(y)) continue;
+            if (std::any_of(kept.begin(), kept.end(), [&](const TArea& a) {
+                    return x + metres > a.X0 && x < a.X1 && y + metres > a.Y0 && y < a.Y1;
+                }))
+                continue;
+            uint8_t* pixel = &zones->Pixels[(size_t(row) * 256 + size_t(column)) * 3];
+            if (pixel[1] > 5) pixel[2] = 255;  // red over green: the warning zone
+        }
+    zones->SaveTGA(file);
+    return true;
+}
+
+// A coin's gold, from the far one's deep yellow to the near one's lit pale
+// yellow; the boat's and the buoys' orange are redder, the sun's glints,
+// the wake and the boat's deck whiter.
+bool IsGold(const TScreenRgb& c) { return c.R > 150 && c.G * 10 > c.R * 7 && c.G <= c.R + 5 && c.B * 10 < c.G * 6; }
+
+// Pixels of one colour in a shot: how many, their mean column and row.
+struct TColourPatch {
+    int Count = 0;
+    double X = 0, Y = 0;
+};
+
+// The coin on the water between the horizon and the boat's instruments
+// (1280 x 720 shots): the largest patch of gold (the pixels within 40 of
+// the 20 x 20 block that holds most), the one nearest near when that is
+// given; the boat's own box in the middle below is left out.
+TColourPatch CoinOnTheWater(const TImageFileData& shot, const TColourPatch* near = nullptr)
+{
+    constexpr int left = 0, top = 240, right = 1280, bottom = 520, block = 20;
+    constexpr int columns = (right - left) / block, rows = (bottom - top) / block;
+    std::vector<int> blocks(size_t(columns * rows), 0);
+    const auto gold = [&](int x, int y) {
+        return !(x >= 500 && x < 780 && y >= 400) && IsGold(ScreenPixel(shot, x, y));
+    };
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (gold(x, y)) ++blocks[size_t((y - top) / block * columns + (x - left) / block)];
+    int best = -1;
+    double bestScore = 0;
+    for (int i = 0; i < columns * rows; ++i) {
+        if (blocks[size_t(i)] < 2) continue;
+        const double x = left + (i % columns + 0.5) * block, y = top + (i / columns + 0.5) * block;
+        const double score =
+            near != nullptr && near->Count > 0 ? -std::hypot(x - near->X, y - near->Y) : double(blocks[size_t(i)]);
+        if (best < 0 || score > bestScore) best = i, bestScore = score;
+    }
+    TColourPatch coin;
+    if (best < 0) return coin;
+    const int cx = left + (best % columns) * block + block / 2, cy = top + (best / columns) * block + block / 2;
+    for (int y = std::max(top, cy - 40); y < std::min(bottom, cy + 40); ++y)
+        for (int x = std::max(left, cx - 40); x < std::min(right, cx + 40); ++x)
+            if (gold(x, y)) {
+                ++coin.Count;
+                coin.X += x;
+                coin.Y += y;
+            }
+    coin.X /= coin.Count;
+    coin.Y /= coin.Count;
+    return coin;
+}
+
+// The taxi arrow's orange above the boat, in the middle of the top (1280 x
+// 720 shots).
+TColourPatch TaxiArrow(const TImageFileData& shot)
+{
+    TColourPatch arrow;
+    for (int y = 60; y < 130; ++y)
+        for (int x = 520; x < 760; ++x) {
+            const TScreenRgb c = ScreenPixel(shot, x, y);
+            if (!(c.R > 180 && c.G > 60 && c.G < 150 && c.B < 60)) continue;
+            ++arrow.Count;
+            arrow.X += x;
+        }
+    if (arrow.Count > 0) arrow.X /= arrow.Count;
+    return arrow;
+}
+
 // A new profile's cash less the hotel's night.
 constexpr int SleptMoney = 5000 - 120;
 
@@ -192,6 +297,12 @@ TEST(FreeRideJobsEndToEnd, ATaxiFareFromTheStandIsPaidAtItsTarget)
     const auto riding = game.GameScreenshot("taxi-e2e-2-riding");
     ASSERT_TRUE(riding);
     EXPECT_LT(DialogShare(*riding), 0.1);
+    // The arrow, in the taxi's orange, lies along the way straight ahead:
+    // as much of it on either side of the middle.
+    EXPECT_LT(TaxiArrow(*offer).Count, 20);
+    const TColourPatch arrow = TaxiArrow(*riding);
+    EXPECT_GT(arrow.Count, 150);
+    EXPECT_NEAR(arrow.X, 640, 30);
 
     // Straight ahead out of the bay to the target, whose dialog pays the
     // fare: under load the way takes longer, so the throttle stays on until
@@ -251,6 +362,86 @@ TEST(FreeRideJobsEndToEnd, TheRescueBoatPicksUpASwimmerUnderTheArrow)
     const auto picked = game.GameScreenshot("rescue-e2e-3-picked");
     ASSERT_TRUE(picked);
     EXPECT_GT(Changed(*out, *picked, 870, 60, 1100, 90), 0.02);
+
+    game.Signal(SIGTERM);
+    game.WaitForExit(std::chrono::seconds(30));
+}
+
+TEST(FreeRideJobsEndToEnd, TheSailorsBoatCollectsACoinThatPaysItsValue)
+{
+    const TTestDisplay screen("1280x720x24");
+    if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
+    TDemoWorldCopy world("sailor-e2e", /*withProgram*/ true);
+    ASSERT_TRUE(MoveThePlaces(world, R"(<LocationSpot LocName="Bay Harbour" X="1000" Y="580"/>)"));
+    // A port without a rescue boat offers the sailor's job; its boat waits
+    // in the bay's mouth, bow to the south. A coin spot may fall only on its
+    // way, 30 to 80 m ahead, or in the one square 130 to 180 m ahead, so the
+    // one coin (the two lie too close for both) is seen ahead; the zone
+    // warning stays off on the way.
+    ASSERT_TRUE(Edit(world, "Data/GameWorld.xml", R"(<Int Attrib="RescueBoat" Val="1"/>)", ""));
+    ASSERT_TRUE(Edit(world, "Data/Maps/Island.free.xml", R"(<Translation X="1010" Y="598" Z="0"/>)",
+                     R"(<Translation X="1024" Y="480" Z="0"/><Rotation AxisX="0" AxisY="0" AxisZ="1" Angle="90"/>)"));
+    ASSERT_TRUE(KeepCoinSpotsIn(world, {{1016, 400, 1032, 450}, {1000, 300, 1050, 350}}));
+    TRunOnXvfb game(world, screen.Display);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(StartTheCareer(game)) << game.Log();
+
+    // The port's dialog offers the job; "Go" swaps to the port's boat.
+    const auto offer = WaitForDialog(game, "sailor-e2e-1-offer", false, std::chrono::seconds(30));
+    ASSERT_TRUE(offer) << game.Log();
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForLog("SingleFreeRide: Challenge 4 started")) << game.Log();
+
+    // The coin shows on the water ahead once its spot has rested (15 s of
+    // the session at the earliest).
+    std::unique_ptr<TImageFileData> shot;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            shot = game.DisplayScreenshot("sailor-e2e-2-coin");
+            return shot && CoinOnTheWater(*shot).Count >= 4;
+        },
+        std::chrono::seconds(90)))
+        << game.Log();
+
+    // Slowly towards it until the cash changes. The rudder centres itself
+    // once let go: each look nudges it to the side where the coin will be
+    // a look later, for longer the farther off that is (a coin turned edge
+    // on hides for a moment); one lost from sight is sought with the rudder
+    // held over to the side it was last seen on.
+    const auto start = game.DisplayScreenshot("sailor-e2e-3-towards");
+    ASSERT_TRUE(start);
+    game.Hold("Up", 0.3);
+    double lastOff = 0, lastSide = 1;
+    TColourPatch last = CoinOnTheWater(*shot);
+    int unseen = 0;
+    bool collected = false;
+    const auto end = Clock::now() + std::chrono::seconds(150);
+    while (Clock::now() < end && !collected) {
+        shot = game.DisplayScreenshot("sailor-e2e-3-towards");
+        ASSERT_TRUE(shot);
+        collected = Changed(*start, *shot, 870, 28, 1100, 56) > 0.02;
+        const TColourPatch gold = CoinOnTheWater(*shot, unseen < 4 ? &last : nullptr);
+        if (gold.Count >= 2) {
+            const double off = gold.X - 640;
+            const double ahead = unseen == 0 ? off + 1.5 * (off - lastOff) : off;
+            unseen = 0;
+            last = gold;
+            lastOff = off;
+            lastSide = off < 0 ? -1 : 1;
+            if (std::abs(ahead) > 12)
+                game.Hold(ahead < 0 ? "Left" : "Right", std::clamp(std::abs(ahead) / 1400, 0.04, 0.2));
+        } else if (++unseen >= 4) {
+            game.Hold(lastSide < 0 ? "Left" : "Right", 0.5);
+        }
+    }
+    game.Hold("Down", 0.6);
+    SleepSeconds(1);
+    game.GameScreenshot("sailor-e2e-4-collected");
+    EXPECT_TRUE(collected) << game.Log();
+
+    // The coin paid 25, 50 or 100, by its kind.
+    const int paid = SleepAndReadMoney(game) - SleptMoney;
+    EXPECT_TRUE(paid == 25 || paid == 50 || paid == 100) << paid;
 
     game.Signal(SIGTERM);
     game.WaitForExit(std::chrono::seconds(30));

@@ -139,19 +139,14 @@ double DialogShare(const TImageFileData& image, int x0, int y0, int x1, int y1)
 }
 double DialogShare(const TImageFileData& image) { return DialogShare(image, 400, 200, 880, 330); }
 
-// Waits for a dialog over the middle of the display, with the throttle on
-// while drive; the last shot, or none when the time ran out.
-std::unique_ptr<TImageFileData> WaitForDialog(TRunOnXvfb& game, const std::string& name, bool drive,
-                                              std::chrono::seconds limit = std::chrono::seconds(120))
+// Waits for a dialog over the middle of the display: its shot, or none when
+// the time ran out.
+std::unique_ptr<TImageFileData> WaitForDialog(TRunOnXvfb& game, const std::string& name, std::chrono::seconds limit)
 {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end && !game.Ended()) {
-        if (drive) DriveAhead(game, 2);
-        auto shot = game.DisplayScreenshot(name);
-        if (shot && DialogShare(*shot) > 0.5) return shot;
-        if (!drive) SleepSeconds(0.5);
-    }
-    return nullptr;
+    std::unique_ptr<TImageFileData> shot;
+    if (!WaitUntil([&] { return (shot = game.DisplayScreenshot(name)) && DialogShare(*shot) > 0.5; }, limit))
+        return nullptr;
+    return shot;
 }
 
 // The game menu's "Sleep" (one down from "Return"): the hotel's night paid,
@@ -251,21 +246,32 @@ TColourPatch CoinOnTheWater(const TImageFileData& shot, const TColourPatch* near
     return coin;
 }
 
-// The taxi arrow's orange above the boat, in the middle of the top (1280 x
-// 720 shots).
-TColourPatch TaxiArrow(const TImageFileData& shot)
+// The markers' orange (the taxi arrow, a target's pole) in a rectangle.
+TColourPatch Orange(const TImageFileData& shot, int x0, int y0, int x1, int y1)
 {
-    TColourPatch arrow;
-    for (int y = 60; y < 130; ++y)
-        for (int x = 520; x < 760; ++x) {
+    TColourPatch orange;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const TScreenRgb c = ScreenPixel(shot, x, y);
             if (!(c.R > 180 && c.G > 60 && c.G < 150 && c.B < 60)) continue;
-            ++arrow.Count;
-            arrow.X += x;
+            ++orange.Count;
+            orange.X += x;
+            orange.Y += y;
         }
-    if (arrow.Count > 0) arrow.X /= arrow.Count;
-    return arrow;
+    if (orange.Count > 0) {
+        orange.X /= orange.Count;
+        orange.Y /= orange.Count;
+    }
+    return orange;
 }
+
+// The taxi arrow above the boat, in the middle of the top (1280 x 720
+// shots).
+TColourPatch TaxiArrow(const TImageFileData& shot) { return Orange(shot, 520, 60, 760, 130); }
+
+// The target's marker, a pole standing over the horizon between the top
+// panels and the boat.
+TColourPatch TargetPole(const TImageFileData& shot) { return Orange(shot, 200, 150, 1080, 300); }
 
 // A new profile's cash less the hotel's night.
 constexpr int SleptMoney = 5000 - 120;
@@ -286,7 +292,7 @@ TEST(FreeRideJobsEndToEnd, ATaxiFareFromTheStandIsPaidAtItsTarget)
 
     // Out of the home menu the boat stands in the stand's reach: its dialog
     // offers the fare to "Race Start", the one place far enough.
-    const auto offer = WaitForDialog(game, "taxi-e2e-1-offer", false, std::chrono::seconds(30));
+    const auto offer = WaitForDialog(game, "taxi-e2e-1-offer", std::chrono::seconds(30));
     ASSERT_TRUE(offer) << game.Log();
 
     // "Go": the passenger sits in the boat, turned about, and the arrow
@@ -304,10 +310,26 @@ TEST(FreeRideJobsEndToEnd, ATaxiFareFromTheStandIsPaidAtItsTarget)
     EXPECT_GT(arrow.Count, 150);
     EXPECT_NEAR(arrow.X, 640, 30);
 
-    // Straight ahead out of the bay to the target, whose dialog pays the
-    // fare: under load the way takes longer, so the throttle stays on until
-    // the dialog shows.
-    const auto paid = WaitForDialog(game, "taxi-e2e-3-paid", true);
+    // Ahead out of the bay to the target, whose dialog pays the fare: full
+    // throttle (pressed again at each look, as a lost focus lets go of every
+    // key) and the rudder nudged towards the target's pole, for the boat
+    // must pass within a few metres of it, until the dialog shows.
+    std::unique_ptr<TImageFileData> paid;
+    const auto end = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < end && !game.Ended()) {
+        game.KeyDown("Up");
+        auto shot = game.DisplayScreenshot("taxi-e2e-3-paid");
+        ASSERT_TRUE(shot);
+        if (DialogShare(*shot) > 0.5) {
+            paid = std::move(shot);
+            break;
+        }
+        const TColourPatch pole = TargetPole(*shot);
+        const double off = pole.X - 640;
+        if (pole.Count >= 3 && std::abs(off) > 8)
+            game.Hold(off < 0 ? "Left" : "Right", std::clamp(std::abs(off) / 1400, 0.03, 0.15));
+    }
+    game.KeyUp("Up");
     ASSERT_TRUE(paid) << game.Log();
     game.Keys("Return");
     SleepSeconds(1);
@@ -387,7 +409,7 @@ TEST(FreeRideJobsEndToEnd, TheSailorsBoatCollectsACoinThatPaysItsValue)
     ASSERT_TRUE(StartTheCareer(game)) << game.Log();
 
     // The port's dialog offers the job; "Go" swaps to the port's boat.
-    const auto offer = WaitForDialog(game, "sailor-e2e-1-offer", false, std::chrono::seconds(30));
+    const auto offer = WaitForDialog(game, "sailor-e2e-1-offer", std::chrono::seconds(30));
     ASSERT_TRUE(offer) << game.Log();
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForLog("SingleFreeRide: Challenge 4 started")) << game.Log();

@@ -551,6 +551,7 @@ void TGameSession::OnPhysicsStep(double step)
 {
     if (!(step > 0)) return;
     const auto dt = static_cast<float>(step);
+    if (!Paused) VideoDirector->WatchStep();
     if (Engine != nullptr && VideoDirector->IsVideoCamera(Engine->Camera)) {
         VideoDirector->UpdateShot(dt);
     } else {

@@ -18,6 +18,7 @@
 #include "world/VideoCamera.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -80,19 +81,33 @@ void TVideoDirector::Update(float dt)
         return;
     }
     Elapsed += dt;
-    TGameObject* actor = Host.GetActor();
-    TGameScene* scene = Host.GetScene();
-    if (actor == nullptr || scene == nullptr || Elapsed < WatchTime + FunkyWatchDelay) return;
-    for (const std::unique_ptr<TFunky>& funky : scene->Funkies) {
-        if (!funky->Detects(*actor)) continue;
-        if (VideoMode) {
-            StartFunky(*funky);
-        } else {
-            Host.ScoreStunt();
-            WatchTime = Elapsed + FunkyScoreDelay;
-        }
-        return;
+    TFunky* funky = std::exchange(Detected, nullptr);
+    if (!Watching()) return;
+    if (funky == nullptr) funky = DetectingFunky();
+    if (funky == nullptr) return;
+    if (VideoMode) {
+        StartFunky(*funky);
+    } else {
+        Host.ScoreStunt();
+        WatchTime = Elapsed + FunkyScoreDelay;
     }
+}
+
+void TVideoDirector::WatchStep()
+{
+    if (State == vdIdle && Detected == nullptr && Watching()) Detected = DetectingFunky();
+}
+
+bool TVideoDirector::Watching() const
+{
+    return Host.GetActor() != nullptr && Host.GetScene() != nullptr && !(Elapsed < WatchTime + FunkyWatchDelay);
+}
+
+TFunky* TVideoDirector::DetectingFunky() const
+{
+    for (const std::unique_ptr<TFunky>& funky : Host.GetScene()->Funkies)
+        if (funky->Detects(*Host.GetActor())) return funky.get();
+    return nullptr;
 }
 
 void TVideoDirector::StartFunky(TFunky& funky)
@@ -100,6 +115,7 @@ void TVideoDirector::StartFunky(TFunky& funky)
     TGameScene* scene = Host.GetScene();
     ENGINE_ASSERT(scene != nullptr, "TVideoDirector.StartFunky: no game scene");
     if (funky.Script == nullptr) funky.Script = GetScript(funky.ScriptName);
+    Detected = nullptr;
     Funky = &funky;
     Script = funky.Script;
     Script->Prepare(*scene, funky.Node != nullptr ? funky.Node->GetName() : "", Host.GetActor());
@@ -201,6 +217,8 @@ void TVideoDirector::UpdateShot(float dt)
 
 void TVideoDirector::Stop()
 {
+    // A respawn or a camera key forgets what the last steps saw as well.
+    Detected = nullptr;
     if (State == vdPlaying) EndFunky();
 }
 

@@ -59,8 +59,13 @@ public:
     TVideoDirector(const TVideoDirector&) = delete;
     TVideoDirector& operator=(const TVideoDirector&) = delete;
 
-    // One update step of real time.
+    // One update step of real time: a set piece seen since the last one (or
+    // now) starts or scores.
     void Update(float dt);
+    // After every physics step: the set pieces are looked for here too, as
+    // the update steps of one frame all run before its physics, and a fast
+    // boat could cross a detector between two frames of a slow display.
+    void WatchStep();
     // Ends a running funky at once; nothing while idle.
     void Stop();
     // "<name>.script" through the file services, loaded once per name
@@ -88,6 +93,8 @@ public:
     bool VideoMode = false;
 
 private:
+    bool Watching() const;
+    TFunky* DetectingFunky() const;
     void TakeShot(TShot* shot);
     void EndShot();
     void EndFunky();
@@ -102,4 +109,5 @@ private:
     IVideoDirectorHost& Host;
     std::unordered_map<std::string, std::unique_ptr<TScript>> Scripts;  // by lower-case name
     std::vector<bool> SavedPasses;                                      // disabled flags, one per pass
+    TFunky* Detected = nullptr;                                         // by a physics step, for the next update step
 };

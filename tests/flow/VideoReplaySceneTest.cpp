@@ -2,8 +2,8 @@
 // world: the human's boat pushed over the ramp at 20 m/s starts the replay,
 // whose shots cut by the script's rules while the session runs at the time
 // scale with the sound's pitch following it; at its end cameras, HUD, screen
-// passes and time scale are as before. A script with no shot that holds only
-// leaves an alert.
+// passes and time scale are as before. A slow display sees the jump too. A
+// script with no shot that holds only leaves an alert.
 #include "app/Root.h"
 #include "core/ImageFileData.h"
 #include "engine/Engine.h"
@@ -80,21 +80,46 @@ protected:
         GameManager->UpdateGame(*Engine, TEngine::UpdateStep);
     }
 
-    // The human's boat 40 m east of the ramp's foot on its lane, heading west
-    // at the speed, and held at it until it reaches the foot.
-    void PushOverTheRamp(float speed) const
+    // A frame of a slow display as the engine runs it: every update step of
+    // the frame first, then its physics.
+    void SlowFrame(int updateSteps) const
+    {
+        for (int i = 0; i < updateSteps; ++i) GameManager->UpdateGame(*Engine, TEngine::UpdateStep);
+        Engine->PhysicsAccumulator += updateSteps * TEngine::UpdateStep;
+        Engine->StepPhysics();
+    }
+
+    static TVec3 Lip()
     {
         const TSceneNode* lip = GameScene->FindChild("RampLip", true);
-        ASSERT_NE(nullptr, lip);
-        const TVec3 at = lip->GetWorldPosition();
+        return lip != nullptr ? lip->GetWorldPosition() : TVec3{0, 0, 0};
+    }
+    // The human's boat on the ramp's lane, the distance east of its lip,
+    // heading west at the speed.
+    TPowerBoat& PlaceBeforeTheRamp(float distance, float speed) const
+    {
+        const TVec3 at = Lip();
         TBoat* boat = Race->HumanPlayer->Boat;
         TMat4& m = boat->LocalMatrix();
         m = TMat4{};
         m.m[0][0] = -1, m.m[1][1] = -1;  // the bow (X) west
-        m.m[3][0] = at.x + 54, m.m[3][1] = at.y, m.m[3][2] = Water();
+        m.m[3][0] = at.x + distance, m.m[3][1] = at.y, m.m[3][2] = Water();
         boat->UpdateWorld(true);
         TPowerBoat& body = *boat->GetPowerBoat();
         body.TransformChanged();
+        body.AngularVelocity = TVec3{0, 0, 0};
+        body.SetVelocity(TVec3{-speed, 0, 0});
+        return body;
+    }
+
+    // The human's boat 40 m east of the ramp's foot on its lane, heading west
+    // at the speed, and held at it until it reaches the foot.
+    void PushOverTheRamp(float speed) const
+    {
+        ASSERT_NE(nullptr, GameScene->FindChild("RampLip", true));
+        const TVec3 at = Lip();
+        TBoat* boat = Race->HumanPlayer->Boat;
+        TPowerBoat& body = PlaceBeforeTheRamp(54, speed);
         for (int i = 0; i < 400 && boat->GetWorldPosition().x > at.x + 14; ++i) {
             body.SetVelocity(TVec3{-speed, 0, body.LinearVelocity.z});
             body.AngularVelocity = TVec3{0, 0, 0};
@@ -211,6 +236,29 @@ TEST_F(TVideoReplayScene, TheJumpPlaysItsReplayInSlowMotionAndGivesTheRaceBack)
     const float clock = Race->SessionClock;
     Frame();
     EXPECT_NEAR(clock + TEngine::UpdateStep, Race->SessionClock, 1e-4f);
+}
+
+// At under two frames a second the boat runs 15 m between one frame's
+// update steps and the next, more than its length and the detector's
+// together: wherever the frames fall on its way, the jump is seen.
+TEST_F(TVideoReplayScene, ASlowDisplaySeesTheJumpWhereverItsFramesFallOnTheBoatsWay)
+{
+    StartRace();
+    TVideoDirector& director = *Race->VideoDirector;
+    const TBoat* boat = Race->HumanPlayer->Boat;
+    for (float offset = 0; offset < 15; offset += 2) {
+        SCOPED_TRACE(offset);
+        director.WatchTime = director.Elapsed - FunkyWatchDelay;
+        TPowerBoat& body = PlaceBeforeTheRamp(40 + offset, 25);
+        for (int frame = 0; frame < 8 && !director.InVideoMode() && boat->GetWorldPosition().x > Lip().x - 20;
+             ++frame) {
+            body.SetVelocity(TVec3{-25, 0, body.LinearVelocity.z});
+            SlowFrame(24);
+        }
+        EXPECT_TRUE(director.InVideoMode())
+            << "the boat at " << boat->GetWorldPosition().x - Lip().x << " m from the lip";
+        director.Stop();
+    }
 }
 
 TEST_F(TVideoReplayScene, AScriptWithNoShotThatHoldsLeavesAnAlertAndTheRaceGoesOn)

@@ -12,6 +12,7 @@
 
 #include "support/DatagramFlood.h"
 #include "support/NetNamespace.h"
+#include "support/RecordingTransport.h"
 #include "support/TempFolder.h"
 
 #include <arpa/inet.h>
@@ -34,41 +35,6 @@ public:
     void OutputLine(const std::string& text) override { Lines.push_back(text); }
     bool Has(const std::string& line) const { return std::find(Lines.begin(), Lines.end(), line) != Lines.end(); }
     std::vector<std::string> Lines;
-};
-
-// The network as the lobby's service sees it: what it sends is recorded and
-// comes back to it as a broadcast does, from its own address and port; the
-// test's peers hand in datagrams from addresses of their own.
-class TInProcessTransport final : public IDatagramTransport {
-public:
-    static constexpr const char* OwnAddress = "127.0.0.1";
-    static constexpr uint16_t OwnPort = 50000;
-
-    void Open(uint16_t port) override { OpenPort = port; }
-    void Close() override { OpenPort = 0; }
-    bool IsOpen() const override { return OpenPort != 0; }
-    bool Send(const std::string& /*address*/, uint16_t port, const uint8_t* data, size_t size) override
-    {
-        std::vector<uint8_t> bytes(data, data + size);
-        Network->Sent.push_back(bytes);
-        if (OpenPort != 0 && port == OpenPort) Network->Incoming.push_back({bytes, OwnAddress, OwnPort});
-        return true;
-    }
-    void Drain(std::vector<TDatagram>& out) override
-    {
-        if (OpenPort == 0) return Network->Incoming.clear();
-        for (TDatagram& datagram : Network->Incoming) out.push_back(std::move(datagram));
-        Network->Incoming.clear();
-    }
-    size_t TakeDroppedCount() override { return 0; }
-
-    struct TNetwork {
-        std::vector<std::vector<uint8_t>> Sent;
-        std::vector<TDatagram> Incoming;
-    };
-    // Shared with the test, which keeps it after the service took the transport.
-    std::shared_ptr<TNetwork> Network = std::make_shared<TNetwork>();
-    uint16_t OpenPort = 0;
 };
 
 // Another machine of the network.
@@ -124,7 +90,7 @@ protected:
     void SetUp() override
     {
         console.SetOutputListener(&lines);
-        auto transport = std::make_unique<TInProcessTransport>();
+        auto transport = std::make_unique<TRecordingTransport>();
         Network = transport->Network;
         Service = std::make_unique<TNetPlayService>(std::move(transport));
         Service->Destination = "127.255.255.255";
@@ -177,7 +143,7 @@ protected:
 
     TConsole console{false};
     TLines lines;
-    std::shared_ptr<TInProcessTransport::TNetwork> Network;
+    std::shared_ptr<TRecordingTransport::TNetwork> Network;
     std::unique_ptr<TNetPlayService> Service;
     TNetPlayManager Lobby;
 };
@@ -251,7 +217,7 @@ TEST_F(TNetPlayManagerTest, AHostAnnouncesAcceptsAJoinAndFiresOnlyWhenItsOwnRead
     Update();
     EXPECT_EQ(Lobby.GetState(), TNetRandezVous::ReadyToStart);
     Network->Incoming.push_back(
-        {SentOf(gcSessionFired)[0]->Raw, TInProcessTransport::OwnAddress, TInProcessTransport::OwnPort});
+        {SentOf(gcSessionFired)[0]->Raw, TRecordingTransport::OwnAddress, TRecordingTransport::OwnPort});
     Update();
     EXPECT_EQ(Lobby.GetState(), TNetRandezVous::SessionFired);
 }

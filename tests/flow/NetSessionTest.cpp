@@ -12,6 +12,7 @@
 #include "flow/NetPlayService.h"
 #include "flow/SessionFeatures.h"
 #include "support/DemoWorldCopy.h"
+#include "support/RecordingTransport.h"
 #include "world/Boat.h"
 #include "world/GameScene.h"
 #include "world/Item.h"
@@ -39,36 +40,6 @@ public:
                            [&](const std::string& line) { return line.find(part) != std::string::npos; });
     }
     std::vector<std::string> Lines;
-};
-
-// What the session sends is recorded and comes back to it from its own
-// address, as a broadcast does; the test's peers hand in datagrams.
-class TInProcessTransport final : public IDatagramTransport {
-public:
-    struct TNetwork {
-        std::vector<std::vector<uint8_t>> Sent;
-        std::vector<TDatagram> Incoming;
-    };
-
-    void Open(uint16_t port) override { OpenPort = port; }
-    void Close() override { OpenPort = 0; }
-    bool IsOpen() const override { return OpenPort != 0; }
-    bool Send(const std::string& /*address*/, uint16_t port, const uint8_t* data, size_t size) override
-    {
-        std::vector<uint8_t> bytes(data, data + size);
-        Network->Sent.push_back(bytes);
-        if (OpenPort != 0 && port == OpenPort) Network->Incoming.push_back({bytes, "127.0.0.1", 50000});
-        return true;
-    }
-    void Drain(std::vector<TDatagram>& out) override
-    {
-        for (TDatagram& datagram : Network->Incoming) out.push_back(std::move(datagram));
-        Network->Incoming.clear();
-    }
-    size_t TakeDroppedCount() override { return 0; }
-
-    std::shared_ptr<TNetwork> Network = std::make_shared<TNetwork>();
-    uint16_t OpenPort = 0;
 };
 
 struct TPeer {
@@ -121,7 +92,7 @@ protected:
         RootObject = std::make_unique<TRoot>(World.RootPath());
         RootObject->Startup();
         Console->SetOutputListener(&Output);
-        auto transport = std::make_unique<TInProcessTransport>();
+        auto transport = std::make_unique<TRecordingTransport>();
         Network = transport->Network;
         Transport = std::move(transport);
         GameManager->TransportMaker = [this]() -> std::unique_ptr<IDatagramTransport> { return std::move(Transport); };
@@ -252,7 +223,7 @@ protected:
     TDemoWorldCopy World{"net-session"};
     std::unique_ptr<TRoot> RootObject;
     TLines Output;
-    std::shared_ptr<TInProcessTransport::TNetwork> Network;
+    std::shared_ptr<TRecordingTransport::TNetwork> Network;
     std::unique_ptr<IDatagramTransport> Transport;
     std::chrono::steady_clock::time_point Now;
 };
@@ -799,7 +770,7 @@ TEST(TNetSessionStartup, TheStartupBatchStartsTheServiceAndLoadsTheRace)
         batch << "\nsetnetplay gamemode race\nsetnetplay humanopponents 2\nsetnetplay isserver false\nstartnetplay\n";
     }
     auto root = std::make_unique<TRoot>(world.RootPath());
-    auto transport = std::make_unique<TInProcessTransport>();
+    auto transport = std::make_unique<TRecordingTransport>();
     const auto network = transport->Network;
     std::unique_ptr<IDatagramTransport> held = std::move(transport);
     GameManager->TransportMaker = [&held]() -> std::unique_ptr<IDatagramTransport> { return std::move(held); };

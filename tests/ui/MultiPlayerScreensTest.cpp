@@ -23,41 +23,13 @@
 #include <gtest/gtest.h>
 
 #include "support/DemoWorldCopy.h"
+#include "support/RecordingTransport.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-class TRecordingTransport final : public IDatagramTransport {
-public:
-    struct TNetwork {
-        std::vector<std::vector<uint8_t>> Sent;
-        std::vector<TDatagram> Incoming;
-    };
-
-    void Open(uint16_t port) override { OpenPort = port; }
-    void Close() override { OpenPort = 0; }
-    bool IsOpen() const override { return OpenPort != 0; }
-    bool Send(const std::string& /*address*/, uint16_t port, const uint8_t* data, size_t size) override
-    {
-        std::vector<uint8_t> bytes(data, data + size);
-        Network->Sent.push_back(bytes);
-        // A broadcast reaches its sender too.
-        if (OpenPort != 0 && port == OpenPort) Network->Incoming.push_back({bytes, "127.0.0.1", 50000});
-        return true;
-    }
-    void Drain(std::vector<TDatagram>& out) override
-    {
-        for (TDatagram& datagram : Network->Incoming) out.push_back(std::move(datagram));
-        Network->Incoming.clear();
-    }
-    size_t TakeDroppedCount() override { return 0; }
-
-    std::shared_ptr<TNetwork> Network = std::make_shared<TNetwork>();
-    uint16_t OpenPort = 0;
-};
 
 TInputReader Key(int32_t code)
 {

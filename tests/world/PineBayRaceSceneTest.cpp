@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "world/GameSceneRig.h"
+#include "world/RaceSceneRig.h"
 
 #include <algorithm>
 #include <array>
@@ -27,48 +27,9 @@
 
 namespace {
 
-// Both sides of the session the players and the scene ask.
-class TRaceSession final : public IPlayerSession, public ISceneSession {
-public:
-    float GetSessionClock() const override { return Clock; }
-    double GetSessionTime() const override { return Clock; }
-    bool IsRaceSession() const override { return true; }
-    const TCheckPointMark* AdvanceCheckPoint(TPlayer* player) override
-    {
-        const int next = player->TargetCheckPoint != nullptr ? player->TargetCheckPoint->Number + 1 : 1;
-        if (player->TargetCheckPoint != nullptr) Passed.emplace_back(player, player->TargetCheckPoint->Number);
-        if (next > static_cast<int>(Marks.size())) ++player->LapCount;
-        return &Marks[static_cast<size_t>((next - 1) % static_cast<int>(Marks.size()))];
-    }
-    int ChooseItem(TPlayer* /*player*/) override { return itMine; }
-    int GetPlayerCount() const override { return static_cast<int>(Players.size()); }
-    TPlayer* GetPlayer(int index) const override { return Players[static_cast<size_t>(index)].get(); }
-
-    float Clock = 0;
-    std::vector<TCheckPointMark> Marks;
-    std::vector<std::unique_ptr<TPlayer>> Players;
-    std::vector<std::pair<const TPlayer*, int>> Passed;  // who passed which gate, in order
-};
-
-class TPineBayRaceScene : public TGameSceneRig {
+class TPineBayRaceScene : public TRaceSceneRig {
 protected:
-    void SetUp() override
-    {
-        TGameSceneRig::SetUp();
-        Texts = std::make_unique<TLanguage>();
-        Texts->LoadLanguageFile("Language.en");
-        DataBase.LoadDataSet("Catalogue.xml");
-        Scene->Session = &Race;
-        Scene->Load("russia_map3", "race1");
-        Race.Marks = CheckPointMarks(*Scene);
-    }
-    void TearDown() override
-    {
-        Race.Players.clear();
-        Scene->Session = nullptr;
-        TGameSceneRig::TearDown();
-        Texts.reset();
-    }
+    TPineBayRaceScene() : TRaceSceneRig("russia_map3") {}
 
     template <class TKind>
     TKind* Add(int number, int assembly)
@@ -108,9 +69,6 @@ protected:
             if (who == player) gates.push_back(gate);
         return gates;
     }
-
-    TRaceSession Race;
-    std::unique_ptr<TLanguage> Texts;
 };
 
 }  // namespace

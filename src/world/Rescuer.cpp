@@ -10,9 +10,7 @@
 #include "world/Boat.h"
 #include "world/GameObject.h"
 #include "world/GameScene.h"
-#include "world/HUD.h"
 #include "world/HumanPlayer.h"
-#include "world/Location.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +24,6 @@ constexpr int TextTask = 533;
 constexpr int TextResult = 534;
 constexpr int TextBoatFull = 535;
 constexpr int TextProgress = 536;
-constexpr float IntroSeconds = 10;
 constexpr int SwimmersWanted = 3;
 constexpr float SwimmerChance = 0.5f;
 constexpr float FullTurn = 6.28f;
@@ -41,8 +38,6 @@ constexpr float ArrowTurnRate = 0.23f;
 float WaterLevel() { return Engine != nullptr ? Engine->GetWaterHeight() : 0.0f; }
 
 float DistanceXY(const TVec3& a, const TVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-TLocation* Port() { return GameScene != nullptr ? GameScene->FindLocationByType(TLocation::ftPort) : nullptr; }
 
 }  // namespace
 
@@ -64,15 +59,14 @@ void TRescueSpot::FreeSwimmer()
 // Life -----------------------------------------------------------------------------------
 
 TRescuer::TRescuer(IChallengeHost& host, THumanPlayer& human, std::function<void(bool)> usePortBoat)
-    : TChallenge(host), Human(human), UsePortBoat(std::move(usePortBoat))
+    : TPortBoatJob(host, human, std::move(usePortBoat), TextTitle, TextIntro)
 {
 }
 
+// The passengers leave the port's boat before it goes back.
 TRescuer::~TRescuer()
 {
     FinishJob();
-    if (TLocation* port = Port()) port->SetJobTarget(false);
-    if (OnPortBoat && UsePortBoat) UsePortBoat(false);
     Spots.clear();
     delete ArrowNode;
 }
@@ -92,13 +86,7 @@ void TRescuer::Start()
             Arrow->SetVisible(false);
         }
     }
-    if (UsePortBoat) {
-        UsePortBoat(true);
-        OnPortBoat = true;
-    }
-    // After the switch, which hides every marker: the port stays open for
-    // the way back.
-    if (TLocation* port = Port()) port->SetJobTarget(true);
+    BoardPortBoat();
     SpawnSwimmers();
 }
 
@@ -222,8 +210,6 @@ void TRescuer::PickUpSwimmers()
 
 // Texts ----------------------------------------------------------------------------------
 
-std::string TRescuer::GetTitle() const { return Text(TextTitle); }
-
 std::string TRescuer::GetTask() const
 {
     const bool room = Human.Boat != nullptr && Human.Boat->HasFreePassengerSeat();
@@ -233,11 +219,6 @@ std::string TRescuer::GetTask() const
 std::string TRescuer::GetProgress() const
 {
     return Replace(Text(TextProgress), {{"@num", std::to_string(RescuedRun)}});
-}
-
-void TRescuer::ShowIntro()
-{
-    if (ISessionHud* hud = Host.GetHud()) hud->ShowKeyboardHint(Text(TextIntro), IntroSeconds);
 }
 
 std::string TRescuer::GetResult() const

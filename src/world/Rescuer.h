@@ -12,7 +12,7 @@
 #pragma once
 
 #include "core/VectorMath.h"
-#include "world/Challenge.h"
+#include "world/PortBoatJob.h"
 
 #include <functional>
 #include <memory>
@@ -20,7 +20,6 @@
 
 class TGameObject;
 class TGraphicObjectAbstract;
-class THumanPlayer;
 class TSceneNode;
 
 class TRescueSpot final {
@@ -41,7 +40,7 @@ public:
     double PickUpTime = -666.0;      // session clock
 };
 
-class TRescuer final : public TChallenge {
+class TRescuer final : public TPortBoatJob {
 public:
     // usePortBoat: the free ride's switch to the port's rescue boat (true)
     // and back.
@@ -53,12 +52,8 @@ public:
     void Start() override;
     // The arrow over the nearest swimmer; swimmers within reach picked up.
     void Update(float step) override;
-    bool IsAccomplished() const override { return false; }
-    void InputEvent(const TInputReader& /*reader*/, uint8_t /*event*/) override {}
-    std::string GetTitle() const override;
     std::string GetTask() const override;
     std::string GetProgress() const override;
-    void ShowIntro() override;
     std::string GetResult() const override;
 
     int GetRescueSpotCount() const { return static_cast<int>(Spots.size()); }
@@ -88,11 +83,8 @@ private:
     void MoveArrow(const TRescueSpot* over, float frameTime);
     void PickUpSwimmers();
 
-    THumanPlayer& Human;
-    std::function<void(bool)> UsePortBoat;
     std::vector<std::unique_ptr<TRescueSpot>> Spots;
     TSceneNode* ArrowNode = nullptr;  // a child of the scene, freed here
     TGraphicObjectAbstract* Arrow = nullptr;
-    bool OnPortBoat = false;
     bool ArrowShown = false;
 };

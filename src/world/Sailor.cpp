@@ -9,9 +9,7 @@
 #include "render/GraphicObject.h"
 #include "world/Boat.h"
 #include "world/GameScene.h"
-#include "world/HUD.h"
 #include "world/HumanPlayer.h"
-#include "world/Location.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +21,6 @@ constexpr int TextIntro = 538;
 constexpr int TextTask = 539;
 constexpr int TextResult = 540;
 constexpr int TextProgress = 541;
-constexpr float IntroSeconds = 10;
 
 constexpr float CellSize = 100;
 constexpr float CellReach = 50;  // of the random point from the cell's corner
@@ -48,8 +45,6 @@ constexpr int Values[TSailor::CoinTypes] = {25, 50, 100};
 float WaterLevel() { return Engine != nullptr ? Engine->GetWaterHeight() : 0.0f; }
 
 float DistanceXY(const TVec3& a, const TVec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-TLocation* Port() { return GameScene != nullptr ? GameScene->FindLocationByType(TLocation::ftPort) : nullptr; }
 
 float RadiusOf(const TGraphicObjectAbstract* graphic)
 {
@@ -132,27 +127,19 @@ int TSailor::CoinType(float draw)
 int TSailor::CoinValue(int type) { return type >= 1 && type <= CoinTypes ? Values[type - 1] : 0; }
 
 TSailor::TSailor(IChallengeHost& host, THumanPlayer& human, std::function<void(bool)> usePortBoat)
-    : TChallenge(host), Human(human), UsePortBoat(std::move(usePortBoat))
+    : TPortBoatJob(host, human, std::move(usePortBoat), TextTitle, TextIntro)
 {
 }
 
 TSailor::~TSailor()
 {
     if (Collected > 0) Host.AddStatistic(IChallengeHost::csCoins, Collected);
-    if (TLocation* port = Port()) port->SetJobTarget(false);
-    if (OnPortBoat && UsePortBoat) UsePortBoat(false);
     Spots.clear();
 }
 
 void TSailor::Start()
 {
-    if (UsePortBoat) {
-        UsePortBoat(true);
-        OnPortBoat = true;
-    }
-    // After the switch, which hides every marker: the port stays open for
-    // the way back.
-    if (TLocation* port = Port()) port->SetJobTarget(true);
+    BoardPortBoat();
     for (int i = 0; i < CoinTypes; ++i) {
         const std::string name = "coin" + std::to_string(i + 1);
         CoinGraphics[size_t(i)] = std::make_unique<TSceneNode>(name);
@@ -251,16 +238,9 @@ void TSailor::SpawnCoins()
 
 // Texts ----------------------------------------------------------------------------------
 
-std::string TSailor::GetTitle() const { return Text(TextTitle); }
-
 std::string TSailor::GetTask() const { return Text(TextTask); }
 
 std::string TSailor::GetProgress() const { return Replace(Text(TextProgress), {{"@num", std::to_string(Collected)}}); }
-
-void TSailor::ShowIntro()
-{
-    if (ISessionHud* hud = Host.GetHud()) hud->ShowKeyboardHint(Text(TextIntro), IntroSeconds);
-}
 
 std::string TSailor::GetResult() const
 {

@@ -16,7 +16,7 @@
 #include "core/NonRefInterfacedObject.h"
 #include "core/TimeManager.h"
 #include "core/VectorMath.h"
-#include "world/Challenge.h"
+#include "world/PortBoatJob.h"
 
 #include <array>
 #include <functional>
@@ -26,7 +26,6 @@
 class IPhysicalGround;
 class TCollisionLayer;
 class TGraphicObjectAbstract;
-class THumanPlayer;
 class TSceneNode;
 
 class TCoinSpot final : public TNonRefInterfacedObject, public IAnimable {
@@ -69,7 +68,7 @@ private:
     TAnimableReserved* Reserved = nullptr;
 };
 
-class TSailor final : public TChallenge {
+class TSailor final : public TPortBoatJob {
 public:
     static constexpr int CoinTypes = 3;
     // The coin type of a uniform draw: the largest whose threshold (0.0,
@@ -89,12 +88,8 @@ public:
     void Start() override;
     // The coins the boat touches are collected; then perhaps a new one.
     void Update(float step) override;
-    bool IsAccomplished() const override { return false; }
-    void InputEvent(const TInputReader& /*reader*/, uint8_t /*event*/) override {}
-    std::string GetTitle() const override;
     std::string GetTask() const override;
     std::string GetProgress() const override;
-    void ShowIntro() override;
     std::string GetResult() const override;
 
     // One random point in each 100 x 100 cell of the terrain (x, then y);
@@ -117,10 +112,7 @@ public:
     int MoneyTotal = 0;
 
 private:
-    THumanPlayer& Human;
-    std::function<void(bool)> UsePortBoat;
     std::vector<std::unique_ptr<TCoinSpot>> Spots;
     std::array<std::unique_ptr<TSceneNode>, CoinTypes> CoinGraphics;  // each carries its coin's graphic
     std::array<const TGraphicObjectAbstract*, CoinTypes> Coins{};
-    bool OnPortBoat = false;
 };

@@ -493,7 +493,7 @@ void MakeDolphins(const std::string& folder)
         const std::string name = "dolphin" + std::to_string(n);
         WriteOboFile(folder + "/" + name + ".obo", mesh.Geometry());
         WriteOmvoDescription(folder + "/" + name + ".am",
-                             {{name, n == 1 ? "Rock" : "Lighthouse", "", 0, mesh.TriangleCount() - 1}});
+                             {{name, n == 1 ? "Rock" : "DarkDolphin", "", 0, mesh.TriangleCount() - 1}});
     }
 }
 

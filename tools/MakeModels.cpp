@@ -202,7 +202,9 @@ TBoatRanges AddBoat(TMeshBuilder& mesh, int stations, int around)
 }
 
 // The empty nodes a boat finds on its model: the driver's and a passenger's
-// seat aft of the cabin, the rudder and the propeller under the transom.
+// seat aft of the cabin, two more passengers' on a bench across the
+// transom (the rescue boat's swimmers), the rudder and the propeller under
+// the transom.
 void AddBoatNodes(TBrinovaleNodeDescription& top)
 {
     const auto node = [&top](const char* name, float x, float y, float z) {
@@ -214,6 +216,8 @@ void AddBoatNodes(TBrinovaleNodeDescription& top)
     };
     node("character", -2.2f, 0.35f, 0.3f);
     node("passenger1", -2.2f, -0.35f, 0.3f);
+    node("passenger2", -2.7f, 0.35f, 0.3f);
+    node("passenger3", -2.7f, -0.35f, 0.3f);
     node("steersman", -1.2f, 0.0f, 0.3f);  // where a civil boat's helmsman stands
     node("BoatPart_Rudder0", StationX(0) - 0.05f, 0, KeelAt(0) + 0.1f);
     node("BoatPart_Propeller0", StationX(0) + 0.1f, 0, KeelAt(0) - 0.05f);

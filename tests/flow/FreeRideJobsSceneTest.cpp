@@ -1,8 +1,9 @@
 // The free ride's water jobs through the real root on a copy of the demo
 // world's Island: a taxi ride from the jetty's stand that pays its fare and
 // the tip of two stunts at the target's dialog and puts everything back
-// when it ends; the rescue on the port's rescue boat with its swimmers; the
-// sailor's coins on the port's boat, ended by coming back to the port.
+// when it ends; the rescue on the port's rescue boat, which seats its three
+// swimmers; the sailor's coins on the port's boat, ended by coming back to
+// the port.
 #include "app/Root.h"
 #include "core/SceneNode.h"
 #include "engine/Engine.h"
@@ -90,6 +91,7 @@ TEST_F(TFreeRideJobs, ARideToAFarLocationPaysTheFareAndTheTipOfTwoStunts)
     ASSERT_GE(std::hypot(target->Position.x - stand->Position.x, target->Position.y - stand->Position.y), 250.0f);
     TBoat* boat = Ride->HumanBoat();
     ASSERT_TRUE(boat->HasFreePassengerSeat());
+    const int freeSeats = boat->GetFreeSeatCount();
     ASSERT_NE(stand->Passenger, nullptr);
 
     Ride->StartChallenge(TSingleFreeRide::ckTaxi);
@@ -98,7 +100,7 @@ TEST_F(TFreeRideJobs, ARideToAFarLocationPaysTheFareAndTheTipOfTwoStunts)
     EXPECT_FLOAT_EQ(taxi->TaxiProfit, 0.5f);
     taxi->TipAllowed = true;  // the start's draws, fixed
     Ride->RideJob()->StartRide(stand->Index, target->Index);
-    EXPECT_FALSE(boat->HasFreePassengerSeat()) << "the passenger sits in the boat";
+    EXPECT_EQ(boat->GetFreeSeatCount(), freeSeats - 1) << "the passenger sits in the boat";
     EXPECT_EQ(Ride->HumanPlayer->NavigationTarget, target->Index);
     EXPECT_TRUE(target->JobTarget);
     EXPECT_FALSE(GameScene->FindLocationByName("Boat Shop")->Active) << "the other markers are off";
@@ -126,7 +128,7 @@ TEST_F(TFreeRideJobs, ARideToAFarLocationPaysTheFareAndTheTipOfTwoStunts)
     Step();
     EXPECT_FALSE(Ride->HasChallenge());
     EXPECT_EQ(Ride->HumanPlayer->NavigationTarget, -1);
-    EXPECT_TRUE(boat->HasFreePassengerSeat());
+    EXPECT_EQ(boat->GetFreeSeatCount(), freeSeats);
     EXPECT_FALSE(target->JobTarget);
     EXPECT_TRUE(GameScene->FindLocationByName("Boat Shop")->Active);
     EXPECT_FALSE(Hud()->IsTaxiArrow());
@@ -176,21 +178,30 @@ TEST_F(TFreeRideJobs, TheRescueTakesThePortsRescueBoatOutToThreeSwimmers)
         EXPECT_LT(std::fabs(at.z - Engine->GetWaterHeight()), 0.5f) << i;
     }
 
-    // One picked up raises the count and the popularity.
+    // Each one picked up raises the count and the popularity and sits in
+    // the rescue boat, which seats the whole run: only the third fills it.
+    TBoat* rescueBoat = Ride->HumanBoat();
     const int popularity = GameState->Popularity();
-    for (int i = 0; i < 4; ++i)
-        if (rescuer->GetRescueSpot(i).IsOccupied()) {
-            MoveBoatTo(rescuer->GetRescueSpot(i).GetSwimmerPosition());
-            break;
-        }
-    Step();
-    EXPECT_EQ(rescuer->RescuedRun, 1);
-    EXPECT_EQ(GameState->Popularity(), popularity + 10);
+    const int freeSeats = rescueBoat->GetFreeSeatCount();
+    for (int picked = 1; picked <= 3; ++picked) {
+        EXPECT_EQ(rescuer->GetTask(), TChallenge::Text(533)) << "room before pick-up " << picked;
+        for (int i = 0; i < 4; ++i)
+            if (rescuer->GetRescueSpot(i).IsOccupied()) {
+                MoveBoatTo(rescuer->GetRescueSpot(i).GetSwimmerPosition());
+                break;
+            }
+        Step();
+        EXPECT_EQ(rescuer->RescuedRun, picked);
+        EXPECT_EQ(GameState->Popularity(), popularity + 10 * picked);
+        EXPECT_EQ(rescueBoat->GetFreeSeatCount(), freeSeats - picked) << "seated";
+    }
+    EXPECT_EQ(rescuer->GetTask(), TChallenge::Text(535)) << "the boat is full";
 
     Ride->EndChallenge();
     EXPECT_EQ(Ride->HumanBoat(), own);
     EXPECT_FALSE(port->JobTarget);
-    EXPECT_EQ(GameState->Stats().Counters().SavedOnes, 1);
+    EXPECT_EQ(GameState->Stats().Counters().SavedOnes, 3);
+    EXPECT_EQ(rescueBoat->GetFreeSeatCount(), freeSeats) << "the rescued left the boat";
 }
 
 TEST_F(TFreeRideJobs, TheSailorsCoinsLieOnOpenWaterAndThePortEndsTheJob)

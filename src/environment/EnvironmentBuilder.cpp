@@ -1,12 +1,12 @@
 #include "environment/EnvironmentBuilder.h"
 
-#include <ctime>
 #include <utility>
 
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
+#include "core/LocalTime.h"
 #include "core/PathMapping.h"
 #include "environment/Environment.h"
 #include "physics/PhysicalEnvironment.h"
@@ -25,16 +25,6 @@ TEnvironmentProgressHook ProgressHook;
 void Log(const std::string& text)
 {
     if (Console != nullptr) Console->Log("EnvironmentBuilder", text, true);
-}
-
-std::string TimeOfDay()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16] = {};
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
 }
 
 std::string Find(const std::string& name) { return FileServices != nullptr ? FileServices->FindFile(name) : name; }
@@ -110,7 +100,7 @@ void TEnvironmentBuilder::BuildEnvironment(const std::string& fileName, TEnviron
     ENGINE_ASSERT(Host.TextureManager != nullptr, "TEnvironmentBuilder.BuildEnvironment: no texture manager");
     ENGINE_ASSERT(Host.PhysicalEnvironment != nullptr && Host.PhysicalEnvironment->WaterSurface != nullptr,
                   "TEnvironmentBuilder.BuildEnvironment: no physical environment");
-    Log("=== BuildEnvironment " + fileName + ", " + TimeOfDay() + " ===");
+    Log("=== BuildEnvironment " + fileName + ", " + LocalTimeText("%H:%M:%S") + " ===");
 
     const TEnvironmentDocument document = LoadEnvironment(fileName);
     const TXMLEnvironmentType& root = document.Root;

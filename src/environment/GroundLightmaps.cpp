@@ -5,13 +5,13 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "core/Console.h"
 #include "core/EngineError.h"
 #include "core/IniFile.h"
+#include "core/LocalTime.h"
 #include "core/PathMapping.h"
 #include "core/QuadtreeScene.h"
 #include "core/SceneNode.h"
@@ -37,16 +37,6 @@ constexpr int64_t RecordHeaderLength = 16;
 void LogLine(const char* source, const std::string& text)
 {
     if (Console != nullptr) Console->Log(source, text, true);
-}
-
-std::string CurrentTime()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
 }
 
 void ActiveUnit(int32_t unit)
@@ -201,7 +191,7 @@ void TGroundLightmapper::Run(const std::string& fileName, float intensity)
     ShadowMapSize = LimitShadowMapSize(Settings.ShadowMapSize, textures != nullptr ? textures->MaxTextureSize : 0);
     if (!IsPowerOfTwo(ShadowMapSize))
         throw EEngineError("GroundLightmapperShadowMapSize must be power of 2 (Engine.ini)");
-    LogLine("GroundLightmapper", "=== Ground Lightmapping begins " + CurrentTime() + " ===");
+    LogLine("GroundLightmapper", "=== Ground Lightmapping begins " + LocalTimeText("%Y-%m-%d %H:%M:%S") + " ===");
     Bake(fileName, intensity);
     LogVideoMemory();
 }
@@ -219,7 +209,7 @@ void TGroundLightmapper::Bake(const std::string& fileName, float intensity)
         ReadbackBuffer = {};
         Image = TImageFileData{};
         ReleaseRendering();
-        LogLine("GroundLightmapper", "=== Ground Lightmapping ends " + CurrentTime() + " ===");
+        LogLine("GroundLightmapper", "=== Ground Lightmapping ends " + LocalTimeText("%Y-%m-%d %H:%M:%S") + " ===");
     };
     try {
         PrepareRendering(intensity);

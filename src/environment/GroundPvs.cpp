@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <exception>
 #include <vector>
 
 #include "core/EngineError.h"
+#include "core/LocalTime.h"
 #include "core/PathMapping.h"
 #include "environment/Ground.h"
 #include "environment/GroundFiles.h"
@@ -14,16 +14,6 @@
 namespace {
 
 constexpr size_t HeaderLength = 16;
-
-std::string TimeOfDay()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
 
 }  // namespace
 
@@ -66,7 +56,7 @@ void TGround::GeneratePvs(int32_t levels, int32_t samples, float maximumHeight, 
     PvsMaxHeight = maximumHeight;
     PvsLevelHeight = maximumHeight / float(levels);
 
-    Report("StartGeneratingPVS @" + TimeOfDay());
+    Report("StartGeneratingPVS @" + LocalTimeText("%H:%M:%S"));
     for (int32_t i = 0; i < TileCount; ++i)
         for (int32_t j = 0; j < TileCount; ++j) {
             Report(Format("GeneratingPVS: Tile[%d, %d]", i, j));
@@ -83,7 +73,7 @@ void TGround::GeneratePvs(int32_t levels, int32_t samples, float maximumHeight, 
                     }
             }
         }
-    Report("EndGeneratingPVS @" + TimeOfDay());
+    Report("EndGeneratingPVS @" + LocalTimeText("%H:%M:%S"));
 }
 
 bool TGround::TileSeesTile(const TGroundTile& source, const TGroundTile& target, float eyeHeight) const

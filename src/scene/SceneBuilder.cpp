@@ -2,9 +2,12 @@
 
 #include "app/Root.h"
 #include "core/Console.h"
+#include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
 #include "core/IniFile.h"
+#include "core/LocalTime.h"
+#include "core/PathMapping.h"
 #include "core/SceneNode.h"
 #include "engine/Engine.h"
 #include "engine/EnvironmentBuilderHost.h"
@@ -23,8 +26,6 @@
 #include "sound/SoundSceneBuilder.h"
 
 #include <algorithm>
-#include <cctype>
-#include <ctime>
 #include <numbers>
 
 using namespace XMLScenes;
@@ -34,37 +35,6 @@ namespace {
 void Log(const std::string& text)
 {
     if (Console != nullptr) Console->Log("SceneBuilder", text);
-}
-
-std::string TimeOfDay()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
-
-std::string WithoutFolder(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// ".am" of "Models\Rock.AM"; "" without an extension.
-std::string LowerExtension(const std::string& fileName)
-{
-    const std::string name = WithoutFolder(fileName);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? "" : Lower(name.substr(dot));
 }
 
 // Puts the pixel-transfer mode back to 0 however the Root's build ends, so a
@@ -101,7 +71,7 @@ TSceneBuilder::TSceneBuilder(ISceneWorld& world) : World(world) {}
 void TSceneBuilder::BuildScene(const std::string& fileName, TSceneNode* scene)
 {
     ENGINE_ASSERT(Engine != nullptr && FileServices != nullptr, "TSceneBuilder.BuildScene: no engine");
-    Log("=== BuildScene " + WithoutFolder(fileName) + ", " + TimeOfDay() + " ===");
+    Log("=== BuildScene " + ExtractFileName(fileName) + ", " + LocalTimeText("%H:%M:%S") + " ===");
     const TSceneDocument file = LoadScene(fileName);
     const TXMLSceneType& root = file.Root;
 
@@ -207,7 +177,7 @@ void TSceneBuilder::BuildCameraLifter(const TXMLCameraLifterType& element, TCame
 
 void TSceneBuilder::FitZ(TSceneNode* node, const std::string& value)
 {
-    const std::string kind = Lower(value);
+    const std::string kind = LowerCase(value);
     const bool water = kind == "water";
     const bool ground = kind == "ground";
     if (!water && !ground && kind != "waterorground") return;
@@ -229,7 +199,7 @@ void TSceneBuilder::FitZ(TSceneNode* node, const std::string& value)
 void TSceneBuilder::LoadObject(const TXMLObjectType& object, TSceneNode* node)
 {
     const std::string fileName = object.Filename();
-    const std::string extension = LowerExtension(fileName);
+    const std::string extension = LowerCase(ExtractFileExt(fileName));
     ReportEnvironmentProgress(fileName);
     if (extension == ".am" || extension == ".ent")
         LoadGraphicObject(object, node);

@@ -1,5 +1,6 @@
 #include "sound/SoundBuffer.h"
 
+#include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "core/PathMapping.h"
 #include "sound/SoundManager.h"
@@ -27,16 +28,6 @@ std::vector<uint8_t> ReadFileBytes(const std::string& fileName, const char* oper
     std::fclose(file);
     if (failed) throw EEngineError(::Format("%s: read error in %s", operation, fileName.c_str()));
     return bytes;
-}
-
-std::string LowerExtension(const std::string& fileName)
-{
-    const size_t dot = fileName.find_last_of('.');
-    const size_t slash = fileName.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string extension = fileName.substr(dot);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
 }
 
 // Bounds-checked little-endian reading of one WAV file in memory.
@@ -344,7 +335,7 @@ float TOggSoundStream::GetLength() { return static_cast<float>(ov_time_total(&De
 
 TDynamicSoundBuffer::TDynamicSoundBuffer(const std::string& fileName) : Name(fileName)
 {
-    const std::string extension = LowerExtension(fileName);
+    const std::string extension = LowerCase(ExtractFileExt(fileName));
     if (extension != ".wav")
         throw EEngineError(
             ::Format("TDynamicSoundBuffer.Create: unsupported file type \"%s\" (must be .wav).", extension.c_str()));

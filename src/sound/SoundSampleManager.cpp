@@ -1,25 +1,11 @@
 #include "sound/SoundSampleManager.h"
 
 #include "core/Console.h"
+#include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
+#include "core/PathMapping.h"
 #include "sound/SoundManager.h"
-
-#include <cctype>
-
-namespace {
-
-std::string LowerExtension(const std::string& fileName)
-{
-    const size_t dot = fileName.find_last_of('.');
-    const size_t slash = fileName.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string extension = fileName.substr(dot);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
-}  // namespace
 
 TSoundSampleManager* SoundSampleManager = nullptr;
 
@@ -40,7 +26,7 @@ ISoundBuffer* TSoundSampleManager::LoadSample(const std::string& fileName)
     TManagedObject* cached = Find(resolved);
     if (cached != nullptr && cached->GetName() == resolved) return dynamic_cast<ISoundBuffer*>(cached);
     if (Console != nullptr) Console->Log("SoundSampleManager", "Loading " + fileName);
-    const std::string extension = LowerExtension(fileName);
+    const std::string extension = LowerCase(ExtractFileExt(fileName));
     if (extension == ".wav") {
         auto* buffer = new TWavSoundBuffer(resolved);
         Register(resolved, buffer);

@@ -1,8 +1,11 @@
 #include "sound/SoundSceneBuilder.h"
 
 #include "core/Console.h"
+#include "core/Conversions.h"
 #include "core/EngineError.h"
 #include "core/FileServices.h"
+#include "core/LocalTime.h"
+#include "core/PathMapping.h"
 #include "core/SceneNode.h"
 #include "sound/Envelope.h"
 #include "sound/MotorSound.h"
@@ -14,8 +17,6 @@
 #include "sound/SoundSource.h"
 
 #include <algorithm>
-#include <cctype>
-#include <ctime>
 #include <memory>
 #include <numbers>
 
@@ -34,37 +35,6 @@ void Log(const std::string& text)
     if (Console != nullptr) Console->Log("SoundSceneBuilder", text);
 }
 
-std::string TimeOfDay()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
-
-std::string WithoutFolder(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string LowerExtension(const std::string& fileName)
-{
-    const size_t dot = fileName.find_last_of('.');
-    const size_t slash = fileName.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return Lower(fileName.substr(dot));
-}
-
 ISoundBuffer* LoadSample(const std::string& fileName)
 {
     if (SoundSampleManager == nullptr) throw EEngineError("TSoundSceneBuilder: no sample manager");
@@ -77,10 +47,10 @@ void TSoundSceneBuilder::BuildSoundScene(const std::string& fileName, TSceneNode
 {
     if (SoundOff()) return;
     if (node != nullptr)
-        Log("=== BuildSoundScene (Node=" + node->GetName() + ") " + WithoutFolder(fileName) + ", " + TimeOfDay() +
-            " ===");
+        Log("=== BuildSoundScene (Node=" + node->GetName() + ") " + ExtractFileName(fileName) + ", " +
+            LocalTimeText("%H:%M:%S") + " ===");
     else
-        Log("=== BuildSoundScene (Node=nil) " + fileName + ", " + TimeOfDay() + " ===");
+        Log("=== BuildSoundScene (Node=nil) " + fileName + ", " + LocalTimeText("%H:%M:%S") + " ===");
     BuildNode = node;
     const TSoundSceneDocument file = LoadSoundScene(fileName);
     const TXMLSoundSceneType& root = file.Root;
@@ -170,7 +140,7 @@ void TSoundSceneBuilder::ParseStreamSource(const TXMLStreamSourceType& element)
     auto* source = new TStreamSoundSource(placement.Node, StreamBufferSize);
     source->SetIs3D(placement.Positional);
     const std::string streamName = element.Stream();
-    const std::string extension = LowerExtension(streamName);
+    const std::string extension = LowerCase(ExtractFileExt(streamName));
     if (extension != ".ogg")
         throw EEngineError(
             Format("TSoundSceneBuilder.ParseStreamSource: unknown sound stream file type \"%s\". "
@@ -267,7 +237,7 @@ void TSoundSceneBuilder::ParseSoundBank(const TXMLSoundBankType& element)
 
 TSoundSceneBuilder::TEnvelopeRef TSoundSceneBuilder::ParseEnvelope(const TXMLEnvelopeType& element) const
 {
-    const std::string type = Lower(element.Type());
+    const std::string type = LowerCase(element.Type());
     const TVec3 centre = element.Position().Value();
     TEnvelopeRef envelope;
     if (type == "sphere") {

@@ -32,7 +32,6 @@
 
 #include <strings.h>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -49,17 +48,6 @@ void Log(const std::string& text)
 }
 
 bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-std::string LowerExtension(const std::string& fileName)
-{
-    const size_t slash = fileName.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
 
 std::vector<std::string> ReadLines(const std::string& path)
 {
@@ -220,7 +208,7 @@ void TGameScene::LoadPrerequisites(const XMLGameScenes::TXMLPrerequisitiesType& 
         const std::string handle = entry.Handle();
         const std::string fileName = entry.Filename();
         const std::string path = FileServices->FindFile(fileName);
-        const std::string extension = LowerExtension(fileName);
+        const std::string extension = LowerCase(ExtractFileExt(fileName));
         if (extension == ".am" || extension == ".ent") {
             TSceneNode* node = AddResourceNode("g" + handle, handle);
             auto* graphic = new TGraphicObjectAbstract(node, true, fileName);  // the node owns it
@@ -241,7 +229,7 @@ void TGameScene::LoadPrerequisites(const XMLGameScenes::TXMLPrerequisitiesType& 
         const std::string handle = entry.Handle();
         const std::string fileName = entry.Filename();
         const std::string path = FileServices->FindFile(fileName);
-        const std::string extension = LowerExtension(fileName);
+        const std::string extension = LowerCase(ExtractFileExt(fileName));
         if (extension == ".am" || extension == ".ent") {
             SharedData.push_back(TSharedDatum{"v" + handle, LoadModelFile(path)});
         } else if (extension == ".vs" || extension == ".fs" || extension == ".txt") {

@@ -96,13 +96,8 @@ bool KnownCharacter(int character)
 
 TBoatOrder OrderOf(const TDataEntity& entry, int assembly, int skin, uint8_t upgradeLevel)
 {
-    TBoatOrder order;
-    order.Assembly = assembly;
-    order.Name = entry.HasAttrib("Name") ? entry.GetAttrib("Name").AsString() : entry.Name;
-    order.Skin = skin;
-    order.Entity = &entry;
-    if (entry.HasAttrib("Seats")) order.Seats = entry.GetAttrib("Seats").AsInt();
-    const int nitros = entry.HasAttrib("Nitros") ? entry.GetAttrib("Nitros").AsInt() : 0;
+    TBoatOrder order = CatalogueBoatOrder(entry, assembly, skin);
+    const int nitros = order.NitroSlots;
     // Level 0: no upgrade, one nitro slot; 1: the motor, two slots; 2 and
     // more: motor, rudder and every slot.
     if (upgradeLevel == 0) {

@@ -64,16 +64,8 @@ std::string LanguageLine(int index)
 TBoatOrder OrderOf(const TBoatFeatures& boat)
 {
     ENGINE_ASSERT(GameDataBase != nullptr, "TSingleFreeRide: no game data");
-    const TDataEntity& entry = GameDataBase->FindBoatByAssembly(boat.Assembly);
-    TBoatOrder order;
-    order.Assembly = boat.Assembly;
-    order.Name = !boat.Name.empty()        ? boat.Name
-                 : entry.HasAttrib("Name") ? entry.GetAttrib("Name").AsString()
-                                           : entry.Name;
-    order.Skin = boat.Skin;
-    order.Entity = &entry;
-    if (entry.HasAttrib("Seats")) order.Seats = entry.GetAttrib("Seats").AsInt();
-    if (entry.HasAttrib("Nitros")) order.NitroSlots = entry.GetAttrib("Nitros").AsInt();
+    TBoatOrder order = CatalogueBoatOrder(GameDataBase->FindBoatByAssembly(boat.Assembly), boat.Assembly, boat.Skin);
+    if (!boat.Name.empty()) order.Name = boat.Name;
     order.MotorUpgrade = boat.MotorUpgrade;
     order.RudderUpgrade = boat.RudderUpgrade;
     return order;

@@ -61,14 +61,7 @@ std::string LanguageLine(int index)
 TBoatOrder OrderOf(int assembly, int skin, bool motorUpgrade, bool rudderUpgrade)
 {
     ENGINE_ASSERT(GameDataBase != nullptr, "TSingleRace: no game data");
-    const TDataEntity& entry = GameDataBase->FindBoatByAssembly(assembly);
-    TBoatOrder order;
-    order.Assembly = assembly;
-    order.Name = entry.HasAttrib("Name") ? entry.GetAttrib("Name").AsString() : entry.Name;
-    order.Skin = skin;
-    order.Entity = &entry;
-    if (entry.HasAttrib("Seats")) order.Seats = entry.GetAttrib("Seats").AsInt();
-    if (entry.HasAttrib("Nitros")) order.NitroSlots = entry.GetAttrib("Nitros").AsInt();
+    TBoatOrder order = CatalogueBoatOrder(GameDataBase->FindBoatByAssembly(assembly), assembly, skin);
     order.MotorUpgrade = motorUpgrade;
     order.RudderUpgrade = rudderUpgrade;
     return order;

@@ -20,3 +20,8 @@ struct TBoatOrder {
     bool RudderUpgrade = false;
     const TDataEntity* Entity = nullptr;  // the catalogue entry, or none
 };
+
+// The order of the catalogue entry's boat (the entry of that assembly) in
+// the skin: its name ("Name", else the entry's own), seats and nitro slots
+// as the entry gives them; everything else as a new order has it.
+TBoatOrder CatalogueBoatOrder(const TDataEntity& entry, int assembly, int skin);

@@ -203,15 +203,7 @@ TBoat* TGameScene::CreateBoat(const TBoatOrder& order, int character)
 TBoatOrder TGameScene::CatalogueOrder(int assembly, int skin) const
 {
     ENGINE_ASSERT(GameDataBase != nullptr, "GameScene.CreateBoatByName: no game data base");
-    const TDataEntity& entry = GameDataBase->FindBoatByAssembly(assembly);
-    TBoatOrder order;
-    order.Assembly = assembly;
-    order.Name = entry.HasAttrib("Name") ? entry.GetAttrib("Name").AsString() : entry.Name;
-    order.Skin = skin;
-    order.Entity = &entry;
-    if (entry.HasAttrib("Seats")) order.Seats = entry.GetAttrib("Seats").AsInt();
-    if (entry.HasAttrib("Nitros")) order.NitroSlots = entry.GetAttrib("Nitros").AsInt();
-    return order;
+    return CatalogueBoatOrder(GameDataBase->FindBoatByAssembly(assembly), assembly, skin);
 }
 
 TBoat* TGameScene::CreateBoatByName(int assembly, int skin, int character)

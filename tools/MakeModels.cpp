@@ -763,13 +763,15 @@ void MakeBuoy(const std::string& folder)
     WriteOmvoDescription(folder + "/Buoy.am", {{"Buoy", "Marker", "", 0, mesh.TriangleCount() - 1}});
 }
 
-// The jump ramp of race1: a wooden wedge 14 m long along X and 8 m wide, its
-// slope rising from 0.3 m under the water at -X to its lip 2.6 m above it at
+// The jump ramp of race1: a wooden wedge 11 m long along X and 8 m wide, its
+// slope rising from 0.3 m under the water at -X to its lip 2 m above it at
 // +X, standing on a base 1 m under the water (the origin is on the water).
+// No higher: a boat put back on the lane just before it at respawn speed
+// must still get over the lip (see Physics/Ramp.coll).
 void MakeRamp(const std::string& folder)
 {
     TMeshBuilder mesh;
-    const float x0 = -7, x1 = 7, w = 4, low = -0.3f, lip = 2.6f, base = -1;
+    const float x0 = -4, x1 = 7, w = 4, low = -0.3f, lip = 2.0f, base = -1;
     const auto face = [&mesh](const TVec& a, const TVec& b, const TVec& c, const TVec& d) {
         mesh.Quad(mesh.Vertex(a, 0, 0), mesh.Vertex(b, 1, 0), mesh.Vertex(c, 1, 1), mesh.Vertex(d, 0, 1));
     };

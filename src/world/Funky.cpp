@@ -54,8 +54,8 @@ bool TFunky::Detects(const TGameObject& boat) const
     if (!(Vec3Dot(Direction, heading) > FunkyMinAlignment)) return false;
     if (Approx != nullptr) {
         if (boat.CollisionApprox == nullptr) return false;
-        // Neither the detector (in a layer of its own) nor the boat (outside
-        // the responsive layer) is brought up to date by the solver.
+        // The solver never brings the detector (in a layer of its own) up to
+        // date, and the boat may have moved since its layer's detection.
         Approx->UpdateWorldCentre();
         boat.CollisionApprox->UpdateWorldCentre();
         return boat.CollisionApprox->Intersects(*Approx);

@@ -195,7 +195,15 @@ TEST_F(TVideoReplayScene, TheJumpPlaysItsReplayInSlowMotionAndGivesTheRaceBack)
     float lowest = 1;
     std::vector<std::string> cuts{director.Shot->CameraName};
     int frames = 0;
+    // The boat's flight: how high its centre gets once past the lip.
+    const TBoat* boat = Race->HumanPlayer->Boat;
+    float highest = -1;
     while (director.InVideoMode() && frames < 2000) {
+        const TVec3 at = boat->GetWorldPosition();
+        if (at.x < Lip().x) {
+            if (highest < 0 && at.z - Water() > 2) Look("ReplayInTheAir");
+            highest = std::max(highest, at.z - Water());
+        }
         const float clock = Race->SessionClock, race = Race->RaceClock;
         const float scale = Engine->SpeedFactor;
         Frame();
@@ -217,6 +225,7 @@ TEST_F(TVideoReplayScene, TheJumpPlaysItsReplayInSlowMotionAndGivesTheRaceBack)
     }
     ASSERT_FALSE(director.InVideoMode()) << "the replay ends by itself";
     EXPECT_LT(lowest, 0.75f);
+    EXPECT_GT(highest, 2.3f) << "the boat flies off the lip, 2 m above the water";
     // The slow side view, the hand camera while the boat is in its
     // picture, the side camera while it is near, the boat's own camera.
     EXPECT_EQ((std::vector<std::string>{"Side", "Hand", "Side", "Onboard"}), cuts);

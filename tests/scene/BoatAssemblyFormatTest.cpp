@@ -41,7 +41,7 @@ TEST(BoatAssemblyFormat, TheDemoBoatsFileGivesEveryElement)
     EXPECT_EQ(boat.PhysicalObject().Filename(), "Physics\\Boat.phys");
     ASSERT_TRUE(boat.HasCollisionObject());
     EXPECT_EQ(boat.CollisionObject().Filename(), "Physics\\Boat.coll");
-    EXPECT_EQ(boat.CollisionObject().Layer(), 1);
+    EXPECT_EQ(boat.CollisionObject().Layer(), 0);
     ASSERT_TRUE(boat.HasSound());
     EXPECT_EQ(boat.Sound(), "Boat1.sound");
 

@@ -1,9 +1,9 @@
 // The players on the demo island's race "race1": crates go to the first
 // player that touches them, a race respawn puts the human on lane 2 between
 // its gates, respawned over and over and held straight it passes every
-// gate, a beached boat in the free ride finds water nearby, a human boat
-// steered by key messages along lane 2 passes every gate in order, and
-// seven computer drivers on their lanes finish a lap.
+// gate, a boat just before the ramp at respawn speed gets over it, a beached boat in the free ride finds water nearby,
+// a human boat steered by key messages along lane 2 passes every gate in order, and seven computer drivers on their
+// lanes finish a lap.
 #include "world/HumanPlayer.h"
 
 #include "app/InputManager.h"
@@ -25,6 +25,7 @@
 
 #include "world/RaceSceneRig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -182,6 +183,50 @@ TEST_F(TPlayerSceneTest, ARespawnedBoatHeldStraightPassesEveryGateInOrder)
         lap.resize(expected.size());
         EXPECT_EQ(lap, expected);
         EXPECT_GE(human->LapCount, 1);
+    }
+}
+
+// The ramp on lane 2 of the south leg, which boats climb: a boat put back on
+// the lane just before it at respawn speed, its engine still spinning up,
+// gets up the slope and over the lip instead of stalling there (a respawn
+// would put it back before the ramp again and again).
+TEST_F(TPlayerSceneTest, ABoatAtRespawnSpeedJustBeforeTheRampGetsOverItsLip)
+{
+    THumanPlayer* human = Add<THumanPlayer>(0);
+    Scene->Settle();
+    const TSceneNode* ramp = Scene->FindChild("JumpRamp", true);
+    const TSceneNode* lip = Scene->FindChild("RampLip", true);
+    ASSERT_TRUE(ramp != nullptr && lip != nullptr);
+    const TVec3 up = ramp->GetWorldXAxis();  // the way up the slope
+    // The slope's foot lies 4 m behind the ramp's centre.
+    const TVec3 foot{ramp->GetWorldPosition().x - 4 * up.x, ramp->GetWorldPosition().y - 4 * up.y, 0};
+    const float water = Engine->GetWaterHeight();
+    for (const float before :
+         {4.0f, 8.0f, 12.0f, 16.0f, 24.0f}) {  // the boat's centre behind the foot; 4: its bow at it
+        SCOPED_TRACE(before);
+        human->Reset(0);
+        TMat4& m = human->Boat->LocalMatrix();
+        m = TMat4{};
+        m.m[0][0] = up.x, m.m[0][1] = up.y;
+        m.m[1][0] = -up.y, m.m[1][1] = up.x;
+        m.m[3][0] = foot.x - before * up.x, m.m[3][1] = foot.y - before * up.y, m.m[3][2] = water;
+        human->Boat->UpdateWorld(true);
+        human->Boat->ResetMotion();
+        TPowerBoat* body = human->GetPowerBoat();
+        ASSERT_NE(body, nullptr);
+        body->TransformChanged();
+        body->LinearVelocity = TVec3{9 * up.x, 9 * up.y, 0};
+        float highest = water;
+        for (int step = 0; step < 400; ++step) {
+            human->SetThrottle(1);
+            human->SetSteering(0);
+            Step();
+            highest = std::max(highest, human->BoatPosition().z);
+        }
+        const TVec3 at = human->BoatPosition();
+        EXPECT_GT((at.x - lip->GetWorldPosition().x) * up.x + (at.y - lip->GetWorldPosition().y) * up.y, 20)
+            << "beyond the lip, at " << at.x << ", " << at.y;
+        EXPECT_GT(highest - water, 2) << "up the slope";
     }
 }
 

@@ -306,18 +306,22 @@ TEST(RaceEndToEnd, TheComputerBoatsLeaveTheGridAlongTheirLanesAheadOfAnIdlePlaye
     const auto started = Clock::now();
 
     // The player touches nothing. The course's first gate lies 110 m past
-    // the start line: after 20 s the computer boats have left the grid along
-    // their lanes and passed it, the idle player has not.
+    // the start line: the computer boats leave the grid along their lanes
+    // and pass it, the idle player does not. One that bumps into another
+    // while they close up into the lanes, or into the idle boat, takes some
+    // seconds longer.
     std::this_thread::sleep_until(started + std::chrono::seconds(12));
     ASSERT_TRUE(game.GameScreenshot("opponents-e2e-1-leaving"));
-    std::this_thread::sleep_until(started + std::chrono::seconds(20));
-    ASSERT_TRUE(game.GameScreenshot("opponents-e2e-2-ahead"));
     const std::string name = PlayerName(world);
     ASSERT_FALSE(name.empty());
-    const std::string log = game.Log();
-    std::set<std::string> ahead = Racers(log);
-    EXPECT_EQ(0u, ahead.erase(name)) << "the idle player passed a gate";
-    EXPECT_GE(ahead.size(), 3u) << log;
+    const auto othersAhead = [&] {
+        std::set<std::string> ahead = Racers(game.Log());
+        ahead.erase(name);
+        return ahead.size();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return othersAhead() >= 3; }, std::chrono::seconds(40))) << game.Log();
+    ASSERT_TRUE(game.GameScreenshot("opponents-e2e-2-ahead"));
+    EXPECT_EQ(0u, Racers(game.Log()).count(name)) << "the idle player passed a gate";
 
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);

@@ -23,8 +23,8 @@
 // (green the bushes' height above the ground in metres, red their density)
 // with thickets on the grassy plain. For the game scene, the respawn-zone
 // images respawn.tga (the free ride) and respawn_race1.tga: green open
-// water, a red warning band towards the map's edge, black land (see
-// WriteRespawnZones). The minimaps minimap_Island.tga, minimap_Island_race1.tga
+// water, a red warning band towards the map's edge, land red in the free
+// ride and black in the race (see WriteRespawnZones). The minimaps minimap_Island.tga, minimap_Island_race1.tga
 // (with the course of the race layer given as the second argument) and
 // minimap_Island_plane.tga, and the in-game computer's map cut-outs
 // dc_nav_<map>.jpg and dc_nav_<map>_race1.jpg (see WriteMinimap); Pine
@@ -279,8 +279,9 @@ TRgb BushColour(int px, int py, int size)
 }
 
 // Open water green, water within band metres of the map's edge red (the
-// warning border), land black; 256 x 256 over the whole map, 24-bit.
-void WriteRespawnZones(const std::string& fileName, float band)
+// warning border), land black, or red as well when landWarns; 256 x 256 over
+// the whole map, 24-bit.
+void WriteRespawnZones(const std::string& fileName, float band, bool landWarns)
 {
     constexpr int size = 256;
     const float world = float(Size - 1) * Spacing;
@@ -294,7 +295,10 @@ void WriteRespawnZones(const std::string& fileName, float band)
             MapPoint(px, py, size, x, y);
             const float edge = std::min(std::min(x, world - x), std::min(y, world - y));
             uint8_t green = 0, red = 0;
-            if (Height(x, y) < 19.5f) (edge < band ? red : green) = 255;
+            if (Height(x, y) < 19.5f)
+                (edge < band ? red : green) = 255;
+            else if (landWarns)
+                red = 255;
             image.Pixels.insert(image.Pixels.end(), {0, green, red});
         }
     image.SaveTGA(fileName);
@@ -466,8 +470,12 @@ int main(int argc, char** argv)
         WriteRgb(folder + "/Detail2.tga", 128, SecondDetailColour);
         WriteRgb(folder + "/FrictionReflection.tga", 256, FrictionReflectionColour);
         WriteRgb(folder + "/Bushes.tga", 256, BushColour);
-        WriteRespawnZones(folder + "/respawn.tga", 150);
-        WriteRespawnZones(folder + "/respawn_race1.tga", 20);
+        // In the free ride the ground itself stops a boat that runs up a
+        // beach, and the land only warns: a forbidden zone would carry the
+        // grounded boat 15 m on along a respawn point's heading, often up the
+        // shore. In a race forbidden land puts the boat back on the course.
+        WriteRespawnZones(folder + "/respawn.tga", 150, true);
+        WriteRespawnZones(folder + "/respawn_race1.tga", 20, false);
         WriteSurfGain(folder + "/SurfGain.tga");
         const std::string minimap = folder + "/minimap_" + Shape->MinimapName;
         const std::vector<TGate> course = ReadGates(argv[2]);

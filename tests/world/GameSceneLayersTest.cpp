@@ -178,10 +178,11 @@ TEST_F(TGameSceneLayers, RespawnZonesFollowRedThenGreenAndAnythingOffTheImageIsF
 {
     LoadCatalogue();
     Scene->Load("Island", "free");
-    // The demo's image: the bay is open water, the island's middle land, the
-    // sea by the map's edge the warning band.
+    // The demo's image: the bay is open water, the sea by the map's edge the
+    // warning band, and so is the island's middle: in the free ride the
+    // ground stops a boat, and land only warns.
     EXPECT_EQ(0, Scene->GetRespawnZone({1000, 400, 0}));
-    EXPECT_EQ(2, Scene->GetRespawnZone({1024, 1024, 0}));
+    EXPECT_EQ(1, Scene->GetRespawnZone({1024, 1024, 0}));
     EXPECT_EQ(1, Scene->GetRespawnZone({50, 1024, 0}));
 
     // 2 x 2 pixels over the 2048 m map, bytes B, G, R, bottom row first.

@@ -13,8 +13,10 @@
 #include "support/ErrorOf.h"
 #include "world/GameSceneRig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -296,6 +298,50 @@ TEST_F(TIslandTraffic, TheFerryLeavesMoorsAtTheBeachAndLeavesAgain)
     const std::vector<std::string> start(log.begin(), log.begin() + 4);
     EXPECT_EQ((std::vector<std::string>{"moored", "cruising", "at the beach", "cruising"}), start)
         << testing::PrintToString(log);
+}
+
+TEST_F(TIslandTraffic, NoSailingBoatRunsAgroundOnItsRounds)
+{
+    // The hulls ground on the shore: a boat that left the track's turn or put
+    // out towards the shore would sit there for good.
+    Texts.LoadLanguageFile("Language.en");
+    DataBase.LoadDataSet("Catalogue.xml");
+    Scene->Load("Island", "free");
+    Scene->Settle();
+    struct TWatch {
+        const TCivilianProxy* Proxy;
+        float Stuck = 0, LongestStuck = 0, Sailed = 0;
+        TVec3 Last{0, 0, 0};
+    };
+    std::vector<TWatch> sailing;
+    for (int i = 0; i < Scene->Traffic->GetCount(); ++i) {
+        const TCivilianProxy* proxy = Scene->Traffic->GetProxy(i);
+        if (!proxy->IsStatic() && proxy->Civilian != nullptr) sailing.push_back(TWatch{proxy});
+    }
+    ASSERT_EQ(3u, sailing.size());
+    for (int step = 0; step < 5 * 60 * 40; ++step) {
+        Session.Time = step * 0.025;
+        Scene->Update(0.025f);
+        PhysicsSolver->Step(0.0125);
+        PhysicsSolver->Step(0.0125);
+        for (TWatch& watch : sailing) {
+            const TCivilian& civilian = *watch.Proxy->Civilian;
+            const TVec3 at = civilian.Boat->GetWorldPosition();
+            const float moved = std::hypot(at.x - watch.Last.x, at.y - watch.Last.y);
+            if (step > 0 && moved < 1) watch.Sailed += moved;  // a reborn boat jumps
+            watch.Last = at;
+            const TVec3 v = civilian.Boat->GetPhysic()->LinearVelocity;
+            const bool stuck = civilian.State == TCivilian::csCruising && std::hypot(v.x, v.y) < 0.5f;
+            watch.Stuck = stuck ? watch.Stuck + 0.025f : 0;
+            watch.LongestStuck = std::max(watch.LongestStuck, watch.Stuck);
+        }
+    }
+    for (const TWatch& watch : sailing) {
+        SCOPED_TRACE(watch.Proxy->Name);
+        EXPECT_LT(watch.LongestStuck, 10.0f)
+            << "at rest off its anchorages, last at " << watch.Last.x << ", " << watch.Last.y;
+        EXPECT_GT(watch.Sailed, 250.0f);
+    }
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ constexpr float ZoneEscape = 15;  // forward from the respawn point's heading
 constexpr float RespawnLaneShare = 0.7f;
 constexpr int RespawnLane = 2;
 constexpr float RespawnSpeed = 9;
+constexpr float RespawnClearBehind = 40;  // how far back along the lane a respawn looks for clear water
+constexpr float RespawnClearStep = 1;
 constexpr float SearchReach = 200;
 constexpr float ClearAhead = 40;
 constexpr float SearchLowering = 0.3f;
@@ -45,6 +47,16 @@ float DistanceXY(const TVec3& a, const TVec3& b) { return std::hypot(a.x - b.x, 
 bool SoundIsOn() { return SoundManager != nullptr && !SoundManager->Disabled; }
 
 TVec3 Heading(float angle) { return TVec3{std::cos(angle), std::sin(angle), 0}; }
+
+// Whether the hull, where its node stands now, touches anything of the
+// responsive layer: another boat, a buoy, a ramp, the ground.
+bool TouchesObjects(TCollisionApprox* approx)
+{
+    if (approx == nullptr || Engine == nullptr || Engine->PhysicsSolver->GetCollisionLayerCount() == 0) return false;
+    TVec3 point, normal;
+    float depth = 0;
+    return Engine->PhysicsSolver->GetCollisionLayer(0)->FindCollision(approx, point, normal, depth);
+}
 
 }  // namespace
 
@@ -239,10 +251,32 @@ void THumanPlayer::RespawnOnLane()
     int hint = -1;
     // A lane without points gives no place: the boat stays where it is.
     if (!lane->Project(between, flags, point, hint)) return;
-    const TVec3 direction = lane->DirectionAt(point, hint);
-    Boat->SetLocalPosition(point);
-    FaceBoatAlong(direction);
-    Boat->UpdateWorld(true);
+    TVec3 direction = lane->DirectionAt(point, hint);
+    // Afloat at rest, where the hull will lie.
+    const auto placeAt = [&](const TVec3& position, const TVec3& heading) {
+        Boat->SetLocalPosition(position);
+        FaceBoatAlong(heading);
+        Boat->UpdateWorld(true);
+        if (TPowerBoat* body = GetPowerBoat()) body->Calm();
+        Boat->UpdateWorld(true);
+    };
+    placeAt(point, direction);
+    // A lane may run over something solid (race1's runs up a ramp): the boat
+    // goes back along it until its hull is clear, the obstacle ahead, rather
+    // than being left inside it for the solver to throw out. Nothing clear
+    // within reach keeps the first place.
+    const TVec3 first = point, firstDirection = direction;
+    for (float back = RespawnClearStep; back <= RespawnClearBehind && TouchesObjects(Boat->CollisionApprox);
+         back += RespawnClearStep) {
+        const TVec3 behind{first.x - firstDirection.x * back, first.y - firstDirection.y * back, first.z};
+        if (!lane->Project(behind, flags, point, hint)) break;
+        direction = lane->DirectionAt(point, hint);
+        placeAt(point, direction);
+    }
+    if (TouchesObjects(Boat->CollisionApprox)) {
+        direction = firstDirection;
+        placeAt(first, direction);
+    }
     Boat->ResetMotion();
     SetThrottle(1);
     if (TPowerBoat* body = GetPowerBoat()) Vec3Scale(direction, RespawnSpeed, body->LinearVelocity);

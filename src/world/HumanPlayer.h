@@ -44,8 +44,9 @@ public:
 
     void Reset(int slot) override;
     void Update(float dt) override;
-    // In a race onto lane 2 between the gates; in a free ride to the nearest
-    // free water (see FindFreeWater).
+    // In a race onto lane 2 between the gates, moved back along it until the
+    // hull touches nothing; in a free ride to the nearest free water (see
+    // FindFreeWater).
     void Respawn() override;
     void Upright() override;
     int PickUp(int kind) override;

@@ -3,7 +3,8 @@
 // whose shots cut by the script's rules while the session runs at the time
 // scale with the sound's pitch following it; at its end cameras, HUD, screen
 // passes and time scale are as before. A slow display sees the jump too. A
-// script with no shot that holds only leaves an alert.
+// script with no shot that holds only leaves an alert. A respawn where lane
+// 2 runs over the ramp puts the boat clear of it, the ramp ahead.
 #include "app/Root.h"
 #include "core/ImageFileData.h"
 #include "engine/Engine.h"
@@ -12,6 +13,8 @@
 #include "flow/SingleRace.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiFramework.h"
+#include "physics/CollisionLayer.h"
+#include "physics/PhysicsSolver.h"
 #include "physics/PowerBoat.h"
 #include "render/PostProductionEffect.h"
 #include "sound/SoundManager.h"
@@ -22,6 +25,7 @@
 #include "world/GameCamera.h"
 #include "world/GameScene.h"
 #include "world/HUD.h"
+#include "world/HumanPlayer.h"
 #include "world/VideoCamera.h"
 #include "world/VideoDirector.h"
 
@@ -289,6 +293,62 @@ TEST_F(TVideoReplayScene, AScriptWithNoShotThatHoldsLeavesAnAlertAndTheRaceGoesO
     const float clock = Race->RaceClock;
     Frames(40);
     EXPECT_NEAR(clock + 1, Race->RaceClock, 1e-3f) << "the race goes on";
+}
+
+// R pressed on the south leg before its second gate puts the boat back on
+// lane 2 where the ramp stands, its projection falling from the ramp's lip
+// (R far past it) to its foot. The boat goes back along the lane until its
+// hull touches nothing, the ramp ahead, and at respawn speed climbs it and
+// drops off its lip, instead of being left inside the ramp, where the
+// solver pushed it down under the slope or up onto it at a crawl.
+TEST_F(TVideoReplayScene, ARespawnAtTheRampPutsTheBoatClearOfItWithTheRampAhead)
+{
+    StartRace();
+    THumanPlayer* human = Race->HumanPlayer;
+    const TSceneNode* ramp = GameScene->FindChild("JumpRamp", true);
+    ASSERT_NE(nullptr, ramp);
+    const float foot = ramp->GetWorldPosition().x + 4;  // the slope starts 4 m east of its centre, under water
+    const float lip = Lip().x, lane = Lip().y;
+    TCollisionLayer* hulls = Engine->PhysicsSolver->GetCollisionLayer(0);
+    ASSERT_EQ(5, Race->CheckPoints[4].Number);
+    for (const float x : {968.0f, 972.0f, 975.0f, 978.0f, 982.0f}) {
+        SCOPED_TRACE(x);
+        human->TargetCheckPoint = &Race->CheckPoints[4];
+        PlaceBeforeTheRamp(x - lip, 15);
+        human->Respawn();
+
+        const TVec3 at = human->BoatPosition();
+        TVec3 point, normal;
+        float depth = 0;
+        EXPECT_FALSE(hulls->FindCollision(human->Boat->CollisionApprox, point, normal, depth))
+            << "the hull inside something at " << at.x;
+        EXPECT_GT(at.x, foot) << "the ramp ahead";
+        EXPECT_LT(at.x, foot + 20) << "just before it";
+        EXPECT_NEAR(lane, at.y, 0.1f);
+        EXPECT_LT(human->Boat->GetWorldXAxis().x, -0.99f) << "heading west";
+        EXPECT_NEAR(9, human->GetSpeed(), 1e-3);
+
+        float lowest = 1e9f, highest = -1e9f, farthest = at.x;
+        for (int i = 0; i < 400; ++i) {
+            human->SetThrottle(1);
+            human->SetSteering(0);
+            Frame();
+            const TVec3 now = human->BoatPosition();
+            farthest = std::min(farthest, now.x);
+            // On the way up, before the lip.
+            if (now.x < foot && farthest > lip) {
+                lowest = std::min(lowest, now.z - Water());
+                highest = std::max(highest, now.z - Water());
+            }
+        }
+        EXPECT_GT(lowest, -0.3f) << "pushed down under the slope";
+        EXPECT_GT(highest, 1.5f) << "up the slope";
+        // Its centre 4 m past the lip: the whole boat over it. (Dropping off
+        // the lip at a crawl, the boat may tumble and land turned: what it
+        // does then is the landing's.)
+        EXPECT_LT(farthest, lip - 4) << "over the lip";
+        Race->VideoDirector->Stop();
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The stunt replay in the built Run on a virtual X server of the test's own:
-// a quick race of a new profile (video mode on, no opponents), R and Up
-// held carry the boat along lane 2 until it crosses the ramp of the south
-// leg; the game's screenshots show the replay from the video cameras (the
-// hand-held one with its "VHS" text and blur), the replay's game time runs
-// slower than the wall clock, and the chase camera with the race's display
-// comes back.
+// a quick race of a new profile (video mode on, no opponents) starts on a
+// grid moved onto lane 2 of the south leg, the ramp ahead, so that Up held
+// from the start carries the boat onto the ramp at racing speed whatever
+// the frame rate; the game's screenshots show the replay from the video
+// cameras (the hand-held one with its "VHS" text and blur), the replay's
+// game time runs slower than the wall clock, and the chase camera with the
+// race's display comes back.
 // SEAWAY_SAVE_IMAGES=<folder> keeps the pictures.
 #include "core/ImageFileData.h"
 
@@ -38,68 +39,90 @@ int VhsRed(const TImageFileData& image)
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The race's grid in one column on lane 2 of the south leg, heading west
+// towards the ramp (its foot at x 1009): the human, racing alone, takes slot
+// 0, 150 m before it, room enough to reach racing speed.
+const char* const RampGrid = R"(<Harbour>
+    <Slot Rotation="180"><Pos X="1160" Y="99.08" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="1150" Y="99.08" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="1140" Y="99.08" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="1130" Y="99.08" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="1120" Y="99.08" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="1110" Y="99.08" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="1100" Y="99.08" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="1090" Y="99.08" Z="0"/></Slot>
+  </Harbour>)";
+
+// The part of the text replaced; fails when the part is not there.
+::testing::AssertionResult Replace(TDemoWorldCopy& world, const std::string& file, const std::string& from,
+                                   const std::string& to, const std::string& part)
+{
+    std::string text = world.Read(file);
+    const size_t at = text.find(from);
+    const size_t end = at == std::string::npos ? at : text.find(to, at);
+    if (end == std::string::npos) return ::testing::AssertionFailure() << from << "..." << to << " not in " << file;
+    world.Write(file, text.replace(at, end + to.size() - at, part));
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(ReplayOnXvfb, TheRampsJumpPlaysItsReplaySlowerThanTheWallClockThenTheChaseCameraComesBack)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Until boats climb the ramp, the run meets its detector only where R
-    // happens to put the boat, and R is pressed by the wall clock: at the
-    // sanitizers' frame rate the boat was seen to sail two laps past it.
-    GTEST_SKIP() << "the ramp's run needs the release build's frame rate";
-#endif
     const TTestDisplay screen("1280x720x24");
     if (!screen.Missing().empty()) GTEST_SKIP() << screen.Missing();
     TDemoWorldCopy world("replay-xvfb", /*withProgram*/ true);
-    // The boat races alone: a computer boat's blast or bump can carry it
-    // past the ramp, which the run then waits for in vain.
-    const std::string worldData = world.Read("Data/GameWorld.xml");
-    const std::string racers = R"(<Int Attrib="MaxRacers" Val="5"/>)";
-    const size_t racersAt = worldData.find(racers);
-    ASSERT_NE(racersAt, std::string::npos);
-    world.Write("Data/GameWorld.xml",
-                std::string(worldData).replace(racersAt, racers.size(), R"(<Int Attrib="MaxRacers" Val="1"/>)"));
+    // The boat races alone: a computer boat's blast or bump could carry it
+    // off its line to the ramp.
+    const std::string racers = R"(<Int Attrib="MaxRacers" Val=")";
+    ASSERT_TRUE(Replace(world, "Data/GameWorld.xml", racers, "/>", racers + R"(1"/>)"));
+    ASSERT_TRUE(Replace(world, "Data/Maps/Island.race1.gs", "<Harbour>", "</Harbour>", RampGrid));
     TRunOnXvfb game(world, screen.Display);
     ASSERT_TRUE(game.Start());
 
     // A new profile from the template and its quick race.
     ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
-    SleepSeconds(9);  // the countdown and the respawn's wait
 
-    // R and Up held, again and again, along lane 2 until the replay starts.
+    // Up held through the countdown and on: full throttle, no steering, from
+    // the grid onto the ramp. Pressed again now and then, as a window that
+    // lost the focus forgets the keys held.
+    const std::string entered = "VideoDirector: Funky state entered";
     const auto end = Clock::now() + std::chrono::seconds(240);
-    while (Occurrences(game.Log(), "VideoDirector: Funky state entered") == 0 && Clock::now() < end && !game.Ended()) {
-        game.Keys("r");
+    while (Occurrences(game.Log(), entered) == 0 && Clock::now() < end && !game.Ended()) {
         game.KeyDown("Up");
-        game.WaitForLog("VideoDirector: Funky state entered", 1, std::chrono::seconds(12));
-        game.KeyUp("Up");
+        game.WaitForLog(entered, 1, std::chrono::seconds(10));
     }
-    ASSERT_GT(Occurrences(game.Log(), "VideoDirector: Funky state entered"), 0) << game.Log();
-    const auto entered = Clock::now();
+    ASSERT_GT(Occurrences(game.Log(), entered), 0) << game.Log();
+    const auto start = Clock::now();
+    game.KeyUp("Up");
 
-    // The replay's shots: the side camera, then the hand-held one with its
-    // VHS text (and its blur and grain, kept for a look).
-    SleepSeconds(1.0);
+    // The replay's shots, each picture taken before its shot is left: the
+    // side camera, then the hand-held one with its VHS text (and its blur
+    // and grain, kept for a look).
+    const std::string left = "Shot: Left with duration of";
     const auto side = game.GameScreenshot("replay-xvfb-1-side");
-    ASSERT_TRUE(game.WaitForLog("Shot: Taken in", 2, std::chrono::seconds(20))) << game.Log();
-    SleepSeconds(1.0);
+    ASSERT_TRUE(side);
+    EXPECT_EQ(0, Occurrences(game.Log(), left)) << "the first shot over before its picture";
+    ASSERT_TRUE(game.WaitForLog("Shot: Taken in", 2, std::chrono::seconds(60))) << game.Log();
     const auto hand = game.GameScreenshot("replay-xvfb-2-hand");
-    ASSERT_TRUE(side && hand);
+    ASSERT_TRUE(hand);
+    EXPECT_EQ(1, Occurrences(game.Log(), left)) << "the second shot over before its picture";
     EXPECT_EQ(0, VhsRed(*side));
     EXPECT_GT(VhsRed(*hand), 50);
 
-    // Its end: the game time it took is well below the wall clock's.
-    ASSERT_TRUE(game.WaitForLog("VideoDirector: Funky state exited in", 1, std::chrono::seconds(60))) << game.Log();
-    const double wall = Seconds(Clock::now() - entered);
+    // Its end: the game time it took is well below the wall clock's. (At 13
+    // m/s, the slowest the detector takes, and more on the landing, the
+    // shots run at 0.8 of real time or less, the last one at 1.)
+    const std::string exited = "VideoDirector: Funky state exited in ";
+    ASSERT_TRUE(game.WaitForLog(exited, 1, std::chrono::seconds(120))) << game.Log();
+    const double wall = Seconds(Clock::now() - start);
     const std::string log = game.Log();
-    const size_t at = log.find("VideoDirector: Funky state exited in ");
-    const double played = std::atof(log.c_str() + at + std::string("VideoDirector: Funky state exited in ").size());
+    const double played = std::atof(log.c_str() + log.find(exited) + exited.size());
     EXPECT_GT(played, 1.0);
-    EXPECT_LT(played * 1.3, wall) << played << " s of game time in " << wall << " s";
+    EXPECT_LT(played * 1.2, wall) << played << " s of game time in " << wall << " s";
 
     // The chase camera and the race's display again.
-    SleepSeconds(1.0);
     const auto chase = game.GameScreenshot("replay-xvfb-3-chase");
     ASSERT_TRUE(chase);
     EXPECT_EQ(0, VhsRed(*chase));

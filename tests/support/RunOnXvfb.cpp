@@ -184,21 +184,84 @@ bool TRunOnXvfb::WaitForLog(const std::string& line, int count, std::chrono::sec
     return found;
 }
 
-bool TRunOnXvfb::NewProfilesQuickRace()
+testing::AssertionResult TRunOnXvfb::PastTheIntro()
 {
-    if (!WaitForLog("Engine: Run")) return false;
-    SleepSeconds(1.5);
+    if (!WaitForLog("Engine: Run")) return testing::AssertionFailure() << "the game's frame loop never ran";
     Keys("space");
-    if (!WaitForScreen(1)) return false;
+    if (!WaitForScreen(1)) return testing::AssertionFailure() << "no profile screen after the intro";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult TRunOnXvfb::NewProfilesQuickRace()
+{
+    if (testing::AssertionResult past = PastTheIntro(); !past) return past;
     Keys("Return");
-    if (!WaitForScreen(2)) return false;
+    if (!WaitForScreen(2)) return testing::AssertionFailure() << "no new profile's screen";
     Keys("Down Down");
     Keys("Return");
-    if (!WaitForScreen(3)) return false;
+    if (!WaitForScreen(3)) return testing::AssertionFailure() << "no centre screen for the new profile";
     Keys("Return");
-    if (!WaitForScreen(4)) return false;
+    if (!WaitForScreen(4)) return testing::AssertionFailure() << "no screen of single races";
     Keys("Down Return");
-    return true;
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult TRunOnXvfb::NewProfilesCareer(bool otherCharacter)
+{
+    if (testing::AssertionResult past = PastTheIntro(); !past) return past;
+    Keys("Return");
+    if (!WaitForScreen(2)) return testing::AssertionFailure() << "no new profile's screen";
+    if (otherCharacter) Keys("Right");
+    Keys("Down Down");
+    Keys("Return");
+    if (!WaitForScreen(3)) return testing::AssertionFailure() << "no centre screen for the new profile";
+    Keys("Return");
+    if (!WaitForScreen(4)) return testing::AssertionFailure() << "no screen of single races";
+    Keys("Return");
+    if (!WaitForScreen(5)) return testing::AssertionFailure() << "no career start screen";
+    Keys("Return");
+    if (!WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240)))
+        return testing::AssertionFailure() << "the career's session never started";
+    return testing::AssertionSuccess();
+}
+
+namespace {
+
+int GoldIn(const TImageFileData& image, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const TScreenRgb c = ScreenPixel(image, x, y);
+            if (c.R > 190 && c.G > 120 && c.B < 140 && c.R > c.B + 80) ++count;
+        }
+    return count;
+}
+
+// The home menu's gilt panel down the left of the 1280 x 720 display, and
+// its first-time note's gilt button in the middle.
+bool HomePanelShown(const TImageFileData& shot) { return GoldIn(shot, 45, 150, 430, 640) > 1500; }
+bool HomeNoteShown(const TImageFileData& shot) { return GoldIn(shot, 560, 420, 720, 462) > 1500; }
+
+}  // namespace
+
+testing::AssertionResult TRunOnXvfb::RideFromTheHomeMenu()
+{
+    // A session's first frames take a while: the menu comes once they run.
+    std::unique_ptr<TImageFileData> shot = WaitForDisplay("home-menu", HomePanelShown, std::chrono::seconds(120));
+    if (!shot) return testing::AssertionFailure() << "no home menu on the screen";
+    // The note may come a frame after the panel: looked for once more.
+    if (HomeNoteShown(*shot) || ((shot = DisplayScreenshot("home-menu")) && HomeNoteShown(*shot))) {
+        Keys("Return");
+        if (!WaitForDisplay("home-menu",
+                            [](const TImageFileData& s) { return HomePanelShown(s) && !HomeNoteShown(s); }))
+            return testing::AssertionFailure() << "the home menu's first-time note stays";
+    }
+    // The menu opens on its boat list: Enter rides.
+    Keys("Return");
+    if (!WaitForDisplay("home-menu-left", [](const TImageFileData& s) { return !HomePanelShown(s); }))
+        return testing::AssertionFailure() << "the home menu stays after \"Ride\"";
+    return testing::AssertionSuccess();
 }
 
 bool TRunOnXvfb::WaitForScreen(int screen, int count, std::chrono::seconds limit)
@@ -219,13 +282,22 @@ std::unique_ptr<TImageFileData> TRunOnXvfb::GameScreenshot(const std::string& na
 {
     const std::string shot = World.RootPath() + "Screen" + std::to_string(Shots++) + ".jpg";
     Keys("F12");
-    // The file is complete once its size stays put.
+    // The file is complete once it ends in the JPEG's end marker and its
+    // size stays put.
     uintmax_t size = 0;
+    const auto ended = [&] {
+        std::FILE* file = std::fopen(shot.c_str(), "rb");
+        if (file == nullptr) return false;
+        unsigned char tail[2] = {0, 0};
+        const bool read = std::fseek(file, -2, SEEK_END) == 0 && std::fread(tail, 1, 2, file) == 2;
+        std::fclose(file);
+        return read && tail[0] == 0xFF && tail[1] == 0xD9;
+    };
     const bool written = WaitUntil(
         [&] {
             std::error_code error;
             const uintmax_t now = fs::file_size(shot, error);
-            const bool done = !error && now > 0 && now == size;
+            const bool done = !error && now > 0 && now == size && ended();
             size = error ? 0 : now;
             return done;
         },
@@ -234,4 +306,30 @@ std::unique_ptr<TImageFileData> TRunOnXvfb::GameScreenshot(const std::string& na
     if (const std::string look = PictureFileName(name + ".jpg"); !look.empty())
         fs::copy_file(shot, look, fs::copy_options::overwrite_existing);
     return LoadImageFile(shot);
+}
+
+std::unique_ptr<TImageFileData> TRunOnXvfb::WaitForDisplay(const std::string& name, const TShotTest& condition,
+                                                           std::chrono::seconds limit)
+{
+    std::unique_ptr<TImageFileData> shot;
+    const bool seen = WaitUntil(
+        [&] {
+            shot = DisplayScreenshot(name);
+            return (shot && condition(*shot)) || Ended();
+        },
+        limit);
+    return seen && shot && condition(*shot) ? std::move(shot) : nullptr;
+}
+
+std::unique_ptr<TImageFileData> TRunOnXvfb::WaitForGameScreenshot(const std::string& name, const TShotTest& condition,
+                                                                  std::chrono::seconds limit)
+{
+    std::unique_ptr<TImageFileData> shot;
+    const bool seen = WaitUntil(
+        [&] {
+            shot = GameScreenshot(name);
+            return (shot && condition(*shot)) || Ended();
+        },
+        limit);
+    return seen && shot && condition(*shot) ? std::move(shot) : nullptr;
 }

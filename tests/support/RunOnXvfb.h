@@ -22,6 +22,7 @@
 #include "support/DemoWorldCopy.h"
 #include "support/Xvfb.h"
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -101,16 +102,38 @@ public:
     bool WaitForLog(const std::string& line, int count = 1, std::chrono::seconds limit = std::chrono::seconds(60));
     // The menu has switched to that screen count times.
     bool WaitForScreen(int screen, int count = 1, std::chrono::seconds limit = std::chrono::seconds(60));
-    // From the start past the intro: a new profile from the template (its
-    // name box's name and character), "Single" and its quick race chosen;
-    // false when a screen does not come.
-    bool NewProfilesQuickRace();
+
+    // The steps below say what they waited for in vain when they fail.
+    // From the start past the intro to the profile screen: a key skips the
+    // intro, which gives way by itself when the key was lost.
+    testing::AssertionResult PastTheIntro();
+    // Past the intro: a new profile from the template (its name box's name
+    // and character), "Single" and its quick race chosen.
+    testing::AssertionResult NewProfilesQuickRace();
+    // Past the intro: a new profile from the template (the character after
+    // the template's with otherCharacter), "Single", "Continue" and the
+    // career's start, until its session starts (minutes under the
+    // sanitizers).
+    testing::AssertionResult NewProfilesCareer(bool otherCharacter = false);
+    // Out of the home menu that every career's free ride opens at: its
+    // first-time note acknowledged when it shows, the garage's boat taken
+    // ("Ride"), until the menu has left the screen. Seen on a 1280 x 720
+    // display.
+    testing::AssertionResult RideFromTheHomeMenu();
 
     // The display now; kept as <name>.png where SEAWAY_SAVE_IMAGES says.
     std::unique_ptr<TImageFileData> DisplayScreenshot(const std::string& name) const;
     // The game's screenshot key (F12) and its picture once written; kept as
     // <name>.jpg where SEAWAY_SAVE_IMAGES says.
     std::unique_ptr<TImageFileData> GameScreenshot(const std::string& name);
+    // Shots of the display (or the game's own), again and again until one
+    // shows what the condition looks for: that shot, or nullptr when the
+    // time ran out or the game ended first.
+    using TShotTest = std::function<bool(const TImageFileData&)>;
+    std::unique_ptr<TImageFileData> WaitForDisplay(const std::string& name, const TShotTest& condition,
+                                                   std::chrono::seconds limit = std::chrono::seconds(60));
+    std::unique_ptr<TImageFileData> WaitForGameScreenshot(const std::string& name, const TShotTest& condition,
+                                                          std::chrono::seconds limit = std::chrono::seconds(60));
 
     TDemoWorldCopy& World;
     const std::string Display;

@@ -1,9 +1,9 @@
 // End to end: the head-up display of a quick race in the built Run on a
 // virtual X server of the test's own, seen in the game's own screenshots
-// (F12): the countdown's digit over the grid, then after ten seconds at full
-// throttle the speed and its needle, the lap, place and running time, the
-// round map with the player's and the other boats, and the navigation arrow
-// floating ahead. SEAWAY_SAVE_IMAGES=<folder> keeps the pictures.
+// (F12): the countdown's digit over the grid, then at full throttle the
+// speed and its needle, the lap, place and running time, the round map with
+// the player's and the other boats, and the navigation arrow floating ahead.
+// SEAWAY_SAVE_IMAGES=<folder> keeps the pictures.
 #include "core/ImageFileData.h"
 #include "support/DemoWorldCopy.h"
 #include "support/RunOnXvfb.h"
@@ -16,11 +16,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The HUD's 640 x 480 layout on the 1280 x 720 screen: fitted to the
 // height, kept to the middle (the race's time panel keeps to the left edge).
@@ -81,24 +78,43 @@ TEST(RunHud, AQuickRaceShowsTheCountdownThenTheGaugesTheMapAndTheArrow)
     ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
     // Long under the sanitizers, whose island load takes minutes.
     ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
-    const auto started = Clock::now();
 
     // 1. The countdown: a white digit in the middle, over the grid, nearly
-    // opaque just before the next one.
-    std::this_thread::sleep_until(started + std::chrono::milliseconds(1850));
-    const auto countdown = game.GameScreenshot("hud-run-1-countdown");
-    ASSERT_TRUE(countdown);
-    const int digit = Count(*countdown, 272, 130, 96, 96, true, IsPale);
+    // opaque before the next one (each fades in over its second). Shots
+    // are taken until one catches it; the four digits give several chances.
+    const auto digitIn = [](const TImageFileData& shot) { return Count(shot, 272, 130, 96, 96, true, IsPale); };
+    const auto countdown = game.WaitForGameScreenshot(
+        "hud-run-1-countdown", [&](const TImageFileData& shot) { return digitIn(shot) > 1500; },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(countdown) << "no countdown digit\n" << game.Log();
+    const int digit = digitIn(*countdown);
 
-    // 2. Ten seconds at full throttle from the start.
-    std::this_thread::sleep_until(started + std::chrono::milliseconds(5200));
-    game.KeyDown("Up");
-    std::this_thread::sleep_until(started + std::chrono::milliseconds(14500));
-    const auto early = game.GameScreenshot("hud-run-2-racing");
-    std::this_thread::sleep_until(started + std::chrono::milliseconds(15700));
-    const auto racing = game.GameScreenshot("hud-run-3-racing");
+    // 2. Full throttle, held through the rest of the countdown, until the
+    // digits have gone and the needle is well off its rest at -120; then a
+    // second shot once the running time has moved on.
+    const auto underWay = [&](const TImageFileData& shot) {
+        return digitIn(shot) < digit / 3 && NeedleAngle(shot) > -80;
+    };
+    const auto early = game.WaitForGameScreenshot(
+        "hud-run-2-racing",
+        [&](const TImageFileData& shot) {
+            game.KeyDown("Up");  // a lost focus lets go of every key
+            return underWay(shot);
+        },
+        std::chrono::seconds(120));
+    ASSERT_TRUE(early) << "the needle never left its rest\n" << game.Log();
+    const auto timeChanged = [&](const TImageFileData& shot) {
+        int changed = 0;
+        for (int py = TLayout::Y(18 + 4); py < TLayout::Y(18 + 24); ++py)
+            for (int px = TLayout::X(30 + 44, false); px < TLayout::X(30 + 70, false); ++px)
+                if (IsWhite(ScreenPixel(*early, px, py)) != IsWhite(ScreenPixel(shot, px, py))) ++changed;
+        return changed;
+    };
+    const auto racing = game.WaitForGameScreenshot(
+        "hud-run-3-racing", [&](const TImageFileData& shot) { return timeChanged(shot) > 10; },
+        std::chrono::seconds(30));
     game.KeyUp("Up");
-    ASSERT_TRUE(early && racing);
+    ASSERT_TRUE(racing) << "the running time stands still\n" << game.Log();
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
 
@@ -108,16 +124,10 @@ TEST(RunHud, AQuickRaceShowsTheCountdownThenTheGaugesTheMapAndTheArrow)
     EXPECT_GT(Count(*racing, 546, 430, 56, 24, true, IsWhite), 60);
     const float needle = NeedleAngle(*racing);
     EXPECT_GT(needle, -80) << "needle at " << needle;
-    // Lap, place and the running time: figures in their fields, the
-    // seconds changing between the two shots.
+    // Lap, place and the running time: figures in their fields.
     EXPECT_GT(Count(*racing, 520 + 48, 12 + 4, 24, 20, true, IsWhite), 15);
     EXPECT_GT(Count(*racing, 520 + 48, 12 + 26, 24, 20, true, IsWhite), 15);
     EXPECT_GT(Count(*racing, 30 + 44, 18 + 4, 26, 20, false, IsWhite), 15);
-    int changed = 0;
-    for (int py = TLayout::Y(18 + 4); py < TLayout::Y(18 + 24); ++py)
-        for (int px = TLayout::X(30 + 44, false); px < TLayout::X(30 + 70, false); ++px)
-            if (IsWhite(ScreenPixel(*early, px, py)) != IsWhite(ScreenPixel(*racing, px, py))) ++changed;
-    EXPECT_GT(changed, 10) << "the time runs";
     // The map: the player's boat in its middle, the others about it.
     EXPECT_GT(Count(*racing, 74 - 6, 406 - 6, 12, 12, true, IsHumanIcon), 30);
     EXPECT_GT(Count(*racing, 14, 346, 120, 120, true, IsRivalIcon), 30);

@@ -77,6 +77,24 @@ int Spread(const TImageFileData& image)
     return hi - lo;
 }
 
+// The windows over a race on the 1280 x 720 display: the game menu's main
+// page by its focused first button ("Resume"), its options page by the
+// music's orange bar, the help by its focused "Exit", the quick menu by the
+// white of its focused "Resume".
+bool IsGold(const TScreenRgb& c) { return c.R > 190 && c.G > 120 && c.B < 140 && c.R > c.B + 80; }
+bool IsOrange(const TScreenRgb& c) { return c.R > 200 && c.G > 90 && c.G < 170 && c.B < 60; }
+bool GameMenuShown(const TImageFileData& shot) { return Count(shot, 480, 172, 800, 212, IsGold) > 4000; }
+bool OptionsShown(const TImageFileData& shot)
+{
+    return Count(shot, 620, 206, 760, 226, IsOrange) > 1000 && !GameMenuShown(shot);
+}
+bool HelpShown(const TImageFileData& shot) { return Count(shot, 554, 596, 724, 636, IsGold) > 3000; }
+bool QuickMenuShown(const TImageFileData& shot)
+{
+    const int text = Count(shot, 560, 478, 640, 502, IsFoam);
+    return text > 80 && text < 1000;
+}
+
 // The boats whose passing of a gate the log tells.
 std::set<std::string> Racers(const std::string& log)
 {
@@ -226,10 +244,22 @@ TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsThe
     TRunOnXvfb game(world, screen.Display);
     ASSERT_TRUE(game.Start());
 
-    // A new profile and its quick race, past the countdown.
+    // A new profile and its quick race, past the countdown: the race's time
+    // runs in its corner.
     ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
-    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
-    SleepSeconds(7.0);
+    ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
+    std::unique_ptr<TImageFileData> previous;
+    int moves = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            auto shot = game.DisplayScreenshot("menus-e2e-0-race");
+            moves = previous && shot && Changed(*previous, *shot, 60, 24, 200, 56) > 0.01 ? moves + 1 : 0;
+            previous = std::move(shot);
+            return moves >= 2;
+        },
+        std::chrono::seconds(120)))
+        << "the race's time never ran\n"
+        << game.Log();
     const auto profilesFile = [&] {
         return world.UserExists("Game/Profiles.xml") ? world.UserRead("Game/Profiles.xml") : std::string();
     };
@@ -239,7 +269,7 @@ TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsThe
     // 1. Esc: the game menu over the race, which stands still: two shots a
     // second and a half apart show one race time and one scene around it.
     game.Keys("Escape");
-    SleepSeconds(1.0);
+    ASSERT_TRUE(game.WaitForDisplay("menus-e2e-1-game-menu", GameMenuShown)) << "no game menu\n" << game.Log();
     const auto paused = game.DisplayScreenshot("menus-e2e-1-game-menu");
     SleepSeconds(1.5);
     const auto still = game.DisplayScreenshot("menus-e2e-2-still");
@@ -255,36 +285,39 @@ TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsThe
     // nothing is written until the menu is left by "Back" (six down) and
     // "Race_Return", which write the settings once.
     game.Keys("Down Down Return");
-    SleepSeconds(0.5);
+    ASSERT_TRUE(game.WaitForDisplay("menus-e2e-3-options", OptionsShown)) << "no options page\n" << game.Log();
     game.Xdotool("keydown Left");
     SleepSeconds(1.5);
     game.Xdotool("keyup Left");
     ASSERT_TRUE(game.DisplayScreenshot("menus-e2e-3-options"));
     EXPECT_EQ(profilesFile(), profiles);
     game.Keys("Down Down Down Down Down Down Return");
-    SleepSeconds(0.5);
+    ASSERT_TRUE(game.WaitForDisplay("menus-e2e-3-game-menu", GameMenuShown))
+        << "the options page does not give way to the game menu\n"
+        << game.Log();
     game.Keys("Return");
     ASSERT_TRUE(WaitUntil([&] { return Occurrences(game.Log(), "SaveProfiles (settings only)") > saves; }))
         << game.Log();
-    SleepSeconds(1.0);
-    EXPECT_EQ(Occurrences(game.Log(), "SaveProfiles (settings only)"), saves + 1);
     const std::string written = profilesFile();
     const size_t at = written.find("<SfxVolume>");
     ASSERT_NE(at, std::string::npos);
     EXPECT_LT(std::stod(written.substr(at + 11)), 0.9) << written.substr(at, 40);
 
-    // 3. F1: the keys of the boat's page; Enter on "Exit" closes it.
+    // 3. F1: the keys of the boat's page; Enter on "Exit" closes it. By now
+    // the settings would have been written a second time.
     game.Keys("F1");
-    SleepSeconds(1.0);
-    const auto help = game.DisplayScreenshot("menus-e2e-4-help");
-    ASSERT_TRUE(help);
+    const auto help = game.WaitForDisplay("menus-e2e-4-help", HelpShown);
+    ASSERT_TRUE(help) << "no help\n" << game.Log();
     EXPECT_GT(Changed(*still, *help, 320, 160, 960, 560), 0.2);
+    EXPECT_EQ(Occurrences(game.Log(), "SaveProfiles (settings only)"), saves + 1);
     game.Keys("Return");
-    SleepSeconds(0.5);
+    ASSERT_TRUE(game.WaitForDisplay("menus-e2e-4-race", [](const TImageFileData& shot) { return !HelpShown(shot); }))
+        << "the help stays\n"
+        << game.Log();
 
     // 4. The quick menu's "Retire" (Q, one up) ends the race in the menu.
     game.Keys("q");
-    SleepSeconds(0.5);
+    ASSERT_TRUE(game.WaitForDisplay("menus-e2e-5-quick-menu", QuickMenuShown)) << "no quick menu\n" << game.Log();
     game.Keys("Up Return");
     ASSERT_TRUE(game.WaitForScreen(3, 2)) << game.Log();
     SleepSeconds(1.0);

@@ -11,7 +11,9 @@
 #include "support/DemoWorldCopy.h"
 #include "support/RunOnXvfb.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -39,6 +41,46 @@ bool IsShirtBlue(const TScreenRgb& c) { return c.B > c.R + 80 && c.B > 150; }
 int Px(float units) { return int(160 + units * 1.5f); }
 int Py(float units) { return int(units * 1.5f); }
 
+// The first of a menu screen's column of buttons (or slots) at x focused
+// (gold), the ones below it navy.
+std::function<bool(const TImageFileData&)> FirstButtonFocused(float x)
+{
+    const float spacing = x < 200 ? 46 : 47;
+    return [=](const TImageFileData& shot) {
+        if (!IsGold(ScreenPixel(shot, Px(x), Py(145)))) return false;
+        for (int button = 1; button < 6; ++button)
+            if (!IsNavy(ScreenPixel(shot, Px(x), Py(145 + float(button) * spacing)))) return false;
+        return true;
+    };
+}
+
+// Over a session: the game menu's focused first button, the quick menu's
+// white "Resume" on its dark panel, the race's dark panels of time and lap
+// in the top corners.
+bool GameMenuShown(const TImageFileData& shot) { return Count(shot, 480, 172, 800, 212, IsGold) > 4000; }
+bool QuickMenuShown(const TImageFileData& shot)
+{
+    const int text =
+        Count(shot, 560, 478, 640, 502, [](const TScreenRgb& c) { return c.R > 224 && c.G > 224 && c.B > 224; });
+    return text > 80 && text < 1000;
+}
+bool RacePanelsShown(const TImageFileData& shot)
+{
+    return IsNavy(ScreenPixel(shot, 60, 60)) && IsNavy(ScreenPixel(shot, 960, 60));
+}
+
+// The share of pixels in the rectangle that differ clearly between two shots.
+double Changed(const TImageFileData& a, const TImageFileData& b, int x0, int y0, int x1, int y1)
+{
+    int changed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const TScreenRgb p = ScreenPixel(a, x, y), q = ScreenPixel(b, x, y);
+            if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++changed;
+        }
+    return double(changed) / double((x1 - x0) * (y1 - y0));
+}
+
 TSettingsRecord SavedSettings(const TDemoWorldCopy& world, int profile)
 {
     TProfilesFile file(world.UserPath(), DefaultIntegritySalt);
@@ -59,19 +101,21 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
 
     // 1. The first logo zooms in the middle of the dark sea; a key skips
     // the intro to the profile screen with six empty slots.
-    ASSERT_TRUE(WaitUntil([&] { return game.Log().find("Engine: Run") != std::string::npos; })) << game.Log();
-    SleepSeconds(1.5);
+    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
     {
-        const auto shot = game.DisplayScreenshot("menu-e2e-1-logo");
-        EXPECT_GT(Count(*shot, 490, 210, 790, 510, IsGold), 2000);
+        const auto shot = game.WaitForDisplay("menu-e2e-1-logo", [](const TImageFileData& shot) {
+            return Count(shot, 490, 210, 790, 510, IsGold) > 2000;
+        });
+        ASSERT_TRUE(shot) << "no logo\n" << game.Log();
         EXPECT_EQ(Count(*shot, 0, 0, 300, 200, IsGold), 0);
     }
     EXPECT_EQ(game.Log().find("MainMenu: Shown"), std::string::npos);
     game.Keys("space");
     ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    SleepSeconds(1.5);  // the fade from Blank
     {
-        const auto shot = game.DisplayScreenshot("menu-e2e-1-profiles");
+        // Once the fade from Blank has shown the slots.
+        const auto shot = game.WaitForDisplay("menu-e2e-1-profiles", FirstButtonFocused(100));
+        ASSERT_TRUE(shot) << "no profile slots\n" << game.Log();
         // The first slot focused (gold), the five below it navy.
         EXPECT_TRUE(IsGold(ScreenPixel(*shot, Px(100), Py(145)))) << "slot 1";
         for (int slot = 1; slot < 6; ++slot)
@@ -97,9 +141,9 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
         EXPECT_EQ(file.Root().Profiles().Item(0).PlayerName(), "Marina");
         EXPECT_EQ(file.Root().Profiles().Item(0).Character(), 2);
     }
-    SleepSeconds(1.0);
     {
-        const auto shot = game.DisplayScreenshot("menu-e2e-2-centre");
+        const auto shot = game.WaitForDisplay("menu-e2e-2-centre", FirstButtonFocused(240));
+        ASSERT_TRUE(shot) << "no centre screen\n" << game.Log();
         // The six buttons of the centre screen, "Single" focused.
         EXPECT_TRUE(IsGold(ScreenPixel(*shot, Px(240), Py(145))));
         for (int button = 1; button < 6; ++button)
@@ -116,21 +160,21 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     game.Keys("Down Return");
     ASSERT_TRUE(game.WaitForLog("GameManager: Loading session")) << game.Log();
     game.DisplayScreenshot("menu-e2e-3-loading");
-    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
-    SleepSeconds(2.0);
-    {
-        const auto shot = game.DisplayScreenshot("menu-e2e-3-race");
-        // No menu: neither its gilt title nor its buttons.
-        EXPECT_LT(Count(*shot, Px(200), Py(40), Px(440), Py(90), IsGold), 50);
-        EXPECT_FALSE(IsGold(ScreenPixel(*shot, Px(240), Py(145))));
-    }
+    ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
+    // No menu: neither its gilt title nor its buttons; the race's panels
+    // instead.
+    ASSERT_TRUE(game.WaitForDisplay("menu-e2e-3-race",
+                                    [](const TImageFileData& shot) {
+                                        return Count(shot, Px(200), Py(40), Px(440), Py(90), IsGold) < 50 &&
+                                               !IsGold(ScreenPixel(shot, Px(240), Py(145))) && RacePanelsShown(shot);
+                                    }))
+        << "the menu stays over the race\n"
+        << game.Log();
     game.Keys("q");
-    SleepSeconds(0.5);
-    game.DisplayScreenshot("menu-e2e-3-quick-menu");
+    ASSERT_TRUE(game.WaitForDisplay("menu-e2e-3-quick-menu", QuickMenuShown)) << "no quick menu\n" << game.Log();
     game.Keys("Up Return");
     ASSERT_TRUE(game.WaitForScreen(3, 2)) << game.Log();
-    SleepSeconds(1.0);
-    EXPECT_TRUE(IsGold(ScreenPixel(*game.DisplayScreenshot("menu-e2e-3-back"), Px(240), Py(145))));
+    EXPECT_TRUE(game.WaitForDisplay("menu-e2e-3-back", FirstButtonFocused(240))) << "no centre screen";
 
     // 4. Options: Left held lowers the music, Right held raises it again;
     // leaving saves the settings each time.
@@ -154,19 +198,23 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     // 5. The credits roll up and the centre screen comes back by itself.
     game.Keys("Down Down Down Down Return");
     ASSERT_TRUE(game.WaitForScreen(17)) << game.Log();
-    SleepSeconds(3.0);
-    {
-        const auto shot = game.DisplayScreenshot("menu-e2e-5-credits");
-        EXPECT_GT(Count(*shot, Px(130), Py(90), Px(510), Py(350), IsLight), 200);
-    }
-    ASSERT_TRUE(game.WaitForScreen(3, 5)) << game.Log();
+    EXPECT_TRUE(game.WaitForDisplay("menu-e2e-5-credits", [](const TImageFileData& shot) {
+        return Count(shot, Px(130), Py(90), Px(510), Py(350), IsLight) > 200;
+    })) << "no credits rolling up";
+    ASSERT_TRUE(game.WaitForScreen(3, 5, std::chrono::seconds(120))) << game.Log();
 
     // Exit: the question, Yes, a partial save and exit code 0.
     const int savesBefore = Occurrences(game.Log(), "SaveProfiles (settings only)");
-    SleepSeconds(0.5);
-    game.Keys("Down Down Down Down Down Return");
-    SleepSeconds(0.5);
-    game.DisplayScreenshot("menu-e2e-6-exit-question");
+    ASSERT_TRUE(game.WaitForDisplay("menu-e2e-6-centre", FirstButtonFocused(240))) << "no centre screen";
+    game.Keys("Down Down Down Down Down");
+    const auto exitFocused = game.WaitForDisplay("menu-e2e-6-exit", [](const TImageFileData& shot) {
+        return !IsGold(ScreenPixel(shot, Px(240), Py(145))) && IsGold(ScreenPixel(shot, Px(240), Py(145 + 5 * 47)));
+    });
+    ASSERT_TRUE(exitFocused) << "\"Exit\" never focused";
+    game.Keys("Return");
+    ASSERT_TRUE(game.WaitForDisplay("menu-e2e-6-exit-question", [&](const TImageFileData& shot) {
+        return Changed(*exitFocused, shot, 370, 220, 910, 500) > 0.2;
+    })) << "no question";
     game.Keys("Return");
     EXPECT_EQ(game.WaitForExit(), 0);
     EXPECT_EQ(Occurrences(game.Log(), "SaveProfiles (settings only)"), savesBefore + 1);
@@ -178,13 +226,10 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     fs::remove(world.UserPath() + "Log.txt");  // each start writes its own
     TRunOnXvfb again(world, display);
     ASSERT_TRUE(again.Start());
-    ASSERT_TRUE(WaitUntil([&] { return again.Log().find("Engine: Run") != std::string::npos; })) << again.Log();
-    SleepSeconds(0.5);
-    again.Keys("space");
-    ASSERT_TRUE(again.WaitForScreen(1)) << again.Log();
-    SleepSeconds(1.5);
+    ASSERT_TRUE(again.PastTheIntro()) << again.Log();
     {
-        const auto shot = again.DisplayScreenshot("menu-e2e-6-next-start");
+        const auto shot = again.WaitForDisplay("menu-e2e-6-next-start", FirstButtonFocused(100));
+        ASSERT_TRUE(shot) << "no profile slots\n" << again.Log();
         // Character 2's blue shirt in the portrait.
         EXPECT_GT(Count(*shot, Px(400), Py(250), Px(540), Py(285), IsShirtBlue), 300);
     }
@@ -195,14 +240,10 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     again.Keys("Return");  // one destination: the career's start
     ASSERT_TRUE(again.WaitForScreen(5)) << again.Log();
     again.Keys("Return");
-    ASSERT_TRUE(again.WaitForLog("GameSession: Starting")) << again.Log();
-    SleepSeconds(2.0);
+    ASSERT_TRUE(again.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << again.Log();
     // The home menu at the hotel: its first-time note acknowledged, then the
     // garage's boat taken.
-    again.Keys("Return");
-    SleepSeconds(0.5);
-    again.Keys("Return");
-    SleepSeconds(1.5);
+    ASSERT_TRUE(again.RideFromTheHomeMenu()) << again.Log();
     {
         const auto shot = again.DisplayScreenshot("menu-e2e-6-free-ride");
         // The title's upper part only: the boat waits by the port, whose hint
@@ -213,13 +254,20 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     // "Yes" to the question for the unsaved career; then the game, from the
     // centre screen.
     again.Keys("Escape");
-    SleepSeconds(0.5);
+    const auto rideMenu = again.WaitForDisplay("menu-e2e-6-ride-menu", GameMenuShown);
+    ASSERT_TRUE(rideMenu) << "no game menu\n" << again.Log();
     again.Keys("Down Down Down Return");
-    SleepSeconds(0.5);
+    ASSERT_TRUE(again.WaitForDisplay("menu-e2e-6-ride-question", [&](const TImageFileData& shot) {
+        return !GameMenuShown(shot) && Changed(*rideMenu, shot, 370, 220, 910, 500) > 0.2;
+    })) << "no question";
     again.Keys("Return");
     ASSERT_TRUE(again.WaitForScreen(3, 2)) << again.Log();
+    const auto centre = again.WaitForDisplay("menu-e2e-6-back", FirstButtonFocused(240));
+    ASSERT_TRUE(centre) << "no centre screen";
     again.Keys("Escape");
-    SleepSeconds(0.5);
+    ASSERT_TRUE(again.WaitForDisplay("menu-e2e-6-quit", [&](const TImageFileData& shot) {
+        return Changed(*centre, shot, 370, 220, 910, 500) > 0.2;
+    })) << "no question";
     again.Keys("Return");
     EXPECT_EQ(again.WaitForExit(), 0);
 }

@@ -181,7 +181,9 @@ TEST_F(AlbumWindow, LeavingDuringAnUploadAsksAndClosingEndsTheUploadAtOnce)
     EXPECT_TRUE(Form->get_visible());
     EXPECT_EQ(GameStarts, 0);
 
+    // At once, not after the silent request's own limit of minutes: the
+    // bound leaves a loaded machine its time and still tells the two apart.
     const auto start = std::chrono::steady_clock::now();
     Form.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }

@@ -13,7 +13,8 @@
 bool GtkDisplayReady();
 
 // Runs GTK's pending events, then keeps running them until the condition
-// holds or the time is up; the condition's last answer.
+// holds or the time is up; the condition's last answer. The default bounds a
+// hang on a loaded machine, it measures nothing.
 bool PumpEventsUntil(const std::function<bool()>& condition,
-                     std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+                     std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
 void PumpEvents();

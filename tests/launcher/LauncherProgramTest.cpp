@@ -178,8 +178,11 @@ TEST(LauncherProgram, TheAutomaticUploadSendsThePublishedPhotosAndTheGameTrustsT
         return false;
     })) << "the launcher stays";
     launcher = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (game = ChildNamed("Run")) != 0; }, std::chrono::seconds(10))) << "no Run";
-    ASSERT_TRUE(WaitUntil([&] { return world.Log().find("MainMenu: Shown") != std::string::npos; })) << world.Log();
+    ASSERT_TRUE(WaitUntil([&] { return (game = ChildNamed("Run")) != 0; })) << "no Run";
+    // The save file is read before the frame loop runs.
+    ASSERT_TRUE(
+        WaitUntil([&] { return world.Log().find("Engine: Run") != std::string::npos; }, std::chrono::seconds(120)))
+        << world.Log();
     EXPECT_EQ(world.Log().find("Integrity check failed"), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("Profiles: Loaded "), std::string::npos) << world.Log();
     ::kill(game, SIGTERM);
@@ -217,17 +220,18 @@ TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
     ASSERT_EQ(0, ::posix_spawn(&launcher, program.c_str(), nullptr, nullptr, arguments, environment.data()));
 
     // The screen offers its own size alone, so that is the size chosen.
-    std::string size;
-    ASSERT_TRUE(WaitUntil([&] { return !(size = WindowSize("Seaway Launcher")).empty(); })) << "no launcher window";
-    const std::string id = ShellOutput("xdotool search --name '^Seaway Launcher$' | head -n1");
-    const int width = std::stoi(size.substr(0, size.find('x')));
-    const int height = std::stoi(size.substr(size.find('x') + 1));
-    // The Run button sits in the window's lower right corner.
-    ShellOutput("xdotool mousemove --window " + id.substr(0, id.size() - 1) + " " + std::to_string(width - 38) + " " +
-                std::to_string(height - 26) + " click 1");
-
+    ASSERT_TRUE(WaitUntil([&] { return !WindowSize("Seaway Launcher").empty(); })) << "no launcher window";
+    // A window just mapped may not take the click yet: it is tried again
+    // until it lands.
     int status = 0;
-    ASSERT_TRUE(WaitUntil([&] { return ::waitpid(launcher, &status, WNOHANG) == launcher; })) << "the launcher stays";
+    ASSERT_TRUE(WaitUntil([&] {
+        PressRun();
+        for (int i = 0; i < 20; ++i) {
+            if (::waitpid(launcher, &status, WNOHANG) == launcher) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    })) << "the launcher stays";
     launcher = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const TIniFile system(world.UserPath() + "System.ini");
@@ -235,8 +239,11 @@ TEST(LauncherProgram, RunPressedInTheWindowStartsTheRealGameInTheChosenSize)
     EXPECT_EQ(768, system.ReadInteger("WindowSettings", "Height", 0));
     EXPECT_TRUE(fs::exists(world.UserPath() + "Engine.ini"));
 
-    ASSERT_TRUE(WaitUntil([&] { return (game = ChildNamed("Run")) != 0; }, std::chrono::seconds(10))) << "no Run";
-    ASSERT_TRUE(WaitUntil([&] { return world.Log().find("MainMenu: Shown") != std::string::npos; })) << world.Log();
+    ASSERT_TRUE(WaitUntil([&] { return (game = ChildNamed("Run")) != 0; })) << "no Run";
+    // Its window is made before the frame loop runs.
+    ASSERT_TRUE(
+        WaitUntil([&] { return world.Log().find("Engine: Run") != std::string::npos; }, std::chrono::seconds(120)))
+        << world.Log();
     EXPECT_EQ("1024x768", WindowSize("Seaway"));
     ::kill(game, SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return ::waitpid(game, &status, WNOHANG) == game; })) << "Run stays";

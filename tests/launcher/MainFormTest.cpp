@@ -228,7 +228,10 @@ TEST_F(MainForm, RunWritesBothFilesAndStartsItsOwnRunOnce)
     Control<Gtk::ComboBoxText>("cbScreenResolution").set_active(0);
     Control<Gtk::Button>("btnRun").clicked();
     ::setenv("PATH", path.c_str(), 1);
-    ASSERT_TRUE(PumpEventsUntil([&] { return Folder.Exists("program/started.txt"); }));
+    // Its line once written whole; then a moment in which a second start
+    // would add another.
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] { return Folder.Exists("program/started.txt") && Folder.Read("program/started.txt").ends_with("\n"); }));
     PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ("started with 0 arguments:\n", Folder.Read("program/started.txt"));
     EXPECT_FALSE(Form->get_visible());
@@ -269,18 +272,21 @@ TEST_F(MainForm, EachTabIsDrawn)
     auto& pages = *dynamic_cast<Gtk::Notebook*>(Form->FindControl("tsGeneral")->get_parent());
     for (int page = 0; page < 4; ++page) {
         pages.set_current_page(page);
-        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(400));
-        auto window = Form->get_window();
-        ASSERT_TRUE(window);
-        auto picture = Gdk::Pixbuf::create(window, 0, 0, window->get_width(), window->get_height());
-        ASSERT_TRUE(picture);
-        // Not blank: the picture's sky and the sea on the left differ, and the
-        // tab area is not one colour.
+        // Not blank once drawn: the picture's sky and the sea on the left
+        // differ.
+        Glib::RefPtr<Gdk::Pixbuf> picture;
         const auto pixel = [&](int x, int y) {
             const guint8* p = picture->get_pixels() + y * picture->get_rowstride() + x * picture->get_n_channels();
             return (p[0] << 16) | (p[1] << 8) | p[2];
         };
-        EXPECT_NE(pixel(40, 20), pixel(40, 380)) << page;
+        EXPECT_TRUE(PumpEventsUntil([&] {
+            auto window = Form->get_window();
+            if (!window) return false;
+            picture = Gdk::Pixbuf::create(window, 0, 0, window->get_width(), window->get_height());
+            return picture && pixel(40, 20) != pixel(40, 380);
+        })) << "page "
+            << page << " stays blank";
+        ASSERT_TRUE(picture);
         const std::string name = PictureFileName("launcher-tab" + std::to_string(page) + ".png");
         if (!name.empty()) picture->save(name, "png");
     }

@@ -77,23 +77,15 @@ int Spread(const TImageFileData& image)
     return hi - lo;
 }
 
-// The windows over a race on the 1280 x 720 display: the game menu's main
-// page by its focused first button ("Resume"), its options page by the
-// music's orange bar, the help by its focused "Exit", the quick menu by the
-// white of its focused "Resume".
+// More windows over a race on the 1280 x 720 display: the game menu's
+// options page by the music's orange bar, the help by its focused "Exit".
 bool IsGold(const TScreenRgb& c) { return c.R > 190 && c.G > 120 && c.B < 140 && c.R > c.B + 80; }
 bool IsOrange(const TScreenRgb& c) { return c.R > 200 && c.G > 90 && c.G < 170 && c.B < 60; }
-bool GameMenuShown(const TImageFileData& shot) { return Count(shot, 480, 172, 800, 212, IsGold) > 4000; }
 bool OptionsShown(const TImageFileData& shot)
 {
     return Count(shot, 620, 206, 760, 226, IsOrange) > 1000 && !GameMenuShown(shot);
 }
 bool HelpShown(const TImageFileData& shot) { return Count(shot, 554, 596, 724, 636, IsGold) > 3000; }
-bool QuickMenuShown(const TImageFileData& shot)
-{
-    const int text = Count(shot, 560, 478, 640, 502, IsFoam);
-    return text > 80 && text < 1000;
-}
 
 // The boats whose passing of a gate the log tells.
 std::set<std::string> Racers(const std::string& log)

@@ -71,6 +71,31 @@ TScreenRgb ScreenPixel(const TImageFileData& image, int x, int y)
     return TScreenRgb{p[2], p[1], p[0]};
 }
 
+namespace {
+
+int CountIn(const TImageFileData& image, int x0, int y0, int x1, int y1, bool (*test)(const TScreenRgb&))
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (test(ScreenPixel(image, x, y))) ++count;
+    return count;
+}
+
+bool IsGold(const TScreenRgb& c) { return c.R > 190 && c.G > 120 && c.B < 140 && c.R > c.B + 80; }
+bool IsWhite(const TScreenRgb& c) { return c.R > 224 && c.G > 224 && c.B > 224; }
+
+}  // namespace
+
+bool GameMenuShown(const TImageFileData& shot) { return CountIn(shot, 480, 172, 800, 212, IsGold) > 4000; }
+
+bool QuickMenuShown(const TImageFileData& shot)
+{
+    // Text, not the foam of a wake.
+    const int text = CountIn(shot, 560, 478, 640, 502, IsWhite);
+    return text > 80 && text < 1000;
+}
+
 // The game ----------------------------------------------------------------------------
 
 TRunOnXvfb::TRunOnXvfb(TDemoWorldCopy& world, const std::string& display, std::vector<std::string> environment)
@@ -227,21 +252,11 @@ testing::AssertionResult TRunOnXvfb::NewProfilesCareer(bool otherCharacter)
 
 namespace {
 
-int GoldIn(const TImageFileData& image, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const TScreenRgb c = ScreenPixel(image, x, y);
-            if (c.R > 190 && c.G > 120 && c.B < 140 && c.R > c.B + 80) ++count;
-        }
-    return count;
-}
-
-// The home menu's gilt panel down the left of the 1280 x 720 display, and
-// its first-time note's gilt button in the middle.
-bool HomePanelShown(const TImageFileData& shot) { return GoldIn(shot, 45, 150, 430, 640) > 1500; }
-bool HomeNoteShown(const TImageFileData& shot) { return GoldIn(shot, 560, 420, 720, 462) > 1500; }
+// The home menu's gilt panel down the left of the 1280 x 720 display (its
+// rim and buttons: a location's dialog in the middle reaches into it with
+// its rim alone), and its first-time note's gilt button in the middle.
+bool HomePanelShown(const TImageFileData& shot) { return CountIn(shot, 45, 150, 430, 640, IsGold) > 6000; }
+bool HomeNoteShown(const TImageFileData& shot) { return CountIn(shot, 560, 420, 720, 462, IsGold) > 1500; }
 
 }  // namespace
 

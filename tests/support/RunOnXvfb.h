@@ -64,6 +64,12 @@ struct TScreenRgb {
 };
 TScreenRgb ScreenPixel(const TImageFileData& image, int x, int y);
 
+// The windows over a session on the 1280 x 720 display: the game menu by its
+// focused first button ("Resume", "Return"), the quick menu by the white of
+// its focused "Resume" on its dark panel.
+bool GameMenuShown(const TImageFileData& shot);
+bool QuickMenuShown(const TImageFileData& shot);
+
 class TRunOnXvfb {
 public:
     // environment adds to (or replaces) what the game gets: the test's own

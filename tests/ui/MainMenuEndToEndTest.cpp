@@ -54,16 +54,7 @@ std::function<bool(const TImageFileData&)> FirstButtonFocused(float x)
     };
 }
 
-// Over a session: the game menu's focused first button, the quick menu's
-// white "Resume" on its dark panel, the race's dark panels of time and lap
-// in the top corners.
-bool GameMenuShown(const TImageFileData& shot) { return Count(shot, 480, 172, 800, 212, IsGold) > 4000; }
-bool QuickMenuShown(const TImageFileData& shot)
-{
-    const int text =
-        Count(shot, 560, 478, 640, 502, [](const TScreenRgb& c) { return c.R > 224 && c.G > 224 && c.B > 224; });
-    return text > 80 && text < 1000;
-}
+// The race's dark panels of time and lap in the top corners.
 bool RacePanelsShown(const TImageFileData& shot)
 {
     return IsNavy(ScreenPixel(shot, 60, 60)) && IsNavy(ScreenPixel(shot, 960, 60));

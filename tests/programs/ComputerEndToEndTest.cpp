@@ -45,6 +45,18 @@ bool IsPanel(const TScreenRgb& c)
            std::abs(c.G - c.B) < 12;
 }
 bool IsBlue(const TScreenRgb& c) { return c.B > c.R + 40 && c.B > 90; }
+// Photo mode's hint line across the bottom, which the ride's frame does not
+// have.
+bool PhotoFrameShown(const TImageFileData& shot)
+{
+    int light = 0;
+    for (int y = 640; y < 665; ++y)
+        for (int x = 400; x < 900; ++x) {
+            const TScreenRgb c = ScreenPixel(shot, x, y);
+            if (c.R > 216 && c.G > 216 && c.B > 190) ++light;
+        }
+    return light > 300;
+}
 
 std::vector<std::string> AlbumFiles(const TDemoWorldCopy& world)
 {
@@ -65,70 +77,61 @@ TEST(TComputerEndToEnd, MailNavigationAndAlbumThroughTheKeys)
     TDemoWorldCopy world("computer-e2e", /*withProgram*/ true);
     TRunOnXvfb game(world, display.Display);
     ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    // A new profile's career from the menu.
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(5)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(180))) << game.Log();
-    // The home menu at the hotel: its first-time note, then the garage's
-    // boat; the ride runs without a target.
-    SleepSeconds(2);
-    game.Keys("Return");
-    SleepSeconds(0.5);
-    game.Keys("Return");
-    SleepSeconds(1.5);
+    // A new profile's career from the menu; out of the home menu at the
+    // hotel on the garage's boat, the ride runs without a target.
+    ASSERT_TRUE(game.NewProfilesCareer()) << game.Log();
+    ASSERT_TRUE(game.RideFromTheHomeMenu()) << game.Log();
     const auto ride = game.GameScreenshot("computer-e2e-1-ride");
     ASSERT_NE(ride, nullptr);
     const int arrowBefore = Count(*ride, -100, 0, 740, 480, IsArrow);
 
     // The computer opens on the mail: its icon lit, the tutorial unread.
+    const auto computerShown = [](const TImageFileData& shot) {
+        return Count(shot, 0, 100, 640, 380, IsPanel) > 20000;
+    };
     game.Keys("c");
-    const auto mail = game.GameScreenshot("computer-e2e-2-mail");
-    ASSERT_NE(mail, nullptr);
+    const auto mail = game.WaitForGameScreenshot("computer-e2e-2-mail", computerShown);
+    ASSERT_NE(mail, nullptr) << "no computer";
     EXPECT_GT(Count(*mail, 286, 26, 362, 42, IsGold), 200) << "the mail's icon";
     EXPECT_LT(Count(*mail, 70, 26, 146, 42, IsGold), 50) << "the map's icon";
-    EXPECT_GT(Count(*mail, 0, 100, 640, 380, IsPanel), 20000) << "the application's panel";
     EXPECT_GT(Count(*mail, 500, 76, 584, 94, IsUnread), 20) << "\"Unread\"";
 
     // Left twice to the map, up into it, the next location, Enter: the
     // computer closes and the arrow points the way.
     game.Keys("Left Left Up Right Return");
-    SleepSeconds(1);
-    const auto target = game.GameScreenshot("computer-e2e-3-target");
-    ASSERT_NE(target, nullptr);
-    EXPECT_LT(Count(*target, 0, 100, 640, 380, IsPanel), 2000) << "the computer has closed";
-    EXPECT_GT(Count(*target, -100, 0, 740, 480, IsArrow), arrowBefore + 100) << "the HUD's arrow";
+    const auto closed = [](const TImageFileData& shot) { return Count(shot, 0, 100, 640, 380, IsPanel) < 2000; };
+    ASSERT_TRUE(game.WaitForGameScreenshot("computer-e2e-3-closed", closed)) << "the computer stays";
+    // The jukebox's panel of a track that has just begun may hide the arrow
+    // for a while.
+    const auto target = game.WaitForGameScreenshot("computer-e2e-3-target", [&](const TImageFileData& shot) {
+        return closed(shot) && Count(shot, -100, 0, 740, 480, IsArrow) > arrowBefore + 100;
+    });
+    EXPECT_TRUE(target) << "no arrow on the HUD";
 
     // A photo in photo mode: its picture and thumbnail in the album folder.
     game.Keys("p");
-    SleepSeconds(1);
+    ASSERT_TRUE(game.WaitForDisplay("computer-e2e-3-photo-mode", PhotoFrameShown)) << "no photo frame";
     game.Keys("space");
     ASSERT_TRUE(WaitUntil([&] { return AlbumFiles(world).size() == 2; }, std::chrono::seconds(30))) << game.Log();
     game.Keys("Escape");
-    SleepSeconds(1);
+    ASSERT_TRUE(game.WaitForDisplay("computer-e2e-3-back", [](const TImageFileData& shot) {
+        return !PhotoFrameShown(shot);
+    })) << "the photo frame stays";
 
     // The album shows it.
     game.Keys("c");
     game.Keys("Right Right Right Right");
-    const auto album = game.GameScreenshot("computer-e2e-4-album");
-    ASSERT_NE(album, nullptr);
-    EXPECT_GT(Count(*album, 502, 26, 578, 42, IsGold), 200) << "the album's icon";
+    const auto album = game.WaitForGameScreenshot(
+        "computer-e2e-4-album", [](const TImageFileData& shot) { return Count(shot, 502, 26, 578, 42, IsGold) > 200; });
+    ASSERT_NE(album, nullptr) << "the album's icon never lit";
     EXPECT_GT(Count(*album, 56, 76, 312, 268, IsBlue), 2000) << "the photo of the bay";
 
     // Up into the album, up to "Delete", Enter: the empty album's picture.
     game.Keys("Up Up Return");
-    const auto deleted = game.GameScreenshot("computer-e2e-5-deleted");
-    ASSERT_NE(deleted, nullptr);
-    EXPECT_LT(Count(*deleted, 56, 76, 312, 268, IsBlue), 500) << "the empty album's picture";
+    const auto deleted = game.WaitForGameScreenshot("computer-e2e-5-deleted", [](const TImageFileData& shot) {
+        return Count(shot, 56, 76, 312, 268, IsBlue) < 500;
+    });
+    ASSERT_NE(deleted, nullptr) << "the photo stays on the album's page";
     EXPECT_EQ(AlbumFiles(world).size(), 2u) << "the files go when the album is left";
 
     // Leaving the computer purges the album and saves the profile.

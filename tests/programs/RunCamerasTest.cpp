@@ -15,6 +15,7 @@
 #include "support/RunOnXvfb.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 namespace {
 
 bool IsLight(const TScreenRgb& c) { return c.R > 216 && c.G > 216 && c.B > 190; }
+// The dark blue of the HUD's panels.
+bool IsPanel(const TScreenRgb& c) { return c.B > c.R + 25 && c.B > 40 && c.R < 90; }
 
 // Neither the sea nor the sky: the boat, its driver or the shore.
 bool IsSolid(const TScreenRgb& c) { return c.B < c.R + 25; }
@@ -58,20 +61,8 @@ TEST(RunCameras, AQuickRaceThroughTheBoatCamerasAndAPhotoIntoTheAlbum)
     ASSERT_TRUE(game.Start());
 
     // A new profile, then "Single" and its quick race.
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(1.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down");  // the template's name and character
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Down Return");
-    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
-    SleepSeconds(2.0);
+    ASSERT_TRUE(game.NewProfilesQuickRace()) << game.Log();
+    ASSERT_TRUE(game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) << game.Log();
 
     // The camera key through the boat cameras: behind the boat and beside
     // it the boat fills the middle; aboard, the deck fills the bottom.
@@ -83,33 +74,47 @@ TEST(RunCameras, AQuickRaceThroughTheBoatCamerasAndAPhotoIntoTheAlbum)
         {"chase", 540, 300, 740, 560}, {"side", 440, 280, 840, 520},        {"bow", 540, 620, 740, 720},
         {"helm", 440, 560, 840, 720},  {"chase-again", 540, 300, 740, 560},
     };
+    // Each view is taken once the race shows it: the race's panels in the
+    // top corners, the boat where the view has it and, after the key, a
+    // picture that has changed (round to the chase again: nearer to the
+    // first view than to the helm's).
     std::vector<std::unique_ptr<TImageFileData>> shots;
     for (const TView& view : views) {
         SCOPED_TRACE(view.Name);
-        if (!shots.empty()) {
-            game.Keys("v");
-            SleepSeconds(1.0);
-        }
-        shots.push_back(game.DisplayScreenshot(std::string("run-cameras-") + view.Name));
+        if (!shots.empty()) game.Keys("v");
         const int area = (view.X1 - view.X0) * (view.Y1 - view.Y0);
-        EXPECT_GT(Count(*shots.back(), view.X0, view.Y0, view.X1, view.Y1, IsSolid), area / 8);
-        if (shots.size() > 1 && shots.size() < 5) EXPECT_GT(Changed(*shots[shots.size() - 2], *shots.back()), 0.1);
+        const auto shown = [&](const TImageFileData& shot) {
+            if (!IsPanel(ScreenPixel(shot, 60, 60)) || !IsPanel(ScreenPixel(shot, 960, 60)) ||
+                Count(shot, view.X0, view.Y0, view.X1, view.Y1, IsSolid) <= area / 8)
+                return false;
+            if (shots.size() == 4) return Changed(*shots.front(), shot) < Changed(*shots[3], shot);
+            return shots.empty() || Changed(*shots.back(), shot) > 0.1;
+        };
+        auto shot = game.WaitForDisplay(std::string("run-cameras-") + view.Name, shown);
+        ASSERT_TRUE(shot) << "the view never showed\n" << game.Log();
+        shots.push_back(std::move(shot));
     }
-    // Round to the chase again: nearer to the first view than to the helm's.
-    EXPECT_LT(Changed(*shots.front(), *shots.back()), Changed(*shots[3], *shots.back()));
 
     // Photo mode: the race stands still, a photo is taken, and leaving
     // saves it.
-    game.Keys("p");
-    SleepSeconds(1.0);
-    const auto frame = game.DisplayScreenshot("run-cameras-photo-mode");
     // The photo frame's hint line across the bottom, which the race's frame
     // does not have.
-    EXPECT_GT(Count(*frame, 400, 640, 900, 665, IsLight), 300);
     EXPECT_LT(Count(*shots.back(), 400, 640, 900, 665, IsLight), 150);
+    game.Keys("p");
+    ASSERT_TRUE(game.WaitForDisplay("run-cameras-photo-mode", [](const TImageFileData& shot) {
+        return Count(shot, 400, 640, 900, 665, IsLight) > 300;
+    })) << "no photo frame";
+    const auto frame = game.DisplayScreenshot("run-cameras-photo-mode");
     EXPECT_LT(Changed(*frame, *game.DisplayScreenshot("run-cameras-photo-still")), 0.001);
+    // The photo's two files are written at once; leaving writes the album.
     game.Keys("space");
-    SleepSeconds(1.0);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::error_code error;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(world.UserPath() + "Game/Album", error))
+            if (entry.path().filename().string().rfind("p_", 0) == 0) ++files;
+        return files == 2;
+    })) << "no photo";
     game.Keys("Escape");
     TAlbumRecord album;
     ASSERT_TRUE(WaitUntil([&] {
@@ -127,8 +132,7 @@ TEST(RunCameras, AQuickRaceThroughTheBoatCamerasAndAPhotoIntoTheAlbum)
 
     // Back in the race: the session's keys work again.
     game.Keys("Escape");
-    SleepSeconds(0.5);
-    game.DisplayScreenshot("run-cameras-game-menu");
+    ASSERT_TRUE(game.WaitForDisplay("run-cameras-game-menu", GameMenuShown)) << "no game menu";
     game.Keys("Down Down Down Return");  // "Race_Exit"
     ASSERT_TRUE(game.WaitForLog("MainMenu: Screen 3\n", 2)) << game.Log();
 }

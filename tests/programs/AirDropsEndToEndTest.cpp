@@ -57,26 +57,9 @@ TEST(TAirDropsEndToEnd, FlyDropOntoATargetTakeOffRespawnAndTheResult)
          R"(<Translation X="1690" Y="1030" Z="0"/>)");
     TRunOnXvfb game(world, display.Display);
     ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(0.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Right Down Down Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(5)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
-    SleepSeconds(3.0);
+    ASSERT_TRUE(game.NewProfilesCareer(/*otherCharacter*/ true)) << game.Log();
     // The hotel's home menu: its first-time note, then the garage's boat.
-    game.Keys("Return");
-    SleepSeconds(0.5);
-    game.Keys("Return");
-    SleepSeconds(1.5);
+    ASSERT_TRUE(game.RideFromTheHomeMenu()) << game.Log();
 
     // Into the airport; its dialog's "Fly" starts the job in the plane.
     game.Hold("Up", 1.5);

@@ -66,21 +66,7 @@ TEST(TCareerHomeEndToEnd, TheHotelsHomeMenuListsSponsorsShowsTheLockedMapAndSave
     ASSERT_TRUE(game.Start());
 
     // A new profile, "Single", "Continue" and the career's start.
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(1.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Down Down");
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(5)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
+    ASSERT_TRUE(game.NewProfilesCareer()) << game.Log();
 
     // 1. The home menu's panel on the left, its gilt rim, captions and
     // buttons, under its first-time note in the middle.

@@ -75,31 +75,11 @@ bool MoveThePlaces(const TDemoWorldCopy& world, const std::string& first, const 
 }
 
 // Past the intro: a new profile, "Single", the career's start and its free
-// ride on the Island.
-bool StartTheCareer(TRunOnXvfb& game)
+// ride on the Island, out of the hotel's home menu on the garage's boat.
+testing::AssertionResult StartTheCareer(TRunOnXvfb& game)
 {
-    if (!game.WaitForLog("Engine: Run")) return false;
-    SleepSeconds(1.5);
-    game.Keys("space");
-    if (!game.WaitForScreen(1)) return false;
-    game.Keys("Return");
-    if (!game.WaitForScreen(2)) return false;
-    game.Keys("Down Down");
-    game.Keys("Return");
-    if (!game.WaitForScreen(3)) return false;
-    game.Keys("Return");
-    if (!game.WaitForScreen(4)) return false;
-    game.Keys("Return");
-    if (!game.WaitForScreen(5)) return false;
-    game.Keys("Return");
-    if (!game.WaitForLog("GameSession: Starting", 1, std::chrono::seconds(240))) return false;
-    // The home menu at the hotel: its first-time note, then the garage's
-    // boat.
-    SleepSeconds(1.5);
-    game.Keys("Return");
-    SleepSeconds(0.5);
-    game.Keys("Return");
-    return true;
+    if (testing::AssertionResult started = game.NewProfilesCareer(); !started) return started;
+    return game.RideFromTheHomeMenu();
 }
 
 // Full throttle for the time, pressed again every second (a lost focus lets
@@ -157,7 +137,7 @@ int SleepAndReadMoney(TRunOnXvfb& game)
     const TDemoWorldCopy& world = game.World;
     const std::string before = world.UserExists(file) ? world.UserRead(file) : std::string();
     game.Keys("Escape");
-    SleepSeconds(1);
+    if (!game.WaitForDisplay("game-menu", GameMenuShown)) return -1;
     game.Keys("Down Return");
     if (!WaitUntil([&] { return world.UserExists(file) && world.UserRead(file) != before; })) return -1;
     const std::unique_ptr<TXmlDocument> written = LoadProfilesDocument(world.UserPath() + file);
@@ -299,10 +279,10 @@ TEST(FreeRideJobsEndToEnd, ATaxiFareFromTheStandIsPaidAtItsTarget)
     // points ahead to the target; no dialog.
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForLog("SingleFreeRide: Challenge 2 started")) << game.Log();
-    SleepSeconds(1);
-    const auto riding = game.GameScreenshot("taxi-e2e-2-riding");
-    ASSERT_TRUE(riding);
-    EXPECT_LT(DialogShare(*riding), 0.1);
+    const auto riding = game.WaitForGameScreenshot("taxi-e2e-2-riding", [](const TImageFileData& shot) {
+        return DialogShare(shot) < 0.1 && TaxiArrow(shot).Count > 150;
+    });
+    ASSERT_TRUE(riding) << "the dialog stays or no arrow shows";
     // The arrow, in the taxi's orange, lies along the way straight ahead:
     // as much of it on either side of the middle.
     EXPECT_LT(TaxiArrow(*offer).Count, 20);
@@ -368,15 +348,12 @@ TEST(FreeRideJobsEndToEnd, TheRescueBoatPicksUpASwimmerUnderTheArrow)
     ASSERT_TRUE(StartTheCareer(game)) << game.Log();
 
     // The port's dialog offers the rescue; "Go" swaps to the rescue boat.
-    SleepSeconds(3);
-    const auto offer = game.DisplayScreenshot("rescue-e2e-1-offer");
-    ASSERT_TRUE(offer);
-    EXPECT_GT(DialogShare(*offer), 0.5);
+    const auto offer = WaitForDialog(game, "rescue-e2e-1-offer", std::chrono::seconds(30));
+    ASSERT_TRUE(offer) << game.Log();
     game.Keys("Return");
-    SleepSeconds(2);
-    const auto out = game.GameScreenshot("rescue-e2e-2-arrow");
-    ASSERT_TRUE(out);
-    EXPECT_LT(DialogShare(*out), 0.1);
+    const auto out = game.WaitForGameScreenshot("rescue-e2e-2-arrow",
+                                                [](const TImageFileData& shot) { return DialogShare(shot) < 0.1; });
+    ASSERT_TRUE(out) << "the dialog stays";
 
     // Ahead over the swimmers: the popularity they bring counts up beside
     // the cash.

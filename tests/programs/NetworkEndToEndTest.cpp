@@ -85,10 +85,7 @@ std::vector<uint8_t> SessionAd(const std::string& guid, const std::string& name)
 // "Multi".
 bool ToHostOrJoin(TRunOnXvfb& game, bool otherCharacter = false)
 {
-    if (!game.WaitForLog("Engine: Run")) return false;
-    SleepSeconds(1.5);
-    game.Keys("space");
-    if (!game.WaitForScreen(1)) return false;
+    if (!game.PastTheIntro()) return false;
     game.Keys("Return");
     if (!game.WaitForScreen(2)) return false;
     if (otherCharacter) game.Keys("Right");
@@ -219,10 +216,10 @@ TEST(RunNetworkEndToEnd, AHostAndAClientMeetInTheRoomRaceAndTheClientLeavesBackT
 
     // The client leaves by the game menu: back in its room, gone on the host.
     client.Keys("Escape");
-    SleepSeconds(0.5);
+    ASSERT_TRUE(client.WaitForDisplay("net-client-game-menu", GameMenuShown)) << "no game menu";
     client.Keys("Down Down Return");  // "Return", "Options", "Exit": restart is off
     ASSERT_TRUE(client.WaitForScreen(14, 2, std::chrono::seconds(60))) << client.Log();
-    SleepSeconds(2);
+    SleepSeconds(2);  // for the host to hear of it: an exit it ignores is told in its log
     host.GameScreenshot("net-host-race3");
     client.DisplayScreenshot("net-client-room2");
     EXPECT_EQ(host.Log().find("gcPlayerExit ignored"), std::string::npos) << host.Log();

@@ -56,7 +56,11 @@ TTestDisplay::TTestDisplay(const std::string& screen)
     // "1280x720x24" answers to xdotool as "1280 720".
     std::string size = screen.substr(0, screen.rfind('x'));
     size[size.find('x')] = ' ';
-    for (int attempt = 0; attempt < 5 && Display.empty(); ++attempt) {
+    // Servers started side by side (other tests, other checkouts) race for
+    // the numbers: a failed attempt waits a little longer each time, so
+    // that a busy machine's starts spread out.
+    for (int attempt = 0; attempt < 20 && Display.empty(); ++attempt) {
+        if (attempt > 0) SleepSeconds(0.05 * attempt);
         Servers.push_back(std::make_unique<TXvfb>(screen));
         const std::string name = Servers.back()->Display;
         if (!name.empty() && ShellOutput("DISPLAY=" + name + " xdotool getdisplaygeometry 2>/dev/null") == size + "\n")

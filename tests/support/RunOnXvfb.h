@@ -41,7 +41,8 @@ int Occurrences(const std::string& text, const std::string& part);
 // A virtual X server that answers with the screen's size. A server started
 // at the same moment by a parallel test may take the same number and then
 // answer for the other one (or nobody): such a server stays up until the
-// display goes, so that the next attempt gets another number.
+// display goes, so that the next attempt gets another number; the attempts
+// spread out over about ten seconds.
 class TTestDisplay {
 public:
     // screen as Xvfb takes it: "<width>x<height>x<depth>".

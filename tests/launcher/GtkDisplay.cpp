@@ -21,12 +21,12 @@ namespace {
 // fail here rather than in GTK's start, which would end the program.
 GdkDisplay* OpenDefaultDisplay(const std::string& name)
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         if (GdkDisplay* display = gdk_display_open(name.c_str())) {
             gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
             return display;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return nullptr;
 }
@@ -36,11 +36,13 @@ GdkDisplay* OpenDefaultDisplay(const std::string& name)
 bool GtkDisplayReady()
 {
     // A server that does not take us stays up until the end, so that the
-    // next one is given another number.
+    // next one is given another number; on a busy machine whose tests start
+    // servers side by side the attempts spread out.
     static std::vector<std::unique_ptr<TXvfb>> servers;
     static bool ready = [] {
         ::setenv("GDK_BACKEND", "x11", 1);
-        for (int attempt = 0; attempt < 4; ++attempt) {
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
             servers.push_back(std::make_unique<TXvfb>());
             const std::string& display = servers.back()->Display;
             if (display.empty()) continue;

@@ -98,13 +98,12 @@ TEST(TAirDropsEndToEnd, FlyDropOntoATargetTakeOffRespawnAndTheResult)
 
     // The quick menu ends the job; its result shows in a dialogue.
     game.Keys("q");
-    SleepSeconds(1.0);
-    game.DisplayScreenshot("air-drops-e2e-7-quick-menu");
+    ASSERT_TRUE(game.WaitForDisplay("air-drops-e2e-7-quick-menu", QuickMenuShown)) << "no quick menu";
     game.Keys("Up Return");
     ASSERT_TRUE(game.WaitForLog("SingleFreeRide: Challenge 5 ended", 1, std::chrono::seconds(20))) << game.Log();
-    SleepSeconds(1.5);
-    const auto result = game.DisplayScreenshot("air-drops-e2e-8-result");
-    EXPECT_GT(Changed(*flying, *result, 400, 200, 880, 520), 2000);
+    EXPECT_TRUE(game.WaitForDisplay("air-drops-e2e-8-result", [&](const TImageFileData& shot) {
+        return Changed(*flying, shot, 400, 200, 880, 520) > 2000;
+    })) << "no result";
     const std::string log = game.Log();
     EXPECT_EQ(std::string::npos, log.find("Exception")) << log;
     game.Signal(SIGTERM);

@@ -55,8 +55,8 @@ TEST_F(TGameSceneLayers, TheMapAndItsRaceFillSlotsGatesAndLocationsAndSettleCalm
     // are the free ride's.
     ASSERT_EQ(8u, Scene->HarbourSlots.size());
     const TMat4& first = Scene->GetBoatSlot(0);
-    EXPECT_FLOAT_EQ(1018, first.m[3][0]);
-    EXPECT_FLOAT_EQ(207, first.m[3][1]);
+    EXPECT_FLOAT_EQ(1030, first.m[3][0]);
+    EXPECT_FLOAT_EQ(210, first.m[3][1]);
     EXPECT_FLOAT_EQ(water, first.m[3][2]);
     EXPECT_FLOAT_EQ(1, first.m[0][0]);
     EXPECT_EQ(3, Scene->RaceLaneCount);

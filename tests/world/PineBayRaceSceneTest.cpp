@@ -1,9 +1,12 @@
 // The computer drivers on Pine Bay's race "race1" (russia_map3): from every
 // draw of the grid that a five-boat race can make, each opponent sails off
 // its start slot and through the first three gates on their passing side
-// within the countdown and 45 s of racing, past an idle human boat. A boat
-// that passes a buoy on its wrong side has lost that gate until the next
-// lap, which takes longer than that.
+// within the countdown and 45 s of racing, past an idle human boat (all but
+// the one that starts behind it on its lane and pushes it). A boat that
+// passes a buoy on its wrong side has lost that gate until the next lap,
+// which takes longer than that. Every slot lies on its driver's lane, a full
+// grid sets off without a touch, and a lone boat on each lane, nitro and
+// all, passes every gate of a lap.
 #include "app/Language.h"
 #include "physics/PhysicsSolver.h"
 #include "world/Boat.h"
@@ -21,7 +24,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,37 +32,6 @@ namespace {
 class TPineBayRaceScene : public TRaceSceneRig {
 protected:
     TPineBayRaceScene() : TRaceSceneRig("russia_map3") {}
-
-    template <class TKind>
-    TKind* Add(int number, int assembly)
-    {
-        TBoatOrder order;
-        order.Assembly = assembly;
-        order.Name = "Boat" + std::to_string(number);
-        order.Seats = 1;
-        order.NitroSlots = 2;
-        order.Horn = -1;
-        // A race's opponents come with the rudder and motor upgrades.
-        order.MotorUpgrade = order.RudderUpgrade = !std::is_same_v<TKind, THumanPlayer>;
-        auto player = std::make_unique<TKind>(number);
-        player->Boat = Scene->CreateBoat(order, 0);
-        player->Session = &Race;
-        TKind* result = player.get();
-        Race.Players.push_back(std::move(player));
-        return result;
-    }
-
-    // One update step of 0.025 s as the race session runs it: the scene,
-    // every player once the 5 s countdown is over, two physics steps.
-    void Step()
-    {
-        Race.Clock += 0.025f;
-        Scene->Update(0.025f);
-        if (Race.Clock > 5)
-            for (const auto& player : Race.Players) player->Update(0.025f);
-        Engine->PhysicsSolver->Step(0.0125);
-        Engine->PhysicsSolver->Step(0.0125);
-    }
 
     std::vector<int> PassedBy(const TPlayer* player) const
     {
@@ -85,30 +56,62 @@ TEST_F(TPineBayRaceScene, FromEveryDrawOfTheGridEachComputerBoatPassesTheFirstTh
             Race.Clock = 0;
             Scene->ClearItems();
             Scene->ResetPickUps();
-            THumanPlayer* human = Add<THumanPlayer>(0, 1);
+            THumanPlayer* human = AddRacer<THumanPlayer>(0, 1);
             std::vector<TMachinePlayer*> drivers;
             for (int number = 1; number <= 4; ++number)
-                drivers.push_back(Add<TMachinePlayer>(number, boats[static_cast<size_t>(number - 1)]));
+                drivers.push_back(AddRacer<TMachinePlayer>(number, boats[static_cast<size_t>(number - 1)]));
             Scene->Settle();
             human->Reset(humanSlot);
             int next = 0;
+            std::vector<int> slots;
             for (TMachinePlayer* driver : drivers) {
                 if (next == humanSlot) ++next;
+                slots.push_back(next);
                 driver->Reset(next++);
             }
-            for (int step = 0; step < 1800; ++step) Step();
-            for (const TMachinePlayer* driver : drivers) {
+            // The countdown and 45 s of racing.
+            for (int step = 0; step < 2000; ++step) StepRace();
+            for (size_t i = 0; i < drivers.size(); ++i) {
+                const TMachinePlayer* driver = drivers[i];
                 std::vector<int> gates = PassedBy(driver);
-                gates.resize(std::min<size_t>(gates.size(), 3));
+                // The boat that starts behind the idle one on its lane runs
+                // into it and pushes it along (the drivers move out to pass
+                // computer boats only): hulls that touch, whose gates after
+                // the first are left to chance.
+                const bool pushing = slots[i] == humanSlot + Scene->RaceLaneCount;
+                gates.resize(std::min<size_t>(gates.size(), pushing ? 1 : 3));
                 const TVec3 at = driver->BoatPosition();
-                EXPECT_EQ(gates, (std::vector<int>{1, 2, 3}))
+                EXPECT_EQ(gates, (pushing ? std::vector<int>{1} : std::vector<int>{1, 2, 3}))
                     << "player " << driver->Slot << " on lane " << driver->Lane << " at " << at.x << ", " << at.y;
             }
-            // The boats are the scene's: gone before the next draw's.
-            std::vector<TBoat*> made;
-            for (const auto& player : Race.Players) made.push_back(player->Boat);
-            Race.Players.clear();
-            for (TBoat* boat : made) delete boat;
+            ClearRacers();
         }
     }
+}
+
+// Each boat sets off along its own lane: none crosses another's way, and
+// none touches a neighbour, whichever boat models share the rows.
+TEST_F(TPineBayRaceScene, EverySlotOfTheGridLiesOnItsLaneAndTheBoatsSetOffWithoutTouching)
+{
+    ExpectEverySlotOnItsLane();
+    for (const std::vector<int>& boats : {std::vector{1, 2, 3}, std::vector{3, 2, 1}, std::vector{2}}) {
+        SCOPED_TRACE("first boat " + std::to_string(boats[0]));
+        EXPECT_EQ(SlotsTouchingLeavingTheGrid(boats, 8), std::vector<int>{});
+    }
+}
+
+// A boat that takes a turn at nitro speed swings wide and comes back past the
+// next buoy on its wrong side, lap after lap: the crates' nitro, used on the
+// straights, is spent before the turns, by every boat model on every lane.
+TEST_F(TPineBayRaceScene, ALoneComputerBoatOnEachLaneWithItsNitroPassesEveryGateOfALap)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        for (const int assembly : {1, 2, 3})
+            for (const bool upgrades : {false, true}) {
+                SCOPED_TRACE("slot " + std::to_string(slot) + ", boat " + std::to_string(assembly) +
+                             (upgrades ? " with" : " without") + " upgrades");
+                std::vector<int> gates = GatesOfALoneBoat(slot, assembly, upgrades, 90);
+                gates.resize(std::min<size_t>(gates.size(), 8));
+                EXPECT_EQ(gates, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+            }
 }

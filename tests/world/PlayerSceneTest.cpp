@@ -2,8 +2,8 @@
 // player that touches them, a race respawn puts the human on lane 2 between
 // its gates, respawned over and over and held straight it passes every
 // gate, a boat just before the ramp at respawn speed gets over it, a beached boat in the free ride finds water nearby,
-// a human boat steered by key messages along lane 2 passes every gate in order, and seven computer drivers on their
-// lanes finish a lap.
+// a human boat steered by key messages along lane 2 passes every gate in order, seven computer drivers on their
+// lanes finish a lap, and a full grid, each slot on its driver's lane, sets off without a touch.
 #include "world/HumanPlayer.h"
 
 #include "app/InputManager.h"
@@ -55,12 +55,14 @@ protected:
     }
 
     // One update step of 0.025 s as the session runs it: the scene, every
-    // player, two physics steps.
+    // player (with Countdown, as a race does, only once its 5 s are over),
+    // two physics steps.
     void Step()
     {
         Race.Clock += 0.025f;
         Scene->Update(0.025f);
-        for (const auto& player : Race.Players) player->Update(0.025f);
+        if (!Countdown || Race.Clock > 5)
+            for (const auto& player : Race.Players) player->Update(0.025f);
         Engine->PhysicsSolver->Step(0.0125);
         Engine->PhysicsSolver->Step(0.0125);
     }
@@ -72,6 +74,8 @@ protected:
             if (who == player) gates.push_back(gate);
         return gates;
     }
+
+    bool Countdown = false;
 
     static void Place(TPlayer& player, const TVec3& position)
     {
@@ -307,6 +311,7 @@ TEST_F(TPlayerSceneTest, SevenStandInOpponentsFinishALap)
     std::vector<TMachinePlayer*> drivers;
     for (int slot = 1; slot <= 7; ++slot) drivers.push_back(Add<TMachinePlayer>(slot));
     Scene->Settle();
+    Countdown = true;
     for (TMachinePlayer* driver : drivers) driver->Reset(driver->Slot);
     const auto allDone = [&] {
         for (const TMachinePlayer* driver : drivers)
@@ -331,6 +336,7 @@ TEST_F(TPlayerSceneTest, FourComputerBoatsPastAnIdleHumanFinishTwoLapsStayingFin
     std::vector<TMachinePlayer*> drivers;
     for (int slot = 1; slot <= 4; ++slot) drivers.push_back(Add<TMachinePlayer>(slot));
     Scene->Settle();
+    Countdown = true;
     for (TMachinePlayer* driver : drivers) driver->Reset(driver->Slot);
     std::vector<TVec3> last;
     for (const TMachinePlayer* driver : drivers) last.push_back(driver->BoatPosition());
@@ -356,4 +362,31 @@ TEST_F(TPlayerSceneTest, FourComputerBoatsPastAnIdleHumanFinishTwoLapsStayingFin
         EXPECT_GE(drivers[i]->LapCount, 2) << "slot " << i + 1;
         EXPECT_LE(jumps[i], 2) << "slot " << i + 1 << " respawned";
     }
+}
+
+// Each boat sets off along its own lane: none crosses another's way, and
+// none touches a neighbour, whichever boat models share the rows.
+TEST_F(TPlayerSceneTest, EverySlotOfTheGridLiesOnItsLaneAndTheBoatsSetOffWithoutTouching)
+{
+    ExpectEverySlotOnItsLane();
+    for (const std::vector<int>& boats : {std::vector{1, 2, 3}, std::vector{3, 2, 1}, std::vector{2}}) {
+        SCOPED_TRACE("first boat " + std::to_string(boats[0]));
+        EXPECT_EQ(SlotsTouchingLeavingTheGrid(boats, 8), std::vector<int>{});
+    }
+}
+
+// A boat that takes a turn at nitro speed swings wide and comes back past the
+// next buoy on its wrong side, lap after lap: the crates' nitro, used on the
+// straights, is spent before the turns, by every boat model on every lane.
+TEST_F(TPlayerSceneTest, ALoneComputerBoatOnEachLaneWithItsNitroPassesEveryGateOfALap)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        for (const int assembly : {1, 2, 3})
+            for (const bool upgrades : {false, true}) {
+                SCOPED_TRACE("slot " + std::to_string(slot) + ", boat " + std::to_string(assembly) +
+                             (upgrades ? " with" : " without") + " upgrades");
+                std::vector<int> gates = GatesOfALoneBoat(slot, assembly, upgrades, 90);
+                gates.resize(std::min<size_t>(gates.size(), 8));
+                EXPECT_EQ(gates, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+            }
 }

@@ -4,16 +4,28 @@
 #pragma once
 
 #include "app/Language.h"
+#include "engine/Engine.h"
+#include "physics/CollisionLayer.h"
+#include "physics/PhysicsSolver.h"
+#include "world/Boat.h"
+#include "world/BoatOrder.h"
+#include "world/CheckPoint.h"
 #include "world/GameScene.h"
+#include "world/HumanPlayer.h"
 #include "world/ItemType.h"
+#include "world/MachinePlayer.h"
+#include "world/Navi.h"
 #include "world/Player.h"
 
 #include <gtest/gtest.h>
 
 #include "world/GameSceneRig.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -60,6 +72,140 @@ protected:
         Scene->Session = nullptr;
         TGameSceneRig::TearDown();
         Texts.reset();
+    }
+
+    // A player of the kind on a new boat of that assembly; the race's
+    // opponents come with the rudder and motor upgrades.
+    template <class TKind>
+    TKind* AddRacer(int number, int assembly, bool upgrades = !std::is_same_v<TKind, THumanPlayer>)
+    {
+        TBoatOrder order;
+        order.Assembly = assembly;
+        order.Name = "Boat" + std::to_string(number);
+        order.Seats = 1;
+        order.NitroSlots = 2;
+        order.Horn = -1;
+        order.MotorUpgrade = order.RudderUpgrade = upgrades;
+        auto player = std::make_unique<TKind>(number);
+        player->Boat = Scene->CreateBoat(order, 0);
+        player->Session = &Race;
+        TKind* result = player.get();
+        Race.Players.push_back(std::move(player));
+        return result;
+    }
+
+    // One update step of 0.025 s as the race session runs it: the scene,
+    // every player once the 5 s countdown is over, two physics steps.
+    void StepRace()
+    {
+        Race.Clock += 0.025f;
+        Scene->Update(0.025f);
+        if (Race.Clock > 5)
+            for (const auto& player : Race.Players) player->Update(0.025f);
+        Engine->PhysicsSolver->Step(0.0125);
+        Engine->PhysicsSolver->Step(0.0125);
+    }
+
+    // The players' boats are the scene's: freed before the next race's.
+    void ClearRacers()
+    {
+        std::vector<TBoat*> made;
+        for (const auto& player : Race.Players) made.push_back(player->Boat);
+        Race.Players.clear();
+        for (TBoat* boat : made) delete boat;
+    }
+
+    // One computer boat alone from the slot, crates and nitro as in a race:
+    // the gates it passes in the time after the countdown.
+    std::vector<int> GatesOfALoneBoat(int slot, int assembly, bool upgrades, float seconds)
+    {
+        Race.Passed.clear();
+        Race.Clock = 0;
+        Scene->ClearItems();
+        Scene->ResetPickUps();
+        TMachinePlayer* driver = AddRacer<TMachinePlayer>(1, assembly, upgrades);
+        Scene->Settle();
+        driver->Reset(slot);
+        for (int step = 0; step < static_cast<int>((5 + seconds) / 0.025f); ++step) StepRace();
+        std::vector<int> gates;
+        for (const auto& [who, gate] : Race.Passed) gates.push_back(gate);
+        ClearRacers();
+        return gates;
+    }
+
+    // A computer boat on every slot of the grid, the boat models taking
+    // turns: the slots of those whose hulls touch anything in the first
+    // seconds after the start, while they set off along their lanes.
+    std::vector<int> SlotsTouchingLeavingTheGrid(const std::vector<int>& assemblies, float seconds)
+    {
+        Race.Passed.clear();
+        Race.Clock = 0;
+        std::vector<TMachinePlayer*> drivers;
+        for (int slot = 0; slot < Scene->GetBoatSlotCount(); ++slot)
+            drivers.push_back(
+                AddRacer<TMachinePlayer>(slot + 1, assemblies[static_cast<size_t>(slot) % assemblies.size()]));
+        Scene->Settle();
+        for (int slot = 0; slot < Scene->GetBoatSlotCount(); ++slot) drivers[static_cast<size_t>(slot)]->Reset(slot);
+        std::vector<int> touching;
+        TCollisionLayer* layer = Engine->PhysicsSolver->GetCollisionLayer(0);
+        for (int step = 0; step < static_cast<int>((5 + seconds) / 0.025f); ++step) {
+            StepRace();
+            for (int slot = 0; slot < static_cast<int>(drivers.size()); ++slot) {
+                TVec3 point, normal;
+                float depth = 0;
+                if (layer->FindCollision(drivers[static_cast<size_t>(slot)]->Boat->CollisionApprox, point, normal,
+                                         depth) &&
+                    std::find(touching.begin(), touching.end(), slot) == touching.end())
+                    touching.push_back(slot);
+            }
+        }
+        ClearRacers();
+        return touching;
+    }
+
+    // The grid as the computer drivers need it: each slot on or beside the
+    // line of the lane its driver takes (slot mod the lane count, plus 1),
+    // nearer to it than to any other lane, facing along it, behind the start
+    // line; slots far enough apart that the hulls (6 m by 2.2 m) keep clear
+    // of each other as the boats set off.
+    void ExpectEverySlotOnItsLane() const
+    {
+        const int lanes = Scene->RaceLaneCount;
+        ASSERT_GT(lanes, 0);
+        const TCheckPoint& start = *Scene->GetCheckPoint(Scene->CheckPointCount);
+        const auto offLane = [&](const TVec3& at, int number, int& hint) {
+            uint32_t flags = 0;
+            TVec3 onLane;
+            const TNavRaceTrack* lane = Scene->Navigation->GetRaceTrack(number);
+            if (lane == nullptr || !lane->Project(at, flags, onLane, hint)) return 1e9f;
+            return std::hypot(at.x - onLane.x, at.y - onLane.y);
+        };
+        for (int slot = 0; slot < Scene->GetBoatSlotCount(); ++slot) {
+            SCOPED_TRACE("slot " + std::to_string(slot));
+            const TMat4& m = Scene->GetBoatSlot(slot);
+            const TVec3 at{m.m[3][0], m.m[3][1], 0};
+            const int own = slot % lanes + 1;
+            int hint = -1;
+            const float off = offLane(at, own, hint);
+            EXPECT_LT(off, 4) << "beside lane " << own;
+            for (int other = 1; other <= lanes; ++other) {
+                int otherHint = -1;
+                if (other != own) EXPECT_LT(off, offLane(at, other, otherHint)) << "nearer to lane " << other;
+            }
+            const TNavRaceTrack* lane = Scene->Navigation->GetRaceTrack(own);
+            const TVec3 along = lane->DirectionAt(at, hint);
+            EXPECT_GT(m.m[0][0] * along.x + m.m[0][1] * along.y, 0.99f) << "facing along the lane";
+            const float ahead =
+                (start.Position.x - at.x) * start.Direction.x + (start.Position.y - at.y) * start.Direction.y;
+            EXPECT_GT(ahead, 5) << "behind the start line";
+            for (int other = 0; other < slot; ++other) {
+                const TMat4& o = Scene->GetBoatSlot(other);
+                const float dx = o.m[3][0] - at.x, dy = o.m[3][1] - at.y;
+                const float lengthwise = std::fabs(dx * m.m[0][0] + dy * m.m[0][1]);
+                const float across = std::fabs(dy * m.m[0][0] - dx * m.m[0][1]);
+                EXPECT_TRUE(lengthwise > 8 || across > 5) << "too close to slot " << other;
+            }
+        }
     }
 
     TRaceSession Race;

@@ -6,21 +6,25 @@
      on the northern leg; the start and finish line is the last checkpoint,
      halfway along the southern leg, with no buoy of its own between the
      start buoys of russia_map3.race1.xml: the grid of eight slots lies just
-     behind it, facing west, and the first target is the turn ahead. Crates
-     float on the outer lanes between the turns: three nitros and two items;
-     one more item stands on the top of the rock inside the loop
+     behind it, facing west, and the first target is the turn ahead, each
+     slot on the line of the lane its computer boat drives, as on the
+     Island: y 371, 378 and 364 for lanes 1, 2 and 3, each 9 m behind the
+     one before, one lane over.
+     Crates float on the outer lanes between the turns: three nitros and two
+     items, the nitros at the start of the long legs as on the Island; one
+     more item stands on the top of the rock inside the loop
      (russia_map3.race1.xml). The lanes of russia_map3.race1.nav are made
      from these gates. -->
 <GameScene Name="russia_map3.race1" Scene="russia_map3.race1.xml">
   <Harbour>
-    <Slot Rotation="180"><Pos X="534" Y="374" Z="0"/></Slot>
-    <Slot Rotation="180"><Pos X="534" Y="362" Z="0"/></Slot>
-    <Slot Rotation="180"><Pos X="534" Y="350" Z="0"/></Slot>
-    <Slot Rotation="180"><Pos X="534" Y="338" Z="0"/></Slot>
-    <Slot Rotation="180"><Pos X="554" Y="374" Z="0"/></Slot>
-    <Slot Rotation="180"><Pos X="554" Y="362" Z="0"/></Slot>
-    <Slot Rotation="180"><Pos X="554" Y="350" Z="0"/></Slot>
-    <Slot Rotation="180"><Pos X="554" Y="338" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="522" Y="371" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="531" Y="378" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="540" Y="364" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="549" Y="371" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="558" Y="378" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="567" Y="364" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="576" Y="371" Z="0"/></Slot>
+    <Slot Rotation="180"><Pos X="585" Y="378" Z="0"/></Slot>
   </Harbour>
   <CheckPoints>
     <CheckPoint Index="1" Passing="right"><Pos X="402" Y="381"/><Dir X="-1" Y="0"/></CheckPoint>
@@ -33,8 +37,8 @@
     <CheckPoint Index="8" Passing="right" Visible="false"><Pos X="512" Y="381"/><Dir X="-1" Y="0"/></CheckPoint>
   </CheckPoints>
   <PickUpSpots>
-    <PickUpSpot X="442" Y="371" Z="20" Nitro="true"/>
-    <PickUpSpot X="552" Y="488.9" Z="20" Nitro="true"/>
+    <PickUpSpot X="627" Y="371" Z="20" Nitro="true"/>
+    <PickUpSpot X="402" Y="488.9" Z="20" Nitro="true"/>
     <PickUpSpot X="592" Y="371" Z="20" Nitro="true"/>
     <PickUpSpot X="360.9" Y="459.4" Z="20"/>
     <PickUpSpot X="663.1" Y="459.4" Z="20" Nitro="false"/>

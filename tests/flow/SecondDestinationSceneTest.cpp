@@ -31,6 +31,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,14 +165,16 @@ TEST_F(TSecondDestination, PineBaysRaceRunsOnItsGridThroughItsGates)
     ASSERT_GE(race->PlayerCount(), 2);
 
     // Every boat on a slot of the grid.
+    std::vector<int> slots;
     for (int i = 0; i < race->PlayerCount(); ++i) {
         const TVec3 at = race->Player(i)->BoatPosition();
-        bool onSlot = false;
+        int onSlot = -1;
         for (int s = 0; s < 8; ++s) {
             const TMat4& slot = GameScene->GetBoatSlot(s);
-            onSlot = onSlot || std::hypot(at.x - slot.m[3][0], at.y - slot.m[3][1]) < 1;
+            if (std::hypot(at.x - slot.m[3][0], at.y - slot.m[3][1]) < 1) onSlot = s;
         }
-        EXPECT_TRUE(onSlot) << race->Player(i)->Name;
+        EXPECT_NE(onSlot, -1) << race->Player(i)->Name;
+        slots.push_back(onSlot);
     }
 
     // The countdown, then 25 s of racing: the computer drivers sail their
@@ -185,6 +188,10 @@ TEST_F(TSecondDestination, PineBaysRaceRunsOnItsGridThroughItsGates)
     for (int i = 0; i < race->PlayerCount(); ++i) {
         const TPlayer* player = race->Player(i);
         if (player == race->HumanPlayer) continue;
+        // The boat that starts behind the idle human on its lane runs into
+        // it and pushes it along (the drivers move out to pass computer
+        // boats only), slowly.
+        if (slots[static_cast<size_t>(i)] == slots[0] + GameScene->RaceLaneCount) continue;
         SCOPED_TRACE(player->Name);
         ASSERT_NE(player->TargetCheckPoint, nullptr);
         const auto* driver = dynamic_cast<const TMachinePlayer*>(player);

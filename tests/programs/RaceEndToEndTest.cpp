@@ -139,10 +139,11 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenThroughItsGatesToTheResultsAndBack
     std::this_thread::sleep_until(started + std::chrono::milliseconds(3500));
     const auto held = game.GameScreenshot("race-e2e-2-countdown");
     ASSERT_TRUE(held);
-    for (const TImageFileData* shot : {grid.get(), held.get()}) {
-        EXPECT_LT(FoamBesideThePlayer(*shot), 1000);
-        EXPECT_LT(FoamAroundThePlayer(*shot), 1000);
-    }
+    // The white topsides of the boats on the lanes beside the player's, a
+    // boat length or two ahead on the grid, count as foam there: no wake
+    // is no more of it than at the start.
+    EXPECT_LT(FoamBesideThePlayer(*held), FoamBesideThePlayer(*grid) + 500);
+    for (const TImageFileData* shot : {grid.get(), held.get()}) EXPECT_LT(FoamAroundThePlayer(*shot), 1000);
     EXPECT_LT(Changed(*grid, *held), 0.15);
 
     // Then Up drives the player's boat off the grid and Left and Right steer

@@ -59,26 +59,8 @@ TDolphinPixels DolphinPixels(const TImageFileData& shot)
 void StartCareersFreeRide(TRunOnXvfb& game)
 {
     ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.WaitForLog("Engine: Run")) << game.Log();
-    SleepSeconds(0.5);
-    game.Keys("space");
-    ASSERT_TRUE(game.WaitForScreen(1)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(2)) << game.Log();
-    game.Keys("Right Down Down Return");
-    ASSERT_TRUE(game.WaitForScreen(3)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(4)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForScreen(5)) << game.Log();
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForLog("GameSession: Starting")) << game.Log();
-    SleepSeconds(3.0);
-    // The hotel's home menu: its first-time note, then the garage's boat.
-    game.Keys("Return");
-    SleepSeconds(0.5);
-    game.Keys("Return");
-    SleepSeconds(1.5);
+    ASSERT_TRUE(game.NewProfilesCareer(/*otherCharacter*/ true)) << game.Log();
+    ASSERT_TRUE(game.RideFromTheHomeMenu()) << game.Log();
 }
 
 void QuitAfterAnErrorFreeRun(TRunOnXvfb& game)
@@ -112,9 +94,12 @@ TEST(TFreeRideRun, ThePodOfTheBayComesAlongsideTheBoatAndLeaps)
     // is held and stays), past the pod's home, which comes to the boat,
     // rides alongside and leaps.
     game.Hold("Up", 0.3);
+    // Until both have been seen: a loaded machine's slower frames bring the
+    // pod alongside later, so the shots are bounded by count, not stopped at
+    // a fixed moment.
     int mostSwimming = 0, mostLeaping = 0;
     std::string counts;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 90 && (mostSwimming <= 300 || mostLeaping <= 300); ++i) {
         SleepSeconds(0.5);
         const auto shot = game.DisplayScreenshot("free-ride-run-2-bay-" + std::to_string(i));
         if (!shot) continue;

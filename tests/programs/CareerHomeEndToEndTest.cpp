@@ -33,17 +33,6 @@ int Count(const TImageFileData& image, int x0, int y0, int x1, int y1, bool (*te
     return count;
 }
 
-double Changed(const TImageFileData& a, const TImageFileData& b, int x0, int y0, int x1, int y1)
-{
-    int changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const TScreenRgb p = ScreenPixel(a, x, y), q = ScreenPixel(b, x, y);
-            if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++changed;
-        }
-    return double(changed) / double((x1 - x0) * (y1 - y0));
-}
-
 // On the 1280 x 720 display the windows' 640 x 480 units are 1.5 pixels
 // each from the left edge: the home menu's panel stands on the left, the
 // other windows in the middle.
@@ -83,7 +72,7 @@ TEST(TCareerHomeEndToEnd, TheHotelsHomeMenuListsSponsorsShowsTheLockedMapAndSave
     const auto home = game.DisplayScreenshot("career-e2e-2-home");
     ASSERT_TRUE(home);
     // The note has gone from the middle; the panel stays.
-    EXPECT_GT(Changed(*note, *home, 560, 240, 720, 470), 0.1);
+    EXPECT_GT(ShareChanged(*note, *home, 560, 240, 720, 470), 0.1);
     EXPECT_LT(Count(*home, 560, 420, 720, 462, IsGold), 300);
     EXPECT_TRUE(panelShown(*home));
 
@@ -93,7 +82,7 @@ TEST(TCareerHomeEndToEnd, TheHotelsHomeMenuListsSponsorsShowsTheLockedMapAndSave
     SleepSeconds(1.0);
     const auto sponsors = game.DisplayScreenshot("career-e2e-3-sponsors");
     ASSERT_TRUE(sponsors);
-    EXPECT_GT(Changed(*home, *sponsors, 480, 100, 1240, 620), 0.3);
+    EXPECT_GT(ShareChanged(*home, *sponsors, 480, 100, 1240, 620), 0.3);
     game.Keys("Return");
     SleepSeconds(1.0);
 
@@ -103,7 +92,7 @@ TEST(TCareerHomeEndToEnd, TheHotelsHomeMenuListsSponsorsShowsTheLockedMapAndSave
     SleepSeconds(1.0);
     const auto travel = game.DisplayScreenshot("career-e2e-4-travel");
     ASSERT_TRUE(travel);
-    EXPECT_GT(Changed(*home, *travel, 480, 100, 1240, 620), 0.3);
+    EXPECT_GT(ShareChanged(*home, *travel, 480, 100, 1240, 620), 0.3);
     game.Keys("Down Return");
     SleepSeconds(1.0);
 

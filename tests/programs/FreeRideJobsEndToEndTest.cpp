@@ -94,18 +94,6 @@ void DriveAhead(TRunOnXvfb& game, double seconds)
     game.KeyUp("Up");
 }
 
-// The share of pixels in the rectangle that differ clearly between two shots.
-double Changed(const TImageFileData& a, const TImageFileData& b, int x0, int y0, int x1, int y1)
-{
-    int changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const TScreenRgb p = ScreenPixel(a, x, y), q = ScreenPixel(b, x, y);
-            if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++changed;
-        }
-    return double(changed) / double((x1 - x0) * (y1 - y0));
-}
-
 // The share of the rectangle (1280 x 720 shots) in the dialogs' dark blue.
 double DialogShare(const TImageFileData& image, int x0, int y0, int x1, int y1)
 {
@@ -360,7 +348,7 @@ TEST(FreeRideJobsEndToEnd, TheRescueBoatPicksUpASwimmerUnderTheArrow)
     DriveAhead(game, 12);
     const auto picked = game.GameScreenshot("rescue-e2e-3-picked");
     ASSERT_TRUE(picked);
-    EXPECT_GT(Changed(*out, *picked, 870, 60, 1100, 90), 0.02);
+    EXPECT_GT(ShareChanged(*out, *picked, 870, 60, 1100, 90), 0.02);
 
     game.Signal(SIGTERM);
     game.WaitForExit(std::chrono::seconds(30));
@@ -418,7 +406,7 @@ TEST(FreeRideJobsEndToEnd, TheSailorsBoatCollectsACoinThatPaysItsValue)
     while (Clock::now() < end && !collected) {
         shot = game.DisplayScreenshot("sailor-e2e-3-towards");
         ASSERT_TRUE(shot);
-        collected = Changed(*start, *shot, 870, 28, 1100, 56) > 0.02;
+        collected = ShareChanged(*start, *shot, 870, 28, 1100, 56) > 0.02;
         const TColourPatch gold = CoinOnTheWater(*shot, unseen < 4 ? &last : nullptr);
         if (gold.Count >= 2) {
             const double off = gold.X - 640;

@@ -30,19 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The share of pixels in the rectangle that differ clearly between two shots.
-double Changed(const TImageFileData& a, const TImageFileData& b, int x0, int y0, int x1, int y1)
-{
-    int changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const TScreenRgb p = ScreenPixel(a, x, y), q = ScreenPixel(b, x, y);
-            if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++changed;
-        }
-    return double(changed) / double((x1 - x0) * (y1 - y0));
-}
-double Changed(const TImageFileData& a, const TImageFileData& b) { return Changed(a, b, 0, 0, a.Width, a.Height); }
-
 // The white of a boat's wake.
 bool IsFoam(const TScreenRgb& c) { return c.R > 224 && c.G > 224 && c.B > 224; }
 
@@ -144,7 +131,7 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenThroughItsGatesToTheResultsAndBack
     // is no more of it than at the start.
     EXPECT_LT(FoamBesideThePlayer(*held), FoamBesideThePlayer(*grid) + 500);
     for (const TImageFileData* shot : {grid.get(), held.get()}) EXPECT_LT(FoamAroundThePlayer(*shot), 1000);
-    EXPECT_LT(Changed(*grid, *held), 0.15);
+    EXPECT_LT(ShareChanged(*grid, *held), 0.15);
 
     // Then Up drives the player's boat off the grid and Left and Right steer
     // it.
@@ -152,7 +139,7 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenThroughItsGatesToTheResultsAndBack
     const auto driving = game.GameScreenshot("race-e2e-2-driving");
     ASSERT_TRUE(driving);
     EXPECT_GT(FoamAroundThePlayer(*driving), 2500);
-    EXPECT_GT(Changed(*grid, *driving), 0.25);
+    EXPECT_GT(ShareChanged(*grid, *driving), 0.25);
     game.KeyDown("Left");
     SleepSeconds(1.0);
     const auto left = game.GameScreenshot("race-e2e-2-left");
@@ -164,7 +151,7 @@ TEST(RaceEndToEnd, AQuickRaceFromTheMenuDrivenThroughItsGatesToTheResultsAndBack
     SleepSeconds(1.0);
     game.KeyUp("Up");
     ASSERT_TRUE(left && right);
-    EXPECT_GT(Changed(*left, *right), 0.1);
+    EXPECT_GT(ShareChanged(*left, *right), 0.1);
     // The computer drivers set off 5 s after the start and come by the
     // slowing player. How many there are is drawn for every race (none at
     // all is possible), so the picture is kept for a look, not counted.
@@ -246,7 +233,7 @@ TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsThe
     ASSERT_TRUE(WaitUntil(
         [&] {
             auto shot = game.DisplayScreenshot("menus-e2e-0-race");
-            moves = previous && shot && Changed(*previous, *shot, 60, 24, 200, 56) > 0.01 ? moves + 1 : 0;
+            moves = previous && shot && ShareChanged(*previous, *shot, 60, 24, 200, 56) > 0.01 ? moves + 1 : 0;
             previous = std::move(shot);
             return moves >= 2;
         },
@@ -270,9 +257,9 @@ TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsThe
     EXPECT_GT(Spread(*paused), 40);
     // The race time's corner, and the scene on both sides of the menu (whose
     // focused button's glow turns).
-    EXPECT_LT(Changed(*paused, *still, 0, 0, 400, 160), 0.001);
-    EXPECT_LT(Changed(*paused, *still, 0, 160, 320, 720), 0.005);
-    EXPECT_LT(Changed(*paused, *still, 960, 160, 1280, 720), 0.005);
+    EXPECT_LT(ShareChanged(*paused, *still, 0, 0, 400, 160), 0.001);
+    EXPECT_LT(ShareChanged(*paused, *still, 0, 160, 320, 720), 0.005);
+    EXPECT_LT(ShareChanged(*paused, *still, 960, 160, 1280, 720), 0.005);
 
     // 2. "Race_Options", two down: Left held lowers the effects' volume;
     // nothing is written until the menu is left by "Back" (six down) and
@@ -301,7 +288,7 @@ TEST(RaceEndToEnd, TheGameMenuPausesAQuickRaceSavesItsOptionsOnceTheHelpShowsThe
     game.Keys("F1");
     const auto help = game.WaitForDisplay("menus-e2e-4-help", HelpShown);
     ASSERT_TRUE(help) << "no help\n" << game.Log();
-    EXPECT_GT(Changed(*still, *help, 320, 160, 960, 560), 0.2);
+    EXPECT_GT(ShareChanged(*still, *help, 320, 160, 960, 560), 0.2);
     EXPECT_EQ(Occurrences(game.Log(), "SaveProfiles (settings only)"), saves + 1);
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForDisplay("menus-e2e-4-race", [](const TImageFileData& shot) { return !HelpShown(shot); }))

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -73,6 +74,22 @@ TScreenRgb ScreenPixel(const TImageFileData& image, int x, int y)
 {
     const uint8_t* p = &image.Pixels[(size_t(image.Height - 1 - y) * size_t(image.Width) + size_t(x)) * 3];
     return TScreenRgb{p[2], p[1], p[0]};
+}
+
+double ShareChanged(const TImageFileData& a, const TImageFileData& b, int x0, int y0, int x1, int y1)
+{
+    int changed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const TScreenRgb p = ScreenPixel(a, x, y), q = ScreenPixel(b, x, y);
+            if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++changed;
+        }
+    return double(changed) / double((x1 - x0) * (y1 - y0));
+}
+
+double ShareChanged(const TImageFileData& a, const TImageFileData& b)
+{
+    return ShareChanged(a, b, 0, 0, a.Width, a.Height);
 }
 
 namespace {

@@ -64,6 +64,10 @@ struct TScreenRgb {
     int R, G, B;
 };
 TScreenRgb ScreenPixel(const TImageFileData& image, int x, int y);
+// The share of pixels that differ clearly between two shots of one size, in
+// the rectangle from (x0, y0) up to (x1, y1), y from the top, or in all of it.
+double ShareChanged(const TImageFileData& a, const TImageFileData& b, int x0, int y0, int x1, int y1);
+double ShareChanged(const TImageFileData& a, const TImageFileData& b);
 
 // The windows over a session on the 1280 x 720 display: the game menu by its
 // focused first button ("Resume", "Return"), the quick menu by the white of

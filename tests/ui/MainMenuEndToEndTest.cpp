@@ -60,18 +60,6 @@ bool RacePanelsShown(const TImageFileData& shot)
     return IsNavy(ScreenPixel(shot, 60, 60)) && IsNavy(ScreenPixel(shot, 960, 60));
 }
 
-// The share of pixels in the rectangle that differ clearly between two shots.
-double Changed(const TImageFileData& a, const TImageFileData& b, int x0, int y0, int x1, int y1)
-{
-    int changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const TScreenRgb p = ScreenPixel(a, x, y), q = ScreenPixel(b, x, y);
-            if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++changed;
-        }
-    return double(changed) / double((x1 - x0) * (y1 - y0));
-}
-
 TSettingsRecord SavedSettings(const TDemoWorldCopy& world, int profile)
 {
     TProfilesFile file(world.UserPath(), DefaultIntegritySalt);
@@ -204,7 +192,7 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     ASSERT_TRUE(exitFocused) << "\"Exit\" never focused";
     game.Keys("Return");
     ASSERT_TRUE(game.WaitForDisplay("menu-e2e-6-exit-question", [&](const TImageFileData& shot) {
-        return Changed(*exitFocused, shot, 370, 220, 910, 500) > 0.2;
+        return ShareChanged(*exitFocused, shot, 370, 220, 910, 500) > 0.2;
     })) << "no question";
     game.Keys("Return");
     EXPECT_EQ(game.WaitForExit(), 0);
@@ -249,7 +237,7 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     ASSERT_TRUE(rideMenu) << "no game menu\n" << again.Log();
     again.Keys("Down Down Down Return");
     ASSERT_TRUE(again.WaitForDisplay("menu-e2e-6-ride-question", [&](const TImageFileData& shot) {
-        return !GameMenuShown(shot) && Changed(*rideMenu, shot, 370, 220, 910, 500) > 0.2;
+        return !GameMenuShown(shot) && ShareChanged(*rideMenu, shot, 370, 220, 910, 500) > 0.2;
     })) << "no question";
     again.Keys("Return");
     ASSERT_TRUE(again.WaitForScreen(3, 2)) << again.Log();
@@ -257,7 +245,7 @@ TEST(TMainMenuEndToEnd, AProfileTheOptionsTheCreditsAndTheExitWithTheKeyboard)
     ASSERT_TRUE(centre) << "no centre screen";
     again.Keys("Escape");
     ASSERT_TRUE(again.WaitForDisplay("menu-e2e-6-quit", [&](const TImageFileData& shot) {
-        return Changed(*centre, shot, 370, 220, 910, 500) > 0.2;
+        return ShareChanged(*centre, shot, 370, 220, 910, 500) > 0.2;
     })) << "no question";
     again.Keys("Return");
     EXPECT_EQ(again.WaitForExit(), 0);

@@ -93,11 +93,7 @@ TEST_F(TPineBayRaceScene, FromEveryDrawOfTheGridEachComputerBoatPassesTheFirstTh
 // none touches a neighbour, whichever boat models share the rows.
 TEST_F(TPineBayRaceScene, EverySlotOfTheGridLiesOnItsLaneAndTheBoatsSetOffWithoutTouching)
 {
-    ExpectEverySlotOnItsLane();
-    for (const std::vector<int>& boats : {std::vector{1, 2, 3}, std::vector{3, 2, 1}, std::vector{2}}) {
-        SCOPED_TRACE("first boat " + std::to_string(boats[0]));
-        EXPECT_EQ(SlotsTouchingLeavingTheGrid(boats, 8), std::vector<int>{});
-    }
+    ExpectTheGridToSetOffAlongItsLanesUntouched();
 }
 
 // A boat that takes a turn at nitro speed swings wide and comes back past the
@@ -105,13 +101,5 @@ TEST_F(TPineBayRaceScene, EverySlotOfTheGridLiesOnItsLaneAndTheBoatsSetOffWithou
 // straights, is spent before the turns, by every boat model on every lane.
 TEST_F(TPineBayRaceScene, ALoneComputerBoatOnEachLaneWithItsNitroPassesEveryGateOfALap)
 {
-    for (int slot = 0; slot < 3; ++slot)
-        for (const int assembly : {1, 2, 3})
-            for (const bool upgrades : {false, true}) {
-                SCOPED_TRACE("slot " + std::to_string(slot) + ", boat " + std::to_string(assembly) +
-                             (upgrades ? " with" : " without") + " upgrades");
-                std::vector<int> gates = GatesOfALoneBoat(slot, assembly, upgrades, 90);
-                gates.resize(std::min<size_t>(gates.size(), 8));
-                EXPECT_EQ(gates, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-            }
+    ExpectALoneBoatOnEachLaneToPassEveryGateOfALap();
 }

@@ -208,6 +208,32 @@ protected:
         }
     }
 
+    // Every slot on its lane, and a full grid of each mix of boat models sets
+    // off with no hull touching anything.
+    void ExpectTheGridToSetOffAlongItsLanesUntouched()
+    {
+        ExpectEverySlotOnItsLane();
+        for (const std::vector<int>& boats : {std::vector{1, 2, 3}, std::vector{3, 2, 1}, std::vector{2}}) {
+            SCOPED_TRACE("first boat " + std::to_string(boats[0]));
+            EXPECT_EQ(SlotsTouchingLeavingTheGrid(boats, 8), std::vector<int>{});
+        }
+    }
+
+    // A lone boat of each model, with and without its upgrades, on each lane
+    // passes every gate of a lap in order.
+    void ExpectALoneBoatOnEachLaneToPassEveryGateOfALap()
+    {
+        for (int slot = 0; slot < 3; ++slot)
+            for (const int assembly : {1, 2, 3})
+                for (const bool upgrades : {false, true}) {
+                    SCOPED_TRACE("slot " + std::to_string(slot) + ", boat " + std::to_string(assembly) +
+                                 (upgrades ? " with" : " without") + " upgrades");
+                    std::vector<int> gates = GatesOfALoneBoat(slot, assembly, upgrades, 90);
+                    gates.resize(std::min<size_t>(gates.size(), 8));
+                    EXPECT_EQ(gates, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+                }
+    }
+
     TRaceSession Race;
     std::unique_ptr<TLanguage> Texts;
 
